@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian machine, builds every test under AddressSanitizer and
+# UndefinedBehaviorSanitizer, runs them, then runs each fuzz target for a bounded time.
+#   FUZZ_SECONDS  seconds per fuzz target (default 60; 0 skips fuzzing)
+set -uo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh || exit 1
+jobs=$(nproc)
+start=$(date +%s)
+
+cmake --preset asan >/dev/null || exit 1
+cmake --build --preset asan -j "$jobs" || exit 1
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp
+ctest --preset asan -j "$jobs" --timeout 600
+tests_rc=$?
+
+fuzz_failed=0
+fuzz_run=0
+fuzz_seconds=${FUZZ_SECONDS:-60}
+if [ "$fuzz_seconds" -gt 0 ] && ls fuzz/*.cpp >/dev/null 2>&1; then
+  cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j "$jobs" || exit 1
+  pids=()
+  names=()
+  for src in fuzz/*.cpp; do
+    name=$(basename "$src" .cpp)
+    corpus=build-fuzz/corpus/$name
+    mkdir -p "$corpus"
+    seeds=()
+    [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
+    build-fuzz/fuzz/"$name" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -print_final_stats=1 \
+      "$corpus" "${seeds[@]}" >"build-fuzz/$name.log" 2>&1 &
+    pids+=($!)
+    names+=("$name")
+  done
+  for i in "${!pids[@]}"; do
+    fuzz_run=$((fuzz_run + 1))
+    if wait "${pids[$i]}"; then
+      echo "fuzz ${names[$i]}: no crash in ${fuzz_seconds}s ($(grep -o 'stat::number_of_executed_units: *[0-9]*' "build-fuzz/${names[$i]}.log" | grep -o '[0-9]*$') runs)"
+    else
+      fuzz_failed=$((fuzz_failed + 1))
+      echo "fuzz ${names[$i]}: FAILED"; tail -n 40 "build-fuzz/${names[$i]}.log"
+    fi
+  done
+fi
+
+elapsed=$(( $(date +%s) - start ))
+echo "summary: tests $([ $tests_rc -eq 0 ] && echo passed || echo FAILED), fuzz targets $((fuzz_run - fuzz_failed)) of $fuzz_run clean, ${elapsed}s"
+[ $tests_rc -eq 0 ] && [ $fuzz_failed -eq 0 ]
