@@ -1,3 +1,9 @@
 #include <gtest/gtest.h>
 
-TEST(Smoke, Builds) { EXPECT_EQ(1 + 1, 2); }
+#include "support/test-game.h"
+
+TEST(GameObject, BuildsOnTheVirtualClock) {
+    grimtrail::testing::TestGame t;
+    t.advance(100);
+    EXPECT_EQ(t.engine->frameTime(), 6 * grimtrail::UNITS_PER_FRAME);
+}

@@ -1,0 +1,1 @@
+#include "board/swipe-constants.h"

@@ -1,0 +1,3 @@
+#include "board/swipe-utils.h"
+
+namespace grimtrail {}  // namespace grimtrail

@@ -1,0 +1,3 @@
+#include "common/utils.h"
+
+namespace grimtrail {}  // namespace grimtrail

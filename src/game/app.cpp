@@ -1,0 +1,3 @@
+#include "game/app.h"
+
+namespace grimtrail {}  // namespace grimtrail

@@ -1,0 +1,63 @@
+#include "game/game.h"
+
+#include "board/swipe-utils.h"
+#include "common/utils.h"
+#include "game/app.h"
+#include "kiv/kiv-utils.h"
+#include "kiv/timer.h"
+#include "persistence/game-save.h"
+#include "persistence/inventory.h"
+#include "platform/engine.h"
+#include "presentation/backgrounds.h"
+#include "presentation/datablock.h"
+#include "presentation/effect-generator.h"
+#include "presentation/font.h"
+#include "presentation/game-scene.h"
+#include "presentation/swipe-audio.h"
+#include "rules/game-helper.h"
+#include "rules/level-manager.h"
+#include "rules/swipe-engine-delegate.h"
+#include "screens/tutorial.h"
+#include "services/analytics.h"
+#include "services/app-rater.h"
+#include "services/sgs.h"
+#include "services/zeus-thunder.h"
+
+namespace grimtrail {
+
+// Modules are made in the order the game loads them: the utility kit first, then the modules
+// that compute values when they are made rely only on those before them.
+Game::Game(Engine& e, GameOptions options)
+    : engine(e), log(e.log()), random(options.seed), deviceConfig(std::move(options.device)) {
+    utils = std::make_unique<Utils>(*this);
+    kiv = std::make_unique<Kiv>(*this);
+    kivtimer = std::make_unique<KivTimer>(*this);
+    app = std::make_unique<App>(*this);
+    gameFont = std::make_unique<GameFont>(*this);
+    datablock = std::make_unique<Datablock>(*this);
+    GameData = std::make_unique<GameSave>(*this);
+    sgs = std::make_unique<Sgs>(*this);
+    tutorial = std::make_unique<Tutorial>(*this);
+    analytics = std::make_unique<Analytics>(*this);
+    AppRater = std::make_unique<AppRaterService>(*this);
+    swipeUtils = std::make_unique<SwipeUtils>(*this);
+    scoreManager = std::make_unique<ScoreManager>(*this);
+    pointsManager = std::make_unique<PointsManager>(*this);
+    collectibleItemManager = std::make_unique<CollectibleItemManager>(*this);
+    scorePanicManager = std::make_unique<ScorePanicManager>(*this);
+    progressMeter = std::make_unique<ProgressMeter>(*this);
+    timerManager = std::make_unique<LevelTimer>(*this);
+    backgroundManager = std::make_unique<BackgroundManager>(*this);
+    colorManager = std::make_unique<ColorManager>(*this);
+    musicManager = std::make_unique<MusicManager>(*this);
+    effectGenerator = std::make_unique<EffectGenerator>(*this);
+    inventory = std::make_unique<Inventory>(*this);
+    ZeusThunder = std::make_unique<ZeusThunderPowerUp>(*this);
+    levelManager = std::make_unique<LevelManager>(*this);
+    swipeAudio = std::make_unique<SwipeAudio>(*this);
+    swipeEngine = std::make_unique<SwipeEngineDelegate>(*this);
+}
+
+Game::~Game() = default;
+
+}  // namespace grimtrail

@@ -1,0 +1,118 @@
+// The one Game object. It owns the seeded random generator, the persisted tables, the board
+// constants, the device description and one member per named singleton of the game, under the
+// game's own names. Modules reach each other through the Game& they were built with; this header
+// only forward-declares them, so include the header of a module you call.
+//
+// A module that is not built yet exists as a stand-in of the same name with the interface it
+// will have: it records its calls and answers neutrally (false, 0, (0, 0), an empty group).
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "board/swipe-constants.h"
+#include "game/config.h"
+#include "platform/random.h"
+
+namespace grimtrail {
+
+class Engine;
+class Log;
+class KivTimer;
+class Kiv;
+class Utils;
+class SwipeUtils;
+class App;
+class SwipeEngineDelegate;
+class LevelManager;
+class ScoreManager;
+class PointsManager;
+class CollectibleItemManager;
+class ScorePanicManager;
+class ProgressMeter;
+class LevelTimer;
+class GameScene;
+class EffectGenerator;
+class SwipeAudio;
+class Datablock;
+class GameFont;
+class BackgroundManager;
+class ColorManager;
+class MusicManager;
+class Tutorial;
+class GameSave;
+class Inventory;
+class Sgs;
+class Analytics;
+class AppRaterService;
+class ZeusThunderPowerUp;
+
+struct GameOptions {
+    uint64_t seed = 1;
+    DeviceConfig device;
+};
+
+class Game {
+  public:
+    Game(Engine& engine, GameOptions options);
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    Engine& engine;
+    Log& log;
+    Random random;
+    DeviceConfig deviceConfig;
+    SwipeConstants constants;
+
+    // Persisted tables, changed in place and saved whole.
+    nlohmann::json state = nlohmann::json::object();
+    nlohmann::json gameConfig = nlohmann::json::object();
+    nlohmann::json audit = nlohmann::json::object();
+
+    // Utility kit.
+    std::unique_ptr<KivTimer> kivtimer;
+    std::unique_ptr<Kiv> kiv;
+    std::unique_ptr<Utils> utils;
+
+    // Board.
+    std::unique_ptr<SwipeUtils> swipeUtils;
+
+    // Rules.
+    std::unique_ptr<SwipeEngineDelegate> swipeEngine;
+    std::unique_ptr<LevelManager> levelManager;
+    std::unique_ptr<ScoreManager> scoreManager;
+    std::unique_ptr<PointsManager> pointsManager;
+    std::unique_ptr<CollectibleItemManager> collectibleItemManager;
+    std::unique_ptr<ScorePanicManager> scorePanicManager;
+    std::unique_ptr<ProgressMeter> progressMeter;
+    std::unique_ptr<LevelTimer> timerManager;
+
+    // Presentation. gameBoard is the game scene while it exists, else nullptr.
+    GameScene* gameBoard = nullptr;
+    std::unique_ptr<EffectGenerator> effectGenerator;
+    std::unique_ptr<SwipeAudio> swipeAudio;
+    std::unique_ptr<Datablock> datablock;
+    std::unique_ptr<GameFont> gameFont;
+    std::unique_ptr<BackgroundManager> backgroundManager;
+    std::unique_ptr<ColorManager> colorManager;
+    std::unique_ptr<MusicManager> musicManager;
+
+    // Screens and flow.
+    std::unique_ptr<App> app;
+    std::unique_ptr<Tutorial> tutorial;
+
+    // Persistence.
+    std::unique_ptr<GameSave> GameData;
+    std::unique_ptr<Inventory> inventory;
+
+    // Services.
+    std::unique_ptr<Sgs> sgs;
+    std::unique_ptr<Analytics> analytics;
+    std::unique_ptr<AppRaterService> AppRater;
+    std::unique_ptr<ZeusThunderPowerUp> ZeusThunder;
+};
+
+}  // namespace grimtrail

@@ -1,0 +1,3 @@
+#include "kiv/kiv-utils.h"
+
+namespace grimtrail {}  // namespace grimtrail

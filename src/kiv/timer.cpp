@@ -1,0 +1,3 @@
+#include "kiv/timer.h"
+
+namespace grimtrail {}  // namespace grimtrail

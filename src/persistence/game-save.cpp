@@ -1,0 +1,3 @@
+#include "persistence/game-save.h"
+
+namespace grimtrail {}  // namespace grimtrail

@@ -1,0 +1,3 @@
+#include "persistence/inventory.h"
+
+namespace grimtrail {}  // namespace grimtrail

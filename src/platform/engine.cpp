@@ -1,0 +1,178 @@
+#include "platform/engine.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace grimtrail {
+
+Engine::Engine(std::unique_ptr<FrameClock> clock, std::unique_ptr<RenderBackend> backend,
+               EngineConfig config, Log& log)
+    : log_(log),
+      clock_(std::move(clock)),
+      backend_(std::move(backend)),
+      config_(std::move(config)) {
+    stage_ = std::make_unique<Stage>(transitions_, config_.content.contentWidth,
+                                     config_.content.contentHeight);
+    device_.setGameClock([this] { return nowMs(); });
+}
+
+Engine::~Engine() {
+    // Scenes may hold timers and transitions: tear them down before the managers go.
+    stage_.reset();
+}
+
+void Engine::runFrame(bool drawFrame) {
+    frameTime_ = clock_->nextFrameTime();
+    ++frames_;
+    timers_.setNow(frameTime_);
+    transitions_.setNow(frameTime_);
+    input_.deliver(*stage_->root(), frameTime_, stage_->isChangingScene());
+    timers_.update(frameTime_);
+    transitions_.update(frameTime_);
+    auto listeners = frameListeners_;
+    for (auto& [id, fn] : listeners) {
+        // A listener removed by an earlier one in this frame does not run.
+        if (std::any_of(frameListeners_.begin(), frameListeners_.end(),
+                        [id = id](const auto& p) { return p.first == id; }))
+            fn();
+    }
+    const double dt =
+        frames_ == 1 ? unitsToMs(UNITS_PER_FRAME) : unitsToMs(frameTime_ - lastTickTime_);
+    lastTickTime_ = frameTime_;
+    for (size_t i = 0; i < tickers_.size();) {
+        auto t = tickers_[i].lock();
+        if (!t || !t->tick(dt)) {
+            tickers_.erase(tickers_.begin() + static_cast<long>(i));
+        } else {
+            ++i;
+        }
+    }
+    stage_->collectGarbage();
+    if (drawFrame) draw();
+}
+
+void Engine::advance(double ms, bool drawFrames) {
+    const TimeUnits end = frameTime_ + msToUnits(ms);
+    while (frameTime_ < end) runFrame(drawFrames);
+}
+
+int Engine::addFrameListener(std::function<void()> fn) {
+    frameListeners_.emplace_back(nextListener_, std::move(fn));
+    return nextListener_++;
+}
+
+void Engine::removeFrameListener(int id) {
+    frameListeners_.erase(std::remove_if(frameListeners_.begin(), frameListeners_.end(),
+                                         [id](const auto& p) { return p.first == id; }),
+                          frameListeners_.end());
+}
+
+void Engine::addTicker(const std::shared_ptr<Ticker>& ticker) {
+    if (!ticker) return;
+    for (auto& w : tickers_) {
+        if (w.lock() == ticker) return;
+    }
+    tickers_.push_back(ticker);
+}
+
+void Engine::draw() {
+    const ContentArea& c = config_.content;
+    RenderContext ctx(*backend_, c.scale());
+    backend_->beginFrame({0, 0, 0, 1});
+    stage_->root()->draw(ctx, c.contentToScreenTransform(), 1.0);
+    backend_->endFrame();
+    lastDrawCalls_ = backend_->drawCalls();
+}
+
+std::string Engine::assetPath(const std::string& relative) const {
+    return (std::filesystem::path(config_.assetRoot) / relative).string();
+}
+
+std::shared_ptr<Texture> Engine::texture(const std::string& relative) {
+    auto it = textures_.find(relative);
+    if (it != textures_.end()) return it->second;
+    if (failedTextures_.count(relative)) return nullptr;
+    std::shared_ptr<Texture> tex;
+    if (!config_.imageSuffix.empty()) {
+        // "images/a.png" -> "images/a@2x.png"
+        const auto dot = relative.rfind('.');
+        const std::string scaled =
+            dot == std::string::npos
+                ? relative + config_.imageSuffix
+                : relative.substr(0, dot) + config_.imageSuffix + relative.substr(dot);
+        if (std::filesystem::exists(assetPath(scaled)))
+            tex = backend_->loadTexture(assetPath(scaled));
+    }
+    if (!tex) tex = backend_->loadTexture(assetPath(relative));
+    if (!tex) {
+        log_.line("ERROR: cannot load image " + relative);
+        failedTextures_[relative] = true;
+        return nullptr;
+    }
+    textures_[relative] = tex;
+    return tex;
+}
+
+GroupPtr Engine::newGroup(GroupObject* parent) {
+    auto g = std::make_shared<GroupObject>();
+    if (parent) parent->insert(g);
+    return g;
+}
+
+std::shared_ptr<ImageObject> Engine::newImageRect(GroupObject* parent, const std::string& path,
+                                                  double w, double h) {
+    auto img = std::make_shared<ImageObject>(texture(path), w, h);
+    img->name = path;
+    if (parent) parent->insert(img);
+    return img;
+}
+
+std::shared_ptr<ImageObject> Engine::newImage(GroupObject* parent,
+                                              std::shared_ptr<const ImageSheet> sheet, int frame) {
+    auto img = std::make_shared<ImageObject>(std::move(sheet), frame);
+    if (parent) parent->insert(img);
+    return img;
+}
+
+std::shared_ptr<RectObject> Engine::newRect(GroupObject* parent, double x, double y, double w,
+                                            double h) {
+    auto r = std::make_shared<RectObject>(w, h);
+    r->x = x;
+    r->y = y;
+    if (parent) parent->insert(r);
+    return r;
+}
+
+std::shared_ptr<CircleObject> Engine::newCircle(GroupObject* parent, double x, double y,
+                                                double radius) {
+    auto c = std::make_shared<CircleObject>(radius);
+    c->x = x;
+    c->y = y;
+    if (parent) parent->insert(c);
+    return c;
+}
+
+std::shared_ptr<PolygonObject> Engine::newPolygon(GroupObject* parent, double x, double y,
+                                                  std::vector<Point> vertices) {
+    auto p = std::make_shared<PolygonObject>(std::move(vertices));
+    p->x = x;
+    p->y = y;
+    if (parent) parent->insert(p);
+    return p;
+}
+
+std::shared_ptr<TextObject> Engine::newText(GroupObject* parent, const std::string& text, double x,
+                                            double y, const std::string& font, double size,
+                                            double wrapWidth, TextAlign align) {
+    TextStyle st;
+    st.font = font;
+    st.size = size;
+    st.align = align;
+    auto t = std::make_shared<TextObject>(*backend_, text, st, wrapWidth);
+    t->x = x;
+    t->y = y;
+    if (parent) parent->insert(t);
+    return t;
+}
+
+}  // namespace grimtrail

@@ -1,0 +1,118 @@
+// The engine: one frame loop on one thread. Each frame delivers queued input, fires due timers,
+// advances transitions, runs per-frame listeners, steps animations and particles, and then (when
+// asked) draws. It owns the clock, the timers, the transitions, the stage, the input, the device
+// services and the texture cache, and makes display objects.
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/content.h"
+#include "platform/device.h"
+#include "platform/display.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/render.h"
+#include "platform/stage.h"
+#include "platform/timer.h"
+#include "platform/transition.h"
+
+namespace grimtrail {
+
+// Something that moves on by itself every frame, whatever the game's pause (frame animations,
+// particle emitters). Held weakly: it stops when its owner drops it.
+class Ticker {
+  public:
+    virtual ~Ticker() = default;
+    // dt in ms of the clock in use; false when it is done and can be dropped.
+    virtual bool tick(double dtMs) = 0;
+};
+
+struct EngineConfig {
+    ContentArea content;
+    std::string assetRoot = "assets";
+    std::string imageSuffix;   // "", "@2x" or "@4x": the chosen image set
+    double imageSetScale = 1;  // 1, 2 or 4
+};
+
+class Engine {
+  public:
+    Engine(std::unique_ptr<FrameClock> clock, std::unique_ptr<RenderBackend> backend,
+           EngineConfig config, Log& log);
+    ~Engine();
+
+    Log& log() { return log_; }
+    FrameClock& clock() { return *clock_; }
+    TimerSystem& timers() { return timers_; }
+    TransitionManager& transitions() { return transitions_; }
+    Stage& stage() { return *stage_; }
+    Input& input() { return input_; }
+    DeviceServices& device() { return device_; }
+    RenderBackend& backend() { return *backend_; }
+    const ContentArea& content() const { return config_.content; }
+    const EngineConfig& config() const { return config_; }
+
+    // Runs one frame; `draw` also renders the stage into the backend.
+    void runFrame(bool draw);
+    // Time of the frame being run (or last run).
+    TimeUnits frameTime() const { return frameTime_; }
+    double nowMs() const { return unitsToMs(frameTime_); }
+    int64_t frameCount() const { return frames_; }
+    // Runs frames on a virtual clock until `ms` of game time have passed (tests, headless).
+    void advance(double ms, bool draw = false);
+
+    // Per-frame listeners ("enterFrame").
+    int addFrameListener(std::function<void()> fn);
+    void removeFrameListener(int id);
+    void addTicker(const std::shared_ptr<Ticker>& ticker);
+    size_t tickerCount() const { return tickers_.size(); }
+
+    void draw();
+    int lastDrawCalls() const { return lastDrawCalls_; }
+
+    // Assets.
+    std::string assetPath(const std::string& relative) const;
+    // The texture of an image path such as "images/game/game-assets.png", in the chosen image
+    // set when that file exists; cached. nullptr (and one log line) when it cannot be read.
+    std::shared_ptr<Texture> texture(const std::string& relative);
+
+    // Display object factories; each inserts into `parent` when given.
+    GroupPtr newGroup(GroupObject* parent = nullptr);
+    std::shared_ptr<ImageObject> newImageRect(GroupObject* parent, const std::string& path,
+                                              double w, double h);
+    std::shared_ptr<ImageObject> newImage(GroupObject* parent,
+                                          std::shared_ptr<const ImageSheet> sheet, int frame);
+    std::shared_ptr<RectObject> newRect(GroupObject* parent, double x, double y, double w,
+                                        double h);
+    std::shared_ptr<CircleObject> newCircle(GroupObject* parent, double x, double y, double r);
+    std::shared_ptr<PolygonObject> newPolygon(GroupObject* parent, double x, double y,
+                                              std::vector<Point> vertices);
+    std::shared_ptr<TextObject> newText(GroupObject* parent, const std::string& text, double x,
+                                        double y, const std::string& font, double size,
+                                        double wrapWidth = 0, TextAlign align = TextAlign::Left);
+
+  private:
+    Log& log_;
+    std::unique_ptr<FrameClock> clock_;
+    std::unique_ptr<RenderBackend> backend_;
+    EngineConfig config_;
+    TimerSystem timers_;
+    TransitionManager transitions_;
+    std::unique_ptr<Stage> stage_;
+    Input input_;
+    DeviceServices device_;
+    TimeUnits frameTime_ = 0;
+    TimeUnits lastTickTime_ = 0;
+    int64_t frames_ = 0;
+    int nextListener_ = 1;
+    std::vector<std::pair<int, std::function<void()>>> frameListeners_;
+    std::vector<std::weak_ptr<Ticker>> tickers_;
+    std::map<std::string, std::shared_ptr<Texture>> textures_;
+    std::map<std::string, bool> failedTextures_;
+    int lastDrawCalls_ = 0;
+};
+
+}  // namespace grimtrail

@@ -1,0 +1,80 @@
+#include "platform/render.h"
+
+#include <cstdio>
+#include <fstream>
+
+namespace grimtrail {
+
+namespace {
+
+class SizeOnlyTexture : public Texture {
+  public:
+    SizeOnlyTexture(int w, int h) : w_(w), h_(h) {}
+    int pixelWidth() const override { return w_; }
+    int pixelHeight() const override { return h_; }
+
+  private:
+    int w_, h_;
+};
+
+uint32_t be32(const unsigned char* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+}  // namespace
+
+bool readImageSize(const std::string& path, int& width, int& height) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    unsigned char head[24] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    if (in.gcount() >= 24 && head[0] == 0x89 && head[1] == 'P' && head[2] == 'N' &&
+        head[3] == 'G') {
+        width = static_cast<int>(be32(head + 16));
+        height = static_cast<int>(be32(head + 20));
+        return width > 0 && height > 0;
+    }
+    if (in.gcount() >= 2 && head[0] == 0xFF && head[1] == 0xD8) {
+        // Walk the JPEG segments to the first start-of-frame marker.
+        in.clear();
+        in.seekg(2);
+        unsigned char seg[9];
+        while (in.read(reinterpret_cast<char*>(seg), 4)) {
+            if (seg[0] != 0xFF) return false;
+            const int marker = seg[1];
+            const int len = (seg[2] << 8) | seg[3];
+            if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
+                marker != 0xCC) {
+                if (!in.read(reinterpret_cast<char*>(seg), 5)) return false;
+                height = (seg[1] << 8) | seg[2];
+                width = (seg[3] << 8) | seg[4];
+                return width > 0 && height > 0;
+            }
+            if (len < 2) return false;
+            in.seekg(len - 2, std::ios::cur);
+        }
+    }
+    return false;
+}
+
+std::shared_ptr<Texture> NullBackend::loadTexture(const std::string& path) {
+    int w = 0, h = 0;
+    if (!readImageSize(path, w, h)) return nullptr;
+    return std::make_shared<SizeOnlyTexture>(w, h);
+}
+
+TextLayout NullBackend::layoutText(const TextStyle& style, const std::string& text,
+                                   double wrapWidth) {
+    // Without a font: every character is half the font size wide.
+    auto measure = [&](const std::string& s) {
+        return 0.5 * style.size * static_cast<double>(s.size());
+    };
+    TextLayout l;
+    l.lines = wrapText(text, wrapWidth, measure);
+    l.lineHeight = style.size * 1.2;
+    for (const auto& line : l.lines) l.width = std::max(l.width, measure(line));
+    l.height = l.lineHeight * static_cast<double>(l.lines.size());
+    return l;
+}
+
+}  // namespace grimtrail

@@ -1,0 +1,3 @@
+#include "presentation/backgrounds.h"
+
+namespace grimtrail {}  // namespace grimtrail

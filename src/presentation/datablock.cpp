@@ -1,0 +1,3 @@
+#include "presentation/datablock.h"
+
+namespace grimtrail {}  // namespace grimtrail

@@ -1,0 +1,3 @@
+#include "presentation/effect-generator.h"
+
+namespace grimtrail {}  // namespace grimtrail

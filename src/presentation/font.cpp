@@ -1,0 +1,3 @@
+#include "presentation/font.h"
+
+namespace grimtrail {}  // namespace grimtrail

@@ -1,0 +1,3 @@
+#include "presentation/game-scene.h"
+
+namespace grimtrail {}  // namespace grimtrail

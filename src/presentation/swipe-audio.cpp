@@ -1,0 +1,3 @@
+#include "presentation/swipe-audio.h"
+
+namespace grimtrail {}  // namespace grimtrail

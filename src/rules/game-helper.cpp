@@ -1,0 +1,3 @@
+#include "rules/game-helper.h"
+
+namespace grimtrail {}  // namespace grimtrail

@@ -1,0 +1,3 @@
+#include "rules/level-manager.h"
+
+namespace grimtrail {}  // namespace grimtrail

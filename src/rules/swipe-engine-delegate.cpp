@@ -1,0 +1,3 @@
+#include "rules/swipe-engine-delegate.h"
+
+namespace grimtrail {}  // namespace grimtrail

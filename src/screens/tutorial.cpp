@@ -1,0 +1,3 @@
+#include "screens/tutorial.h"
+
+namespace grimtrail {}  // namespace grimtrail

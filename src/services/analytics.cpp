@@ -1,0 +1,3 @@
+#include "services/analytics.h"
+
+namespace grimtrail {}  // namespace grimtrail

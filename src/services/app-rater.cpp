@@ -1,0 +1,3 @@
+#include "services/app-rater.h"
+
+namespace grimtrail {}  // namespace grimtrail

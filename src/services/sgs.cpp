@@ -1,0 +1,3 @@
+#include "services/sgs.h"
+
+namespace grimtrail {}  // namespace grimtrail

@@ -1,0 +1,3 @@
+#include "services/zeus-thunder.h"
+
+namespace grimtrail {}  // namespace grimtrail
