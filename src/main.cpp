@@ -1,7 +1,181 @@
-// grimtrail: command line, choice of clock and start-up.
-#include <cstdio>
+// grimtrail: command line, choice of clock (real or virtual), start-up and the frame loop.
+#include <SDL.h>
 
-int main() {
-    std::puts("grimtrail");
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "game/command-line.h"
+#include "game/game.h"
+#include "game/startup.h"
+#include "platform/engine.h"
+#include "platform/input-script.h"
+#include "sdl/sdl-backend.h"
+#include "sdl/sdl-host.h"
+
+using namespace grimtrail;
+
+namespace {
+
+std::string readFile(const std::string& path, bool& ok) {
+    std::ifstream in(path, std::ios::binary);
+    ok = static_cast<bool>(in);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// A window that fits the desktop: the device's shape at up to 85 % of the display's height.
+void defaultWindowSize(int screenW, int screenH, int& w, int& h) {
+    SDL_DisplayMode dm;
+    int maxH = 900;
+    if (SDL_GetDesktopDisplayMode(0, &dm) == 0 && dm.h > 0) maxH = static_cast<int>(dm.h * 0.85);
+    h = std::min(screenH, maxH);
+    w = std::max(1, screenW * h / screenH);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto parsed = parseCommandLine(args, error);
+    if (!parsed) {
+        std::fprintf(stderr, "grimtrail: %s\n", error.c_str());
+        return 2;
+    }
+    CommandLine cl = *parsed;
+    if (cl.help) {
+        std::fputs(commandLineHelp().c_str(), stdout);
+        return 0;
+    }
+    Log log;
+
+    StartupPlan plan;
+    if (!planStartup(cl, plan, error)) {
+        std::fprintf(stderr, "grimtrail: %s\n", error.c_str());
+        return 2;
+    }
+    if (cl.assets.empty()) cl.assets = GRIMTRAIL_DEFAULT_ASSETS;
+
+    SdlHost host(log);
+    int ww = cl.windowWidth, wh = cl.windowHeight;
+    if (!cl.headless) {
+        if (SDL_Init(SDL_INIT_VIDEO) == 0 && (ww == 0 || wh == 0)) {
+            defaultWindowSize(plan.content.screenWidth, plan.content.screenHeight, ww, wh);
+        }
+    }
+    if (!host.open(cl.headless, plan.content.screenWidth, plan.content.screenHeight, ww, wh,
+                   "Grimtrail"))
+        return 1;
+
+    EngineConfig ec;
+    ec.content = plan.content;
+    ec.assetRoot = cl.assets;
+    ec.imageSuffix = plan.imageSuffix;
+    ec.imageSetScale = plan.imageSetScale;
+    std::unique_ptr<FrameClock> clock;
+    RealClock* realClock = nullptr;
+    if (cl.headless) {
+        clock = std::make_unique<VirtualClock>();
+    } else {
+        auto rc = std::make_unique<RealClock>();
+        realClock = rc.get();
+        clock = std::move(rc);
+    }
+    Engine engine(std::move(clock), host.makeBackend(cl.assets), ec, log);
+    engine.device().openURLHook = [](const std::string& url) {
+        return SDL_OpenURL(url.c_str()) == 0;
+    };
+
+    auto game = startGame(engine, cl, plan);
+    if (!game) return 1;
+
+    std::unique_ptr<ScriptPlayer> script;
+    if (!cl.script.empty()) {
+        bool ok = false;
+        const std::string text = readFile(cl.script, ok);
+        if (!ok) {
+            log.line("ERROR: cannot read script " + cl.script);
+        } else {
+            auto s = parseInputScript(text);
+            for (const auto& e : s.errors) log.line("WARNING: " + e);
+            script = std::make_unique<ScriptPlayer>(std::move(s));
+        }
+    }
+
+    auto shots = cl.screenshots;
+    std::stable_sort(shots.begin(), shots.end(),
+                     [](const Screenshot& a, const Screenshot& b) { return a.atMs < b.atMs; });
+    size_t nextShot = 0;
+    double runFor = cl.runForMs;
+    if (cl.headless && runFor < 0) {
+        // Headless without a limit: long enough for every screenshot and the whole script.
+        runFor = shots.empty() ? 10000 : shots.back().atMs;
+        if (script) runFor = std::max(runFor, script->lastEventTime() + 1000);
+    }
+
+    bool suspended = false;
+    HostEvents events;
+    events.onSuspend = [&] {
+        suspended = true;
+        if (realClock) realClock->suspend();
+        onSuspend(*game);
+    };
+    events.onResume = [&] {
+        suspended = false;
+        if (realClock) realClock->resume();
+    };
+    events.onQuit = [&] { onQuit(*game); };
+
+    while (true) {
+        if (!cl.headless) {
+            if (!host.pumpEvents(engine, plan.content, events)) break;
+            if (suspended) {
+                SDL_WaitEventTimeout(nullptr, 100);  // no game time passes while suspended
+                continue;
+            }
+        }
+        if (script) {
+            for (const auto& e : script->due(engine.nowMs())) {
+                switch (e.type) {
+                    case ScriptEvent::Type::touch:
+                        engine.input().queueTouch(e.phase, e.x, e.y);
+                        break;
+                    case ScriptEvent::Type::key:
+                        engine.input().queueKey(e.keyName, e.keyPhase);
+                        break;
+                    case ScriptEvent::Type::suspend:
+                        onSuspend(*game);
+                        break;
+                    case ScriptEvent::Type::resume:
+                        break;
+                }
+            }
+        }
+        // Headless runs draw only the frames they must.
+        const double nextFrameMs =
+            engine.frameCount() == 0 ? 0 : engine.nowMs() + unitsToMs(UNITS_PER_FRAME);
+        const bool shotDue = nextShot < shots.size() && shots[nextShot].atMs <= nextFrameMs + 1e-9;
+        engine.runFrame(!cl.headless || shotDue);
+        while (nextShot < shots.size() && shots[nextShot].atMs <= engine.nowMs() + 1e-9) {
+            if (host.saveScreenshot(shots[nextShot].path)) {
+                log.line("screenshot " + shots[nextShot].path + " at " +
+                         std::to_string(static_cast<long>(engine.nowMs())) + " ms");
+            }
+            ++nextShot;
+        }
+        if (!cl.headless) {
+            host.present();
+            host.waitForFrame();
+        }
+        if (runFor >= 0 && engine.nowMs() >= runFor) break;
+        if (engine.device().quitRequested()) {
+            onQuit(*game);
+            break;
+        }
+    }
+    game.reset();
     return 0;
 }

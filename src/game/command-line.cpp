@@ -1,0 +1,141 @@
+#include "game/command-line.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace grimtrail {
+
+namespace {
+bool toNumber(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(s.c_str(), &end);
+    return errno == 0 && end && *end == '\0' && std::isfinite(out);
+}
+bool toWhole(const std::string& s, long long& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtoll(s.c_str(), &end, 10);
+    return errno == 0 && end && *end == '\0';
+}
+}  // namespace
+
+std::string commandLineHelp() {
+    return "usage: grimtrail [options]\n"
+           "  --device NAME            simulated device (desktop, iphone-4, iphone-5, iphone-8, "
+           "ipad,\n"
+           "                           android-480, android-540, android-720, android-tablet, "
+           "kindle)\n"
+           "  --window WxH             window size in pixels (the game's layout does not change)\n"
+           "  --documents DIR          where save files go (default $XDG_DATA_HOME/grimtrail)\n"
+           "  --seed N                 seed of the random generator (same seed, same game)\n"
+           "  --local-time YYYY-MM-DDTHH:MM   the local time the game starts at\n"
+           "  --headless               no window: virtual clock, as fast as the CPU allows\n"
+           "  --run-for MS             stop after MS of game time\n"
+           "  --mode M                 skip splash and menu, play mode M (0 to 3)\n"
+           "  --continue               with --mode: continue the saved game of that mode\n"
+           "  --autoplay               a bot plays\n"
+           "  --script FILE            timed input from a JSON-lines file\n"
+           "  --log-events             print analytics events and game-service requests\n"
+           "  --screenshot MS:FILE.png write a picture of the frame at game time MS (repeatable)\n"
+           "  --assets DIR             the generated asset folder\n"
+           "  --scene NAME             open a demo scene\n"
+           "  --board-demo             a board to play with the mouse\n"
+           "  --help                   this text\n";
+}
+
+std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args,
+                                            std::string& error) {
+    CommandLine c;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            c.help = true;
+        } else if (a == "--headless") {
+            c.headless = true;
+        } else if (a == "--continue") {
+            c.continueGame = true;
+        } else if (a == "--autoplay") {
+            c.autoplay = true;
+        } else if (a == "--log-events") {
+            c.logEvents = true;
+        } else if (a == "--board-demo") {
+            c.boardDemo = true;
+        } else if (a == "--device") {
+            if (!value(c.device)) return std::nullopt;
+        } else if (a == "--documents") {
+            if (!value(c.documents)) return std::nullopt;
+        } else if (a == "--local-time") {
+            if (!value(c.localTime)) return std::nullopt;
+        } else if (a == "--script") {
+            if (!value(c.script)) return std::nullopt;
+        } else if (a == "--assets") {
+            if (!value(c.assets)) return std::nullopt;
+        } else if (a == "--scene") {
+            if (!value(c.scene)) return std::nullopt;
+        } else if (a == "--window") {
+            if (!value(v)) return std::nullopt;
+            const auto x = v.find('x');
+            long long w = 0, h = 0;
+            if (x == std::string::npos || !toWhole(v.substr(0, x), w) ||
+                !toWhole(v.substr(x + 1), h) || w < 64 || h < 64 || w > 16384 || h > 16384) {
+                error = "--window wants WIDTHxHEIGHT, for example 450x800";
+                return std::nullopt;
+            }
+            c.windowWidth = static_cast<int>(w);
+            c.windowHeight = static_cast<int>(h);
+        } else if (a == "--seed") {
+            long long n = 0;
+            if (!value(v) || !toWhole(v, n) || n < 0) {
+                error = "--seed wants a whole number of 0 or more";
+                return std::nullopt;
+            }
+            c.seed = static_cast<uint64_t>(n);
+            c.seedGiven = true;
+        } else if (a == "--run-for") {
+            double ms = 0;
+            if (!value(v) || !toNumber(v, ms) || ms < 0) {
+                error = "--run-for wants a time in ms";
+                return std::nullopt;
+            }
+            c.runForMs = ms;
+        } else if (a == "--mode") {
+            long long m = 0;
+            if (!value(v) || !toWhole(v, m) || m < 0 || m > 3) {
+                error =
+                    "--mode wants 0 (Zombie Strike), 1 (Bone Collector), 2 (Score Panic) or 3 "
+                    "(Time Attack)";
+                return std::nullopt;
+            }
+            c.mode = static_cast<int>(m);
+        } else if (a == "--screenshot") {
+            if (!value(v)) return std::nullopt;
+            const auto colon = v.find(':');
+            double ms = 0;
+            if (colon == std::string::npos || !toNumber(v.substr(0, colon), ms) || ms < 0 ||
+                colon + 1 >= v.size()) {
+                error = "--screenshot wants MS:FILE.png";
+                return std::nullopt;
+            }
+            c.screenshots.push_back({ms, v.substr(colon + 1)});
+        } else {
+            error = "unknown argument " + a + " (see --help)";
+            return std::nullopt;
+        }
+    }
+    return c;
+}
+
+}  // namespace grimtrail

@@ -1,0 +1,40 @@
+// The program's command line.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace grimtrail {
+
+struct Screenshot {
+    double atMs = 0;
+    std::string path;
+};
+
+struct CommandLine {
+    std::string device = "desktop";
+    int windowWidth = 0, windowHeight = 0;  // 0: a size that fits the desktop
+    std::string documents;
+    uint64_t seed = 0;
+    bool seedGiven = false;
+    std::string localTime;
+    bool headless = false;
+    double runForMs = -1;
+    int mode = -1;
+    bool continueGame = false;
+    bool autoplay = false;
+    std::string script;
+    bool logEvents = false;
+    std::vector<Screenshot> screenshots;
+    std::string assets;
+    std::string scene;
+    bool boardDemo = false;
+    bool help = false;
+};
+
+// Parses argv; on a bad argument returns nothing and sets `error` to one line saying why.
+std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args,
+                                            std::string& error);
+std::string commandLineHelp();
+
+}  // namespace grimtrail

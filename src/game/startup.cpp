@@ -1,0 +1,39 @@
+#include "game/startup.h"
+
+#include "game/game.h"
+#include "platform/engine.h"
+
+namespace grimtrail {
+
+bool planStartup(const CommandLine& cl, StartupPlan& plan, std::string& error) {
+    if (cl.device != "desktop") {
+        error = "unknown device " + cl.device;
+        return false;
+    }
+    plan.content = ContentArea{};
+    plan.device.aspectRatio =
+        static_cast<double>(plan.content.screenHeight) / plan.content.screenWidth;
+    plan.imageSuffix = "@2x";
+    plan.imageSetScale = 2;
+    return true;
+}
+
+std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const StartupPlan& plan) {
+    GameOptions o;
+    o.seed = cl.seedGiven ? cl.seed : 1;
+    o.device = plan.device;
+    if (!cl.localTime.empty()) {
+        auto t = parseLocalTime(cl.localTime);
+        if (!t) {
+            engine.log().line("ERROR: --local-time wants YYYY-MM-DDTHH:MM, got " + cl.localTime);
+        } else {
+            engine.device().setLocalTime(*t, 0);
+        }
+    }
+    return std::make_unique<Game>(engine, o);
+}
+
+void onSuspend(Game&) {}
+void onQuit(Game&) {}
+
+}  // namespace grimtrail

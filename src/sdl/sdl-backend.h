@@ -1,0 +1,72 @@
+// The SDL2 backend of the engine layer: textures, triangle drawing, clipping and TTF text.
+// Headless runs draw with SDL's software renderer onto a surface; the window draws with the
+// accelerated renderer into a texture of the device's screen size, shown letterboxed.
+#pragma once
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/log.h"
+#include "platform/render.h"
+
+namespace grimtrail {
+
+class SdlTexture : public Texture {
+  public:
+    SdlTexture(SDL_Texture* t, int w, int h, std::string path)
+        : tex(t), w_(w), h_(h), path_(std::move(path)) {}
+    ~SdlTexture() override;
+    int pixelWidth() const override { return w_; }
+    int pixelHeight() const override { return h_; }
+    const std::string& path() const { return path_; }
+
+    SDL_Texture* tex = nullptr;
+    SDL_Texture* silhouette = nullptr;   // made on first use
+    SDL_Surface* textSurface = nullptr;  // for rendered text: kept to make the silhouette
+
+  private:
+    int w_, h_;
+    std::string path_;
+};
+
+class SdlBackend : public RenderBackend {
+  public:
+    // Does not own the renderer. fontDir holds the game's TTF files.
+    SdlBackend(SDL_Renderer* renderer, std::string fontDir, Log& log);
+    ~SdlBackend() override;
+
+    std::shared_ptr<Texture> loadTexture(const std::string& path) override;
+    TextLayout layoutText(const TextStyle& style, const std::string& text,
+                          double wrapWidth) override;
+    std::shared_ptr<Texture> renderText(const TextStyle& style, const TextLayout& layout,
+                                        double pixelScale) override;
+    void beginFrame(const Color& clear) override;
+    void drawTriangles(const Texture* texture, const Vertex* vertices, int count, BlendMode blend,
+                       bool silhouette) override;
+    void setClip(const std::optional<Rect>& screenRect) override;
+    void endFrame() override {}
+    int drawCalls() const override { return calls_; }
+
+    // Maps a family name to a TTF file in the font folder ("Ghostwriter" -> "Ghostwriter.ttf").
+    void registerFont(const std::string& family, const std::string& file);
+
+  private:
+    TTF_Font* font(const std::string& name, int pixelSize);
+    std::string fontPath(const std::string& name);
+    SDL_Texture* silhouetteOf(const SdlTexture& t);
+
+    SDL_Renderer* renderer_;
+    std::string fontDir_;
+    Log& log_;
+    std::map<std::string, std::string> families_;
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+    std::map<std::string, bool> warnedFonts_;
+    std::vector<SDL_Vertex> sdlVerts_;
+    int calls_ = 0;
+};
+
+}  // namespace grimtrail

@@ -1,0 +1,237 @@
+#include "sdl/sdl-host.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+
+#include "platform/engine.h"
+#include "sdl/sdl-backend.h"
+
+namespace grimtrail {
+
+SdlHost::~SdlHost() {
+    if (target_) SDL_DestroyTexture(target_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (window_) SDL_DestroyWindow(window_);
+    IMG_Quit();
+    SDL_Quit();
+}
+
+bool SdlHost::open(bool headless, int screenWidth, int screenHeight, int windowWidth,
+                   int windowHeight, const std::string& title) {
+    headless_ = headless;
+    screenW_ = screenWidth;
+    screenH_ = screenHeight;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    if (headless) {
+        // No video driver is needed: the software renderer draws straight onto a surface.
+        if (SDL_Init(0) != 0) {
+            log_.line(std::string("ERROR: SDL_Init failed: ") + SDL_GetError());
+            return false;
+        }
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+        surface_ =
+            SDL_CreateRGBSurfaceWithFormat(0, screenW_, screenH_, 32, SDL_PIXELFORMAT_ARGB8888);
+        renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
+        if (!renderer_) {
+            log_.line(std::string("ERROR: cannot make the software renderer: ") + SDL_GetError());
+            return false;
+        }
+        return true;
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        log_.line(std::string("ERROR: SDL_Init failed: ") + SDL_GetError());
+        return false;
+    }
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    window_ =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
+                         windowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        log_.line(std::string("ERROR: cannot open the window: ") + SDL_GetError());
+        return false;
+    }
+    renderer_ =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer_)
+        renderer_ =
+            SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer_) {
+        log_.line(std::string("ERROR: cannot make a renderer: ") + SDL_GetError());
+        return false;
+    }
+    target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                screenW_, screenH_);
+    if (!target_) {
+        log_.line(std::string("ERROR: cannot make the screen texture: ") + SDL_GetError());
+        return false;
+    }
+    SDL_SetTextureScaleMode(target_, SDL_ScaleModeLinear);
+    SDL_SetRenderTarget(renderer_, target_);
+    lastFrame_ = SDL_GetPerformanceCounter();
+    return true;
+}
+
+std::unique_ptr<SdlBackend> SdlHost::makeBackend(const std::string& fontDir) {
+    return std::make_unique<SdlBackend>(renderer_, fontDir, log_);
+}
+
+SDL_Rect SdlHost::letterbox() const {
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    const double s =
+        std::min(static_cast<double>(ow) / screenW_, static_cast<double>(oh) / screenH_);
+    const int w = static_cast<int>(screenW_ * s), h = static_cast<int>(screenH_ * s);
+    return {(ow - w) / 2, (oh - h) / 2, w, h};
+}
+
+bool SdlHost::windowToScreen(int wx, int wy, double& sx, double& sy) const {
+    // Mouse coordinates are in window points; the renderer may have more pixels (high DPI).
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    const double px = ww > 0 ? wx * static_cast<double>(ow) / ww : wx;
+    const double py = wh > 0 ? wy * static_cast<double>(oh) / wh : wy;
+    const SDL_Rect box = letterbox();
+    if (box.w <= 0 || box.h <= 0) return false;
+    sx = (px - box.x) * screenW_ / box.w;
+    sy = (py - box.y) * screenH_ / box.h;
+    return true;
+}
+
+bool SdlHost::pumpEvents(Engine& engine, const ContentArea& content, const HostEvents& events) {
+    SDL_Event e;
+    bool open = true;
+    auto toContent = [&](int wx, int wy, Point& p) {
+        double sx, sy;
+        if (!windowToScreen(wx, wy, sx, sy)) return false;
+        p = content.screenToContent(sx, sy);
+        return true;
+    };
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                if (events.onQuit) events.onQuit();
+                open = false;
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                if (!suspended_) {
+                    suspended_ = true;
+                    if (events.onSuspend) events.onSuspend();
+                }
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                if (suspended_) {
+                    suspended_ = false;
+                    if (events.onResume) events.onResume();
+                }
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !suspended_) {
+                    suspended_ = true;
+                    if (events.onSuspend) events.onSuspend();
+                } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                            e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                            e.window.event == SDL_WINDOWEVENT_EXPOSED) &&
+                           suspended_ && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)) {
+                    suspended_ = false;
+                    if (events.onResume) events.onResume();
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    Point p;
+                    if (toContent(e.button.x, e.button.y, p)) {
+                        mouseDown_ = true;
+                        engine.input().queueTouch(TouchPhase::began, p.x, p.y);
+                    }
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (mouseDown_) {
+                    Point p;
+                    if (toContent(e.motion.x, e.motion.y, p))
+                        engine.input().queueTouch(TouchPhase::moved, p.x, p.y);
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+                    Point p;
+                    mouseDown_ = false;
+                    if (toContent(e.button.x, e.button.y, p)) {
+                        engine.input().queueTouch(TouchPhase::ended, p.x, p.y);
+                    } else {
+                        engine.input().queueTouch(TouchPhase::cancelled, 0, 0);
+                    }
+                }
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                if (e.key.repeat) break;
+                std::string name;
+                const SDL_Keycode k = e.key.keysym.sym;
+                if (k == SDL_SCANCODE_AC_BACK || k == SDLK_ESCAPE || k == SDLK_AC_BACK) {
+                    name = "back";
+                } else {
+                    const char* n = SDL_GetKeyName(k);
+                    name = n ? n : "";
+                    std::transform(name.begin(), name.end(), name.begin(),
+                                   [](unsigned char c) { return std::tolower(c); });
+                }
+                if (!name.empty())
+                    engine.input().queueKey(name, e.type == SDL_KEYDOWN ? "down" : "up");
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    return open;
+}
+
+void SdlHost::present() {
+    if (headless_) return;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 12, 10, 16, 255);
+    SDL_RenderClear(renderer_);
+    const SDL_Rect box = letterbox();
+    SDL_RenderCopy(renderer_, target_, nullptr, &box);
+    SDL_RenderPresent(renderer_);
+    SDL_SetRenderTarget(renderer_, target_);
+}
+
+bool SdlHost::saveScreenshot(const std::string& path) {
+    SDL_Surface* shot = nullptr;
+    if (headless_) {
+        shot = surface_;
+    } else {
+        shot = SDL_CreateRGBSurfaceWithFormat(0, screenW_, screenH_, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!shot) return false;
+        SDL_SetRenderTarget(renderer_, target_);
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
+                             shot->pitch);
+    }
+    if (headless_) SDL_RenderFlush(renderer_);
+    const bool ok = IMG_SavePNG(shot, path.c_str()) == 0;
+    if (!ok) log_.line("ERROR: cannot write screenshot " + path + ": " + IMG_GetError());
+    if (!headless_) SDL_FreeSurface(shot);
+    return ok;
+}
+
+void SdlHost::waitForFrame() {
+    if (headless_) return;
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    const Uint64 frame = freq / 60;
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (now - lastFrame_ < frame) {
+        const Uint32 ms = static_cast<Uint32>((frame - (now - lastFrame_)) * 1000 / freq);
+        if (ms > 0) SDL_Delay(ms);
+    }
+    lastFrame_ = SDL_GetPerformanceCounter();
+}
+
+}  // namespace grimtrail

@@ -1,0 +1,64 @@
+// The SDL host: the window (or the headless surface), the event pump and screenshots.
+// The window shows the device's screen scaled to fit, with bars where the window's shape
+// differs, like a phone simulator: resizing the window never changes the game's layout.
+#pragma once
+#include <SDL.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/content.h"
+#include "platform/log.h"
+
+namespace grimtrail {
+
+class Engine;
+class SdlBackend;
+
+struct HostEvents {
+    std::function<void()> onSuspend;
+    std::function<void()> onResume;
+    std::function<void()> onQuit;
+};
+
+class SdlHost {
+  public:
+    SdlHost(Log& log) : log_(log) {}
+    ~SdlHost();
+
+    // headless: software renderer on a surface of the screen's size, no window.
+    bool open(bool headless, int screenWidth, int screenHeight, int windowWidth, int windowHeight,
+              const std::string& title);
+    SDL_Renderer* renderer() const { return renderer_; }
+    std::unique_ptr<SdlBackend> makeBackend(const std::string& fontDir);
+
+    // Hands window events to the engine (mouse as the finger, Escape as the back key).
+    // Returns false once the window was closed.
+    bool pumpEvents(Engine& engine, const ContentArea& content, const HostEvents& events);
+    bool isSuspended() const { return suspended_; }
+
+    // Shows the frame the backend drew (window) or keeps it on the surface (headless).
+    void present();
+    // Writes the last drawn frame as a PNG of the screen's pixel size.
+    bool saveScreenshot(const std::string& path);
+    // Waits until the next frame is due (window only).
+    void waitForFrame();
+
+  private:
+    bool windowToScreen(int wx, int wy, double& sx, double& sy) const;
+    SDL_Rect letterbox() const;
+
+    Log& log_;
+    bool headless_ = true;
+    int screenW_ = 0, screenH_ = 0;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* target_ = nullptr;   // window: the device's screen
+    SDL_Surface* surface_ = nullptr;  // headless: the device's screen
+    bool mouseDown_ = false;
+    bool suspended_ = false;
+    Uint64 lastFrame_ = 0;
+};
+
+}  // namespace grimtrail
