@@ -58,6 +58,9 @@ Game::Game(Engine& e, GameOptions options)
     swipeEngine = std::make_unique<SwipeEngineDelegate>(*this);
 }
 
-Game::~Game() = default;
+Game::~Game() {
+    // Scenes refer to the game's modules: they go first, while everything they use still exists.
+    engine.stage().shutdown();
+}
 
 }  // namespace grimtrail

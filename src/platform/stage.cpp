@@ -19,9 +19,16 @@ Stage::Stage(TransitionManager& transitions, double contentWidth, double content
     root_->insert(overlays_);
 }
 
-Stage::~Stage() {
-    if (overlay_) overlay_->destroy();
-    for (auto& [name, s] : scenes_by_name_) s->destroy();
+// No scene callbacks run from here: what the scenes refer to may be gone already. Whoever owns
+// the scenes' world calls shutdown() first.
+Stage::~Stage() = default;
+
+void Stage::shutdown() {
+    hideOverlay();
+    std::vector<std::string> names;
+    for (auto& [name, scene] : scenes_by_name_) names.push_back(name);
+    for (auto& n : names) removeScene(n);
+    graveyard_.clear();
 }
 
 void Stage::registerScene(const std::string& name, SceneFactory factory) {

@@ -76,6 +76,9 @@ class Stage {
     bool overlayIsModal() const { return overlay_ && overlayModal_; }
     bool isChangingScene() const { return changing_ > 0; }
 
+    // Hides the overlay and removes every scene, with their hide and destroy callbacks.
+    void shutdown();
+
     // Scenes and overlays removed during a frame are freed here, after the frame's callbacks.
     void collectGarbage();
 

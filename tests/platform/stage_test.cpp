@@ -25,9 +25,9 @@ struct Recorder : Scene {
 }  // namespace
 
 TEST(Stage, SceneChangePhasesAndFadeOutsideThePause) {
+    std::vector<std::string> log;
     TestEngine t;
     auto& e = *t.engine;
-    std::vector<std::string> log;
     e.stage().registerScene("menu", [&] { return std::make_unique<Recorder>(log, "menu"); });
     e.stage().registerScene("game", [&] { return std::make_unique<Recorder>(log, "game"); });
     e.stage().gotoScene("menu");
@@ -51,9 +51,9 @@ TEST(Stage, SceneChangePhasesAndFadeOutsideThePause) {
 }
 
 TEST(Stage, OverlayIsMadeAfreshAndDestroyedWhenHidden) {
+    std::vector<std::string> log;
     TestEngine t;
     auto& e = *t.engine;
-    std::vector<std::string> log;
     e.stage().registerScene("modal", [&] { return std::make_unique<Recorder>(log, "modal"); });
     SceneOptions zoom;
     zoom.effect = SceneEffect::zoomOutInFade;
