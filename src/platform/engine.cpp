@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace grimtrail {
 
@@ -171,6 +173,43 @@ std::shared_ptr<TextObject> Engine::newText(GroupObject* parent, const std::stri
     auto t = std::make_shared<TextObject>(*backend_, text, st, wrapWidth);
     t->x = x;
     t->y = y;
+    if (parent) parent->insert(t);
+    return t;
+}
+
+}  // namespace grimtrail
+
+namespace grimtrail {
+
+std::shared_ptr<const BitmapFont> Engine::bitmapFont(const std::string& name) {
+    auto it = bitmapFonts_.find(name);
+    if (it != bitmapFonts_.end()) return it->second;
+    const std::string file = "fonts/" + name + ".fnt";
+    std::ifstream in(assetPath(file), std::ios::binary);
+    std::shared_ptr<BitmapFont> font;
+    if (!in) {
+        log_.line("ERROR: cannot read bitmap font " + file);
+    } else {
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string error;
+        auto parsed = parseBMFont(ss.str(), error);
+        if (!parsed) {
+            log_.line("ERROR: bad bitmap font " + file + ": " + error);
+        } else {
+            font = std::make_shared<BitmapFont>(std::move(*parsed));
+            font->page = texture("fonts/" + font->pageFile);
+        }
+    }
+    bitmapFonts_[name] = font;  // a failed font is not read again
+    return font;
+}
+
+std::shared_ptr<BitmapTextObject> Engine::newBitmapText(GroupObject* parent,
+                                                        const std::string& text,
+                                                        const std::string& font, double size,
+                                                        TextAlign align, double boxWidth) {
+    auto t = std::make_shared<BitmapTextObject>(bitmapFont(font), text, size, align, boxWidth);
     if (parent) parent->insert(t);
     return t;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bitmap-font.h"
 #include "platform/clock.h"
 #include "platform/content.h"
 #include "platform/device.h"
@@ -79,6 +80,10 @@ class Engine {
     // set when that file exists; cached. nullptr (and one log line) when it cannot be read.
     std::shared_ptr<Texture> texture(const std::string& relative);
 
+    // A bitmap font by name ("Impact-Large" reads fonts/Impact-Large.fnt), cached; nullptr with a
+    // log line when it cannot be read.
+    std::shared_ptr<const BitmapFont> bitmapFont(const std::string& name);
+
     // Display object factories; each inserts into `parent` when given.
     GroupPtr newGroup(GroupObject* parent = nullptr);
     std::shared_ptr<ImageObject> newImageRect(GroupObject* parent, const std::string& path,
@@ -93,6 +98,10 @@ class Engine {
     std::shared_ptr<TextObject> newText(GroupObject* parent, const std::string& text, double x,
                                         double y, const std::string& font, double size,
                                         double wrapWidth = 0, TextAlign align = TextAlign::Left);
+    std::shared_ptr<BitmapTextObject> newBitmapText(GroupObject* parent, const std::string& text,
+                                                    const std::string& font, double size,
+                                                    TextAlign align = TextAlign::Center,
+                                                    double boxWidth = 0);
 
   private:
     Log& log_;
@@ -112,6 +121,7 @@ class Engine {
     std::vector<std::weak_ptr<Ticker>> tickers_;
     std::map<std::string, std::shared_ptr<Texture>> textures_;
     std::map<std::string, bool> failedTextures_;
+    std::map<std::string, std::shared_ptr<const BitmapFont>> bitmapFonts_;
     int lastDrawCalls_ = 0;
 };
 
