@@ -9,6 +9,7 @@
 #include "rules/game-helper.h"
 #include "rules/level-manager.h"
 #include "rules/swipe-engine-delegate.h"
+#include "services/analytics.h"
 #include "support/test-game.h"
 
 namespace grimtrail {
@@ -28,6 +29,8 @@ TEST(StandIn, RecordsEveryCallWithItsArgumentsInOrder) {
     game.swipeEngine->piecesDestroyed(false, 1);
     game.swipeEngine->addInfoForTut({{4, 2}});
     game.effectGenerator->createPieceDestroyEffect(10, -20.25, scene.effectsGroup, 5);
+    game.scorePanicManager->init(*game.levelManager);
+    game.analytics->logEvent("design", {{"event_id", "Time Attack:complete"}, {"level", 7}});
 
     EXPECT_EQ(scene.calls(), (std::vector<std::string>{
                                  "updateArcadeTileCounter(3)",
@@ -44,6 +47,10 @@ TEST(StandIn, RecordsEveryCallWithItsArgumentsInOrder) {
                                          }));
     EXPECT_EQ(game.effectGenerator->calls(),
               std::vector<std::string>{"createPieceDestroyEffect(10, -20.25, group, 5)"});
+    EXPECT_EQ(game.scorePanicManager->calls(), std::vector<std::string>{"init(levelManager)"});
+    EXPECT_EQ(game.analytics->calls(),
+              std::vector<std::string>{
+                  R"(logEvent("design", {"event_id":"Time Attack:complete","level":7}))"});
 
     scene.clearCalls();
     EXPECT_TRUE(scene.calls().empty());
