@@ -1,16 +1,92 @@
-// The level sequence and the four game modes (`levelManager`).
+// The level sequence of one game (`levelManager`): the mode, the level number, the difficulty
+// curves and time limits, the start, completion and game-over sequences, the level block of the
+// saved game, and the reports to the game service and analytics.
+//
+// Until the level manager is built this is a stand-in that records its calls and answers
+// neutrally.
 #pragma once
+#include <optional>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "game/stand-in.h"
+#include "platform/geometry.h"
 
 namespace grimtrail {
 
 class Game;
 
-class LevelManager {
+class LevelManager : public StandIn {
   public:
-    explicit LevelManager(Game& game) : game_(game) {}
+    static constexpr int GAME_MODE_ARCADE = 0;
+    static constexpr int GAME_MODE_GEM_COLLECTOR = 1;
+    static constexpr int GAME_MODE_SCORE_PANIC = 2;
+    static constexpr int GAME_MODE_TIME_ATTACK = 3;
 
-  private:
-    [[maybe_unused]] Game& game_;
+    explicit LevelManager(Game& game);
+
+    int levelNo = 0;
+    int gameMode = GAME_MODE_ARCADE;
+    bool resetTimerEachLevel = false;
+    bool gameOver = false;
+    bool levelCompleted = false;
+    bool isPrepareLevelUp = false;
+    int remainingTime = 0;
+    bool gameStarted = false;
+
+    void init();
+    void setGameMode(int mode);
+    int getGameMode();
+    int getCurrentLevelNo();
+    bool isInArcadeMode();
+    bool isInGemCollectorMode();
+    bool isInScorePanicMode();
+    bool isInTimeAttackMode();
+    bool isInZenMode();
+    std::string getArcadeGameModeName();
+    std::string getGemCollectorGameModeName();
+    std::string getScorePanicGameModeName();
+    std::string getTimeAttackGameModeName();
+    int getTimerLimit();
+    int getMaxBlockedTiles();
+    int getMaxLockCoverPieces();
+    int getMaxFrozenPieces();
+
+    void newGame();
+    void newLevel();
+    void startLevel();
+    void continueLevel();
+    void completeLevel();
+    void endGame();
+    void reset();
+    void pauseLevel();
+    void resumeLevel();
+
+    // The level timer's observer notifications; the controller also calls unFreezeLevelTimer
+    // without an id.
+    void timerTick(const std::string& id, int remainingTimePercentage);
+    void timerElapsed(const std::string& id);
+    void unFreezeLevelTimer(std::optional<std::string> id = std::nullopt);
+    void freezeLevelTimer(int seconds);
+    void forceunFreezeLevelTimer();
+
+    void processGameOver();
+    void noMoves();
+    void doneNoMoves();
+    void boardFilled();
+    void updateAfterBombExploded();
+    void pointsAwarded(int points, int count, std::optional<int> lastValue,
+                       std::optional<bool> perfect);
+    void pieceColorDestroyed(int value, int count, Point position, std::optional<bool> fromPlayer);
+    void itemCollected(int value, int count);
+    void progressUpdate(double progress);
+    void resetProgressMeter();
+
+    nlohmann::json getSaveLevelData();
+    void loadLevelData(const nlohmann::json& block);
+    std::optional<std::string> getLeaderboardId();
+    void submitScore();
 };
 
 }  // namespace grimtrail

@@ -1,16 +1,24 @@
-// Analytics events (`analytics`).
+// Usage events for the analytics service (`analytics`).
+//
+// Until the module is built this is a stand-in that records its calls and sends nothing.
 #pragma once
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "game/stand-in.h"
 
 namespace grimtrail {
 
 class Game;
 
-class Analytics {
+class Analytics : public StandIn {
   public:
-    explicit Analytics(Game& game) : game_(game) {}
+    explicit Analytics(Game& game);
 
-  private:
-    [[maybe_unused]] Game& game_;
+    void init();
+    // `fields` holds `event_id` and, for some events, `level` or `mode`.
+    void logEvent(const std::string& category, const nlohmann::json& fields);
 };
 
 }  // namespace grimtrail
