@@ -2,44 +2,59 @@
 
 #include "game/game.h"
 #include "platform/engine.h"
+#include "platform/sprite-sheet.h"
+#include "platform/sprite.h"
 
 namespace grimtrail {
 
-Datablock::Datablock(Game& game) : StandIn(game, "datablock") {}
-
 void Datablock::loadGameAssets() {
-    record("loadGameAssets");
-}
-void Datablock::loadDialogAssets() {
-    record("loadDialogAssets");
-}
-void Datablock::unloadDialogAssets() {
-    record("unloadDialogAssets");
+    if (gameSheet) return;
+    auto info = loadSheet(game_.engine, GAME_SHEET_IMAGE);
+    if (!info) return;
+    gameSheetInfo = info;
+    gameSheet = info->sheet;
 }
 
-std::shared_ptr<DisplayObject> Datablock::createPieceCollectEffectAnim() {
-    record("createPieceCollectEffectAnim");
-    return game_.engine.newGroup();
+void Datablock::loadDialogAssets() {
+    if (dialogSheetInfo) return;
+    auto info = loadSheet(game_.engine, DIALOG_SHEET_IMAGE);
+    if (!info) return;
+    dialogSheetInfo = info;
+    dialogSheet = info->sheet;
 }
-std::shared_ptr<DisplayObject> Datablock::createDestroyLockAnim() {
-    record("createDestroyLockAnim");
-    return game_.engine.newGroup();
+
+void Datablock::unloadDialogAssets() {
+    dialogSheetInfo.reset();
+    dialogSheet.reset();
 }
-std::shared_ptr<DisplayObject> Datablock::createPieceMarkAnim() {
-    record("createPieceMarkAnim");
-    return game_.engine.newGroup();
+
+std::shared_ptr<SpriteObject> Datablock::strip(const char* image, double frameW, double frameH, int frames,
+                                               double stripW, double stripH, const char* sequence, double time,
+                                               int loops) {
+    auto tex = game_.engine.texture(image);
+    if (!tex) return nullptr;
+    auto sheet = makeStripSheet(tex, stripW, stripH, frameW, frameH, frames);
+    return newSprite(game_.engine, sheet, {{sequence, 1, frames, time, loops}});
 }
-std::shared_ptr<DisplayObject> Datablock::createFreezeTimerAnim() {
-    record("createFreezeTimerAnim");
-    return game_.engine.newGroup();
+
+std::shared_ptr<SpriteObject> Datablock::createPieceCollectEffectAnim() {
+    return strip("images/effects/piece-collect-animation.png", 32, 32, 8, 128, 64, "flare", 1500, 0);
 }
-std::shared_ptr<DisplayObject> Datablock::createFreezeTimerEndAnim() {
-    record("createFreezeTimerEndAnim");
-    return game_.engine.newGroup();
+std::shared_ptr<SpriteObject> Datablock::createDestroyLockAnim() {
+    return strip("images/effects/destroy-lock.png", 64, 64, 8, 256, 128, "noLoop", 500, 1);
 }
-std::shared_ptr<DisplayObject> Datablock::createSelectPieceEffectAnim() {
-    record("createSelectPieceEffectAnim");
-    return game_.engine.newGroup();
+std::shared_ptr<SpriteObject> Datablock::createPieceMarkAnim() {
+    // The strip has room for 16 frames; the mark uses the first 8.
+    return strip("images/effects/piece-mark-effect.png", 64, 64, 8, 256, 256, "noLoop", 500, 2);
+}
+std::shared_ptr<SpriteObject> Datablock::createFreezeTimerAnim() {
+    return strip("images/effects/freeze-effect.png", 64, 64, 12, 256, 192, "freeze", 500, 1);
+}
+std::shared_ptr<SpriteObject> Datablock::createFreezeTimerEndAnim() {
+    return strip("images/effects/freeze-effect-end.png", 64, 64, 8, 256, 128, "unfreeze", 500, 1);
+}
+std::shared_ptr<SpriteObject> Datablock::createSelectPieceEffectAnim() {
+    return strip("images/effects/select-piece-effect.png", 64, 64, 16, 256, 256, "select", 500, 0);
 }
 
 }  // namespace grimtrail

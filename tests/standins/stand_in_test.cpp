@@ -2,7 +2,6 @@
 
 #include "platform/display.h"
 #include "presentation/backgrounds.h"
-#include "presentation/datablock.h"
 #include "presentation/effect-generator.h"
 #include "presentation/game-scene.h"
 #include "presentation/swipe-audio.h"
@@ -103,8 +102,7 @@ TEST(StandIn, AnswersNeutrally) {
     EXPECT_EQ(blend.a, 1);
 
     // Display objects come back as fresh empty groups that belong to nobody yet.
-    for (const auto& made : {game.datablock->createSelectPieceEffectAnim(),
-                             game.effectGenerator->createRainEffect()}) {
+    for (const auto& made : {game.effectGenerator->createRainEffect()}) {
         ASSERT_NE(made, nullptr);
         ASSERT_TRUE(made->isGroup());
         EXPECT_EQ(static_cast<GroupObject&>(*made).numChildren(), 0);
@@ -114,7 +112,6 @@ TEST(StandIn, AnswersNeutrally) {
         ASSERT_NE(layer, nullptr);
         EXPECT_EQ(layer->numChildren(), 0);
     }
-    EXPECT_EQ(game.datablock->gameSheet, nullptr);
     EXPECT_EQ(game.progressMeter->bar, nullptr);
     EXPECT_FALSE(game.swipeEngine->isShowingFirstTutorial);
 }
