@@ -63,7 +63,10 @@ int main(int argc, char** argv) {
         std::vector<assetgen::Task> tasks;
         assetgen::addSheetTasks(out, tasks);
         assetgen::addStripTasks(out, tasks);
+        assetgen::addBackgroundTasks(out, tasks);
+        assetgen::addParticleTasks(out, tasks);
         tasks.push_back([out] { assetgen::copyFonts(out); });
+        tasks.push_back([out] { assetgen::generateBitmapFont(out); });
         // The sound is independent of the pictures and runs beside them.
         std::string audioError;
         std::thread audio([&] {
