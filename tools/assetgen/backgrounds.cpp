@@ -34,7 +34,7 @@ void stars(cairo_t* cr, Rng& rng, double w, double h, int n) {
     }
 }
 
-void moon(cairo_t* cr, double cx, double cy, double r, double phase) {
+void moon(cairo_t* cr, double cx, double cy, double r, double phase, Rgba shadow) {
     softGlow(cr, cx, cy, r * 3, {1, 0.95, 0.75, 0.35});
     cairo_save(cr);
     cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
@@ -51,12 +51,10 @@ void moon(cairo_t* cr, double cx, double cy, double r, double phase) {
         setColor(cr, {0.85, 0.75, 0.55, 0.5});
         cairo_fill(cr);
     }
-    if (phase > 0) {  // a crescent: the shadowed part takes the sky's colour
+    if (phase > 0) {  // a crescent: the dark side in the colour of the sky around it
         cairo_arc(cr, cx + r * phase, cy - r * 0.15, r * 0.95, 0, 2 * M_PI);
-        cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
-        setColor(cr, {0, 0, 0, 0.92});
+        setColor(cr, shadow);
         cairo_fill(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     }
     cairo_restore(cr);
 }
@@ -109,14 +107,21 @@ void branch(cairo_t* cr, Rng& rng, double x, double y, double ang, double len, d
 }
 
 void deadTree(cairo_t* cr, Rng& rng, double x, double groundY, double height, Rgba c) {
+    // A tapering, slightly bent trunk; the branches start as thick as its top.
     setColor(cr, c);
-    polygonPath(cr, {{x - height * 0.08, groundY + 2},
-                     {x - height * 0.035, groundY - height * 0.45},
-                     {x + height * 0.035, groundY - height * 0.45},
-                     {x + height * 0.08, groundY + 2}});
+    const double top = groundY - height * 0.5, lean = rng.uniform(-0.06, 0.06) * height;
+    cairo_move_to(cr, x - height * 0.09, groundY + 2);
+    cairo_curve_to(cr, x - height * 0.03, groundY - height * 0.15, x - height * 0.05 + lean,
+                   top + height * 0.2, x - height * 0.025 + lean, top);
+    cairo_line_to(cr, x + height * 0.025 + lean, top);
+    cairo_curve_to(cr, x + height * 0.04 + lean, top + height * 0.2, x + height * 0.03,
+                   groundY - height * 0.15, x + height * 0.09, groundY + 2);
+    cairo_close_path(cr);
     cairo_fill(cr);
-    branch(cr, rng, x, groundY - height * 0.4, -M_PI / 2 + rng.uniform(-0.2, 0.2), height * 0.35,
-           height * 0.06, 4);
+    branch(cr, rng, x + lean, top + 2, -M_PI / 2 + rng.uniform(-0.2, 0.2), height * 0.3,
+           height * 0.05, 4);
+    branch(cr, rng, x + lean * 0.6, top + height * 0.15, -M_PI / 2 - 0.9, height * 0.22,
+           height * 0.035, 3);
 }
 
 void grave(cairo_t* cr, double x, double groundY, double s, int kind, Rgba c, Rgba edge) {
@@ -201,7 +206,10 @@ void drawGameplayBackground(cairo_t* cr, int n) {
     sky(cr, w, h, h * 0.75, s);
     stars(cr, rng, w, h * 0.6, 70);
     const double mx = 60 + ((n * 97) % 260), my = 50 + (n % 3) * 12;
-    moon(cr, mx, my, 22 + (n % 2) * 6, (n % 4 == 1) ? 0 : 0.45 + 0.1 * (n % 3));
+    const double k = my / (h * 0.75);
+    const Rgba shadow{s.top.r + (s.horizon.r - s.top.r) * k, s.top.g + (s.horizon.g - s.top.g) * k,
+                      s.top.b + (s.horizon.b - s.top.b) * k, 1};
+    moon(cr, mx, my, 22 + (n % 2) * 6, (n % 4 == 1) ? 0 : 0.45 + 0.1 * (n % 3), shadow);
     cloudBand(cr, rng, w, my + 20, 6, withAlpha(shade(s.top, 0.15), 0.55));
     if (n % 2 == 0) {
         for (int i = 0; i < 3; ++i)
@@ -261,15 +269,15 @@ void titleText(cairo_t* cr, double cx, double cy, double size) {
     // Slime drips under the letters.
     const double hw = labelWidth("GRIMTRAIL", size) / 2;
     for (int i = 0; i < 5; ++i) {
-        const double x = cx - hw * 0.8 + i * hw * 0.4, y = cy + size * 0.33;
-        const double len = size * (0.15 + 0.1 * (i % 3));
-        cairo_move_to(cr, x - size * 0.05, y);
-        cairo_line_to(cr, x - size * 0.03, y + len);
-        cairo_arc(cr, x, y + len, size * 0.04, M_PI, 2 * M_PI * 1.0 + 0);
-        cairo_line_to(cr, x + size * 0.05, y);
-        cairo_close_path(cr);
-        fillSolidStroke(cr, {0.7, 1, 0.35, 1}, kInk, size * 0.04);
+        const double x = cx - hw * 0.78 + i * hw * 0.39, y = cy + size * 0.3;
+        const double len = size * (0.12 + 0.08 * (i % 3)), dw = size * 0.045;
+        cairo_new_path(cr);
+        roundedRect(cr, x - dw, y - size * 0.05, 2 * dw, len, dw);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, x, y + len - dw * 0.4, dw * 1.35, 0, 2 * M_PI);
+        outlinedFill(cr, {0.7, 1, 0.35, 1}, size * 0.03);
     }
+    drawLabel(cr, "GRIMTRAIL", cx, cy, size, {0.7, 1, 0.35, 1}, {0.7, 1, 0.35, 1}, 0);
 }
 
 // The menu's foreground art, 384 x 512, drawn over the Play button: it must stay clear around
@@ -307,12 +315,12 @@ void drawSplash(cairo_t* cr) {
     Rng rng(400);
     sky(cr, w, h, h * 0.7, {{0.06, 0.02, 0.14}, {0.3, 0.12, 0.4}, 1, 1});
     stars(cr, rng, w, h * 0.6, 140);
-    moon(cr, 180, 250, 95, 0);
+    moon(cr, 180, 250, 95, 0, {});
     for (int i = 0; i < 5; ++i)
         drawBat(cr, 90 + i * 45, 220 + (i % 2) * 30 - i * 6, 12 + (i % 3) * 3,
                 {0.05, 0.02, 0.08, 1});
     cloudBand(cr, rng, w, 330, 10, {0.25, 0.12, 0.35, 0.7});
-    titleText(cr, w / 2, 105, 62);
+    titleText(cr, w / 2, 105, 52);
     hills(cr, rng, w, 430, 14, h, {0.15, 0.07, 0.22, 1});
     deadTree(cr, rng, 40, 470, 200, {0.05, 0.03, 0.07, 1});
     hills(cr, rng, w, 480, 10, h, {0.06, 0.03, 0.08, 1});

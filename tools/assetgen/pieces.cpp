@@ -244,7 +244,7 @@ void drawFlask(cairo_t* cr, int colour) {
 void drawZombie(cairo_t* cr, int colour, int variant) {
     // Zombie skin is the piece colour dulled towards grey-green.
     const Rgba base = pieceColor(colour);
-    const Rgba skin{base.r * 0.75 + 0.12, base.g * 0.75 + 0.18, base.b * 0.75 + 0.08, 1};
+    const Rgba skin{base.r * 0.72 + 0.2, base.g * 0.72 + 0.26, base.b * 0.72 + 0.14, 1};
     silhouettePath(cr, colour, kC, kC, kR - 1);
     cairo_set_line_width(cr, kLw * 2);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
