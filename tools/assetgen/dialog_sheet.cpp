@@ -92,8 +92,8 @@ SheetDef dialogSheet() {
             add(pressed ? name + "-pressed" : name, w, h,
                 [=](cairo_t* cr) { drawButton(cr, w, h, label, base, pressed, font); });
     };
-    add("dialog-board", 260, 150, [](cairo_t* cr) { drawBoard(cr, 260, 150); });
-    add("dialog-board-1", 236, 236, [](cairo_t* cr) { drawBoard(cr, 236, 236); });
+    add("dialog-board", 260, 176, [](cairo_t* cr) { drawBoard(cr, 260, 176); });
+    add("dialog-board-1", 230, 240, [](cairo_t* cr) { drawBoard(cr, 230, 240); });
     add("checked", 28, 28, [](cairo_t* cr) { drawCheckBox(cr, true); });
     add("unchecked", 28, 28, [](cairo_t* cr) { drawCheckBox(cr, false); });
     addButton("close-button", 54, 26, "Close", kRed, 12);
@@ -107,27 +107,27 @@ SheetDef dialogSheet() {
     addButton("bone-collector-button", 130, 30, "Bone Collector", kBone, 15);
     addButton("score-panic-button", 130, 30, "Score Panic", kPurple, 15);
     addButton("time-attack-button", 130, 30, "Time Attack", kBlue, 15);
-    add("rate-app", 170, 30,
-        [](cairo_t* cr) { drawButton(cr, 170, 30, "Rate Grimtrail", kOrange, false, 15); });
-    add("like-tovalo", 170, 30,
-        [](cairo_t* cr) { drawButton(cr, 170, 30, "Like Tovalo", kBlue, false, 15); });
-    add("like-grimtrail", 170, 30,
-        [](cairo_t* cr) { drawButton(cr, 170, 30, "Like Grimtrail", kPurple, false, 15); });
-    add("follow-tovalo", 170, 30,
-        [](cairo_t* cr) { drawButton(cr, 170, 30, "Follow Tovalo", kGreen, false, 15); });
+    add("rate-app", 160, 28,
+        [](cairo_t* cr) { drawButton(cr, 160, 28, "Rate Grimtrail", kOrange, false, 15); });
+    add("like-tovalo", 160, 28,
+        [](cairo_t* cr) { drawButton(cr, 160, 28, "Like Tovalo", kBlue, false, 15); });
+    add("like-grimtrail", 160, 28,
+        [](cairo_t* cr) { drawButton(cr, 160, 28, "Like Grimtrail", kPurple, false, 15); });
+    add("follow-tovalo", 160, 28,
+        [](cairo_t* cr) { drawButton(cr, 160, 28, "Follow Tovalo", kGreen, false, 15); });
     add("share-facebook", 110, 32,
         [](cairo_t* cr) { drawButton(cr, 110, 32, "Share", kBlue, false, 15); });
     addButton("yes-button", 70, 30, "Yes", kGreen, 15);
     addButton("no-button", 70, 30, "No", kRed, 15);
     // Pressed forms of the rating choices.
-    add("rate-app-pressed", 170, 30,
-        [](cairo_t* cr) { drawButton(cr, 170, 30, "Rate Grimtrail", kOrange, true, 15); });
-    add("like-tovalo-pressed", 170, 30,
-        [](cairo_t* cr) { drawButton(cr, 170, 30, "Like Tovalo", kBlue, true, 15); });
-    add("like-grimtrail-pressed", 170, 30,
-        [](cairo_t* cr) { drawButton(cr, 170, 30, "Like Grimtrail", kPurple, true, 15); });
-    add("follow-tovalo-pressed", 170, 30,
-        [](cairo_t* cr) { drawButton(cr, 170, 30, "Follow Tovalo", kGreen, true, 15); });
+    add("rate-app-pressed", 160, 28,
+        [](cairo_t* cr) { drawButton(cr, 160, 28, "Rate Grimtrail", kOrange, true, 15); });
+    add("like-tovalo-pressed", 160, 28,
+        [](cairo_t* cr) { drawButton(cr, 160, 28, "Like Tovalo", kBlue, true, 15); });
+    add("like-grimtrail-pressed", 160, 28,
+        [](cairo_t* cr) { drawButton(cr, 160, 28, "Like Grimtrail", kPurple, true, 15); });
+    add("follow-tovalo-pressed", 160, 28,
+        [](cairo_t* cr) { drawButton(cr, 160, 28, "Follow Tovalo", kGreen, true, 15); });
     return s;
 }
 
