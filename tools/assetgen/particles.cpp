@@ -300,8 +300,40 @@ void mistTexture(cairo_t* cr, double s) {
 }
 
 void ghostTexture(cairo_t* cr, double s) {
-    softGlow(cr, s / 2, s / 2, s / 2, {1, 1, 1, 0.35});
-    drawGhost(cr, s / 2, s * 0.42, s * 0.28, {1, 1, 1, 0.95});
+    // A wisp of a ghost: solid at the head, fading out towards its ragged tail.
+    const double cx = s / 2, cy = s * 0.4, r = s * 0.26;
+    cairo_move_to(cr, cx - r, cy + r * 1.9);
+    cairo_line_to(cr, cx - r, cy);
+    cairo_arc(cr, cx, cy, r, M_PI, 2 * M_PI);
+    cairo_line_to(cr, cx + r, cy + r * 1.9);
+    for (int i = 0; i < 4; ++i) {
+        const double x0 = cx + r - i * r / 2;
+        cairo_curve_to(cr, x0 - r * 0.12, cy + r * 1.5, x0 - r * 0.38, cy + r * 1.5, x0 - r / 2,
+                       cy + r * 1.9);
+    }
+    cairo_close_path(cr);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, cy - r, 0, cy + r * 1.9);
+    cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 0.95);
+    cairo_pattern_add_color_stop_rgba(p, 0.55, 1, 1, 1, 0.8);
+    cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, 0);
+    cairo_set_source(cr, p);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+    setColor(cr, {0.15, 0.15, 0.25, 0.85});
+    for (int sx : {-1, 1}) {
+        cairo_save(cr);
+        cairo_translate(cr, cx + sx * r * 0.38, cy - r * 0.05);
+        cairo_scale(cr, r * 0.16, r * 0.24);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+        cairo_restore(cr);
+        cairo_fill(cr);
+    }
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy + r * 0.45);
+    cairo_scale(cr, r * 0.13, r * 0.18);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+    cairo_fill(cr);
 }
 
 void impactTexture(cairo_t* cr, double s) {
