@@ -1,27 +1,31 @@
 #include "fonts.h"
 
 #include <stdexcept>
-#include <vector>
 
 namespace assetgen {
 
 std::string findFontFile(FontRole role) {
-    std::vector<std::string> candidates;
+    struct Choice {
+        const char* file;
+        const char* package;
+    };
+    Choice c{};
     switch (role) {
         case FontRole::Label:
-            candidates = {"/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf"};
+            c = {"/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf",
+                 "fonts-dejavu-extra"};
             break;
         case FontRole::Typewriter:
-            candidates = {"/usr/share/fonts/truetype/freefont/FreeMonoBold.ttf"};
+            c = {"/usr/share/fonts/truetype/freefont/FreeMonoBold.ttf", "fonts-freefont-ttf"};
             break;
         case FontRole::Rounded:
-            candidates = {"/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf"};
+            c = {"/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf", "fonts-comfortaa"};
             break;
     }
-    for (const auto& c : candidates)
-        if (std::filesystem::exists(c)) return c;
-    throw std::runtime_error("font not installed: " + candidates.front() +
-                             " (see scripts/packages.txt)");
+    if (!std::filesystem::exists(c.file))
+        throw std::runtime_error(std::string("font not installed: ") + c.file +
+                                 " (Debian package " + c.package + ")");
+    return c.file;
 }
 
 void copyFonts(const std::filesystem::path& outDir) {

@@ -39,7 +39,7 @@ void drawForeverBlock(cairo_t* cr) {
 }
 
 void drawArcadeBar(cairo_t* cr) {
-    stoneHex(cr, {0.62, 0.63, 0.66, 1}, {0.46, 0.47, 0.5, 1});
+    stoneHex(cr, {0.72, 0.73, 0.76, 1}, {0.54, 0.55, 0.58, 1});
     // Flagstone seams.
     setColor(cr, {0.3, 0.3, 0.34, 0.55});
     cairo_set_line_width(cr, 1.2);
