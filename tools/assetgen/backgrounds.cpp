@@ -60,14 +60,21 @@ void moon(cairo_t* cr, double cx, double cy, double r, double phase, Rgba shadow
 }
 
 void cloudBand(cairo_t* cr, Rng& rng, double w, double y, double thick, Rgba c) {
+    // Soft, overlapping puffs whose edges fade out, so the band reads as drifting mist.
     for (double x = -20; x < w + 20; x += rng.uniform(18, 34)) {
+        const double rx = rng.uniform(26, 46), ry = thick * rng.uniform(0.8, 1.3);
         cairo_save(cr);
         cairo_translate(cr, x, y + rng.uniform(-thick * 0.3, thick * 0.3));
-        cairo_scale(cr, rng.uniform(22, 40), thick * rng.uniform(0.6, 1));
+        cairo_scale(cr, rx, ry);
+        cairo_pattern_t* p = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
+        cairo_pattern_add_color_stop_rgba(p, 0, c.r, c.g, c.b, c.a);
+        cairo_pattern_add_color_stop_rgba(p, 0.6, c.r, c.g, c.b, c.a * 0.7);
+        cairo_pattern_add_color_stop_rgba(p, 1, c.r, c.g, c.b, 0);
+        cairo_set_source(cr, p);
         cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-        cairo_restore(cr);
-        setColor(cr, c);
         cairo_fill(cr);
+        cairo_pattern_destroy(p);
+        cairo_restore(cr);
     }
 }
 
