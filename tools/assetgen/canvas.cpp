@@ -4,7 +4,6 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cmath>
-#include <cstdio>
 #include <mutex>
 #include <stdexcept>
 
@@ -197,8 +196,6 @@ void drawLabel(cairo_t* cr, const std::string& text, double cx, double cy, doubl
     useLabelFace(cr, size);
     cairo_text_extents_t ext;
     cairo_text_extents(cr, text.c_str(), &ext);
-    cairo_font_extents_t fext;
-    cairo_font_extents(cr, &fext);
     // Centre on the advance width and on the cap height so labels sit level in their buttons.
     const double capHeight = size * 0.72;
     cairo_move_to(cr, cx - ext.x_advance / 2, cy + capHeight / 2);
