@@ -51,6 +51,15 @@ void drawBoard(cairo_t* cr, double w, double h) {
         cairo_arc(cr, x, y, 3, 0, 2 * M_PI);
         fillSolidStroke(cr, {0.6, 0.55, 0.5, 1}, kInk, 1.2);
     }
+    // A divider under the title, which the game writes about 22 units below the top edge.
+    cairo_pattern_t* line = cairo_pattern_create_linear(30, 0, w - 30, 0);
+    cairo_pattern_add_color_stop_rgba(line, 0, 0.78, 0.72, 0.62, 0);
+    cairo_pattern_add_color_stop_rgba(line, 0.5, 0.78, 0.72, 0.62, 0.8);
+    cairo_pattern_add_color_stop_rgba(line, 1, 0.78, 0.72, 0.62, 0);
+    cairo_set_source(cr, line);
+    cairo_rectangle(cr, 30, 37, w - 60, 1.5);
+    cairo_fill(cr);
+    cairo_pattern_destroy(line);
     cobweb(cr, 11, 11, 34, 0);
     cobweb(cr, w - 11, h - 13, 30, M_PI);
 }
@@ -93,7 +102,7 @@ SheetDef dialogSheet() {
                 [=](cairo_t* cr) { drawButton(cr, w, h, label, base, pressed, font); });
     };
     add("dialog-board", 260, 176, [](cairo_t* cr) { drawBoard(cr, 260, 176); });
-    add("dialog-board-1", 230, 240, [](cairo_t* cr) { drawBoard(cr, 230, 240); });
+    add("dialog-board-1", 266, 280, [](cairo_t* cr) { drawBoard(cr, 266, 280); });
     add("checked", 28, 28, [](cairo_t* cr) { drawCheckBox(cr, true); });
     add("unchecked", 28, 28, [](cairo_t* cr) { drawCheckBox(cr, false); });
     addButton("close-button", 54, 26, "Close", kRed, 12);

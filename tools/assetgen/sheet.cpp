@@ -73,15 +73,23 @@ SheetLayout layoutSheet(const SheetDef& def) {
         rects[i].w = layout.placed[i].w + kPadding;
         rects[i].h = layout.placed[i].h + kPadding;
     }
-    std::vector<stbrp_node> nodes(def.size + kPadding);
-    stbrp_context ctx;
     // The sheet gets the padding on its right and bottom edges too, so it is packed as slightly
-    // larger; frames still lie inside the real sheet.
-    stbrp_init_target(&ctx, def.size + kPadding, def.size + kPadding, nodes.data(),
-                      static_cast<int>(nodes.size()));
-    stbrp_setup_heuristic(&ctx, STBRP_HEURISTIC_Skyline_BF_sortHeight);
-    if (!stbrp_pack_rects(&ctx, rects.data(), static_cast<int>(rects.size())))
-        throw std::runtime_error("frames do not fit into " + def.image);
+    // larger; frames still lie inside the real sheet. The second heuristic is the fallback for
+    // crowded sheets.
+    bool packed = false;
+    for (int heuristic :
+         {STBRP_HEURISTIC_Skyline_BF_sortHeight, STBRP_HEURISTIC_Skyline_BL_sortHeight}) {
+        std::vector<stbrp_node> nodes(def.size + kPadding);
+        stbrp_context ctx;
+        stbrp_init_target(&ctx, def.size + kPadding, def.size + kPadding, nodes.data(),
+                          static_cast<int>(nodes.size()));
+        stbrp_setup_heuristic(&ctx, heuristic);
+        if (stbrp_pack_rects(&ctx, rects.data(), static_cast<int>(rects.size()))) {
+            packed = true;
+            break;
+        }
+    }
+    if (!packed) throw std::runtime_error("frames do not fit into " + def.image);
     for (const auto& r : rects) {
         layout.placed[r.id].x = r.x;
         layout.placed[r.id].y = r.y;
