@@ -1,17 +1,91 @@
-// assetgen: writes every asset the game loads into the folder given by --out.
+// assetgen: writes every asset the game loads into the folder given by --out, or draws a review
+// picture of every sprite frame with --contact-sheet FILE.png.
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
 
 #include "audio/audio.h"
+#include "fonts.h"
+#include "generate.h"
+#include "sheet.h"
+
+namespace {
+
+// Runs the jobs on a few threads; returns the first error message, or an empty string.
+std::string runTasks(const std::vector<assetgen::Task>& tasks) {
+    std::atomic<size_t> next{0};
+    std::mutex errorMutex;
+    std::string error;
+    auto worker = [&] {
+        for (size_t i; (i = next++) < tasks.size();) {
+            try {
+                tasks[i]();
+            } catch (const std::exception& e) {
+                std::lock_guard<std::mutex> lock(errorMutex);
+                if (error.empty()) error = e.what();
+            }
+        }
+    };
+    const unsigned n = std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < n; ++t) threads.emplace_back(worker);
+    for (auto& t : threads) t.join();
+    return error;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::filesystem::path out = "assets";
+    std::filesystem::path contact;
+    bool haveOut = false;
     for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--out") == 0) out = argv[i + 1];
+        if (std::strcmp(argv[i], "--out") == 0) {
+            out = argv[++i];
+            haveOut = true;
+        } else if (std::strcmp(argv[i], "--contact-sheet") == 0) {
+            contact = argv[++i];
+        }
     }
-    std::filesystem::create_directories(out);
-    assetgen::generateAudio(out);
+    try {
+        if (!contact.empty()) {
+            assetgen::writeContactSheet(contact);
+            std::printf("assetgen: wrote contact sheet %s\n", contact.string().c_str());
+            if (!haveOut) return 0;
+        }
+        std::filesystem::create_directories(out);
+        std::vector<assetgen::Task> tasks;
+        assetgen::addSheetTasks(out, tasks);
+        assetgen::addStripTasks(out, tasks);
+        assetgen::addBackgroundTasks(out, tasks);
+        assetgen::addParticleTasks(out, tasks);
+        tasks.push_back([out] { assetgen::copyFonts(out); });
+        tasks.push_back([out] { assetgen::generateBitmapFont(out); });
+        // The sound is independent of the pictures and runs beside them.
+        std::string audioError;
+        std::thread audio([&] {
+            try {
+                assetgen::generateAudio(out);
+            } catch (const std::exception& e) {
+                audioError = e.what();
+            }
+        });
+        const std::string error = runTasks(tasks);
+        audio.join();
+        if (!error.empty() || !audioError.empty()) {
+            std::fprintf(stderr, "assetgen: %s\n", (error.empty() ? audioError : error).c_str());
+            return 1;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "assetgen: %s\n", e.what());
+        return 1;
+    }
     std::printf("assetgen: wrote assets to %s\n", out.string().c_str());
     return 0;
 }
