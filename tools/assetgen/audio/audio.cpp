@@ -21,6 +21,9 @@ namespace {
 
 // Effects sit at the same sounding level as the music.
 constexpr double kEffectRmsDb = -20.0;
+// The weighting's own gain around 1 kHz, and how far it may move an effect's level.
+constexpr double kWeightingCentre = 1.0;
+constexpr double kMaxTrimDb = 2.0;
 // Peaks stay this far below full scale before encoding, leaving room for the codecs' overshoot.
 constexpr double kEffectCeilingDb = -3.0;
 
@@ -31,14 +34,19 @@ int serialFor(const std::string& name) {
 
 void makeEffect(const effects::Effect& effect, const std::filesystem::path& dir) {
     std::vector<double> samples = effects::renderEffect(effect);
-    synth::levelTo(samples, 1, kEffectRmsDb, kEffectCeilingDb);
+    // Bright sounds seem louder than dull ones at the same RMS; lean the level towards what
+    // the ear hears, but only so far that every effect stays close to the others in RMS.
+    const double weighing = synth::gainToDb(synth::soundingRms(samples, 1)) -
+                            synth::gainToDb(synth::weightedSoundingRms(samples));
+    const double trim = std::clamp(weighing + kWeightingCentre, -kMaxTrimDb, kMaxTrimDb);
+    synth::levelTo(samples, 1, kEffectRmsDb + trim, kEffectCeilingDb);
     const std::vector<int16_t> pcm = synth::toPcm16(samples);
     audio::writeWav(dir / (effect.name + ".wav"), pcm, 1);
     audio::writeOgg(dir / (effect.name + ".ogg"), pcm, 1, serialFor(effect.name));
 }
 
 void makeTrack(const music::Style& style, const std::filesystem::path& dir) {
-    const std::vector<int16_t> pcm = synth::toPcm16(synth::interleave(music::renderTrack(style)));
+    const std::vector<int16_t> pcm = synth::toPcm16(music::renderTrack(style));
     audio::writeMp3(dir / (style.name + ".mp3"), pcm, 2);
     audio::writeOgg(dir / (style.name + ".ogg"), pcm, 2, serialFor(style.name));
 }

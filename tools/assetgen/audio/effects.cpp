@@ -33,10 +33,16 @@ void note(Mono& dst, Voice v, double midi, double at, double dur, double vel, Rn
     mixAt(dst, renderNote(v, midiToHz(midi), dur, vel, rng.next()), at);
 }
 
-// Decaying sine partial starting at `at` seconds.
+// Decaying sine partial starting at `at` seconds, struck with a very short attack so that
+// the onset is a tap rather than a broadband click.
 void ring(Mono& dst, double at, double freq, double amp, double decay) {
     const size_t offset = std::min(dst.size(), samplesFor(at));
-    addPartial(dst.data() + offset, dst.size() - offset, freq, amp, decay);
+    Mono partial(dst.size() - offset, 0.0);
+    addPartial(partial.data(), partial.size(), freq, amp, decay);
+    const size_t attack = std::min(partial.size(), samplesFor(0.0004));
+    for (size_t i = 0; i < attack; ++i)
+        partial[i] *= static_cast<double>(i) / static_cast<double>(attack);
+    for (size_t i = 0; i < partial.size(); ++i) dst[offset + i] += partial[i];
 }
 
 // Noise through a band-pass or low-pass whose centre follows `cutoff(t)`, shaped by `env(t)`.
@@ -54,7 +60,8 @@ void noiseSweep(Mono& dst, Rng& rng, double at, double length, bool lowpass, dou
             else
                 filter.setBandpass(cutoff(t), q);
         }
-        dst[offset + i] += filter.process(rng.bipolar()) * env(t);
+        const double tail = std::min(1.0, (length - t) / 0.01);
+        dst[offset + i] += filter.process(rng.bipolar()) * env(t) * tail;
     }
 }
 
@@ -69,7 +76,9 @@ void glide(Mono& dst, double at, double length, double f0, double f1, double amp
         const double f = f0 * std::pow(f1 / f0, x);
         phase += f / kRate;
         const double tone = synth::fastSin(phase) + second * synth::fastSin(2.0 * phase);
-        dst[offset + i] += tone * amp * env(timeOf(i));
+        // The last few milliseconds fade out, so that a glide never stops on a step.
+        const double tail = std::min(1.0, (length - timeOf(i)) / 0.01);
+        dst[offset + i] += tone * amp * env(timeOf(i)) * tail;
     }
 }
 
@@ -102,7 +111,7 @@ Mono bombExplode(Rng& rng) {
         [p1, p2](double t) {
             const double wobble =
                 1.0 + 0.35 * synth::fastSin(3.1 * t + p1) + 0.25 * synth::fastSin(7.3 * t + p2);
-            return 3.2 * wobble * expDecay(t, 0.06, 0.45);
+            return 6.0 * wobble * expDecay(t, 0.06, 0.5);
         });
     for (double& s : m) s = std::tanh(1.6 * s) / 1.6;
     return m;

@@ -127,7 +127,7 @@ struct Composer {
     const Style& style;
     Rng rng;
     std::vector<Event> events;
-    int melody = 7;  // current tune degree, relative to the root in the tune's octave
+    int melody = 2;  // current tune degree, relative to the root in the tune's octave
 
     Composer(const Style& s, Rng r) : style(s), rng(r) {}
 
@@ -144,11 +144,11 @@ struct Composer {
         const double noteScale = style.lead == Voice::Theremin ? 1.0 : 0.92;
         for (size_t i = 0; i < rhythm.size(); ++i) {
             int next = melody + m.steps[which][i];
-            if (next > 13 || next < 2) next = melody - m.steps[which][i];
+            if (next > 9 || next < -2) next = melody - m.steps[which][i];
             const bool strong =
                 rhythm[i].start == 0 || (style.beatsPerBar == 4 && rhythm[i].start == 4);
             if (strong || i == 0) next = nearestChordTone(next, chord, rng);
-            melody = std::clamp(next, 1, 14);
+            melody = std::clamp(next, -3, 10);
             const double midi = degreeToMidi(style.rootMidi, melody, chord == 4);
             const double accent = strong ? 1.0 : 0.82;
             add(style.lead, barBeat(bar) + 0.5 * rhythm[i].start,
@@ -158,7 +158,7 @@ struct Composer {
 
     // The end of a phrase: a long chord tone, then a breath.
     void playCadence(int bar, int chord, bool lastOfLoop) {
-        melody = nearestChordTone(chord == 0 ? (melody > 10 ? 14 : 7) : melody, chord, rng);
+        melody = nearestChordTone(chord == 0 ? (melody > 4 ? 7 : 0) : melody, chord, rng);
         const double beats = style.beatsPerBar - (lastOfLoop ? 1.5 : 1.0);
         add(style.lead, barBeat(bar), beats, degreeToMidi(style.rootMidi, melody, chord == 4), 0.9,
             0.08, 0.32);
@@ -313,7 +313,7 @@ struct Composer {
                 else
                     playCadence(bar, chord, last);
                 if (counter) playCounter(bar, chord, last);
-                if (counter || isB) playChords(bar, chord, last);
+                if (counter || isB || style.chordsOffBeat) playChords(bar, chord, last);
                 playBass(bar, chord, nextChord, last);
                 playDrums(bar, i == 7 && !last, last);
             }
@@ -410,7 +410,7 @@ size_t loopLength(const Style& style) {
     return perBeat * static_cast<size_t>(style.beatsPerBar * style.bars);
 }
 
-Stereo renderTrack(const Style& style) {
+std::vector<double> renderTrack(const Style& style) {
     Composer composer(style, Rng(synth::seedFromName(style.name, 0x6d75736963ULL)));
     composer.compose();
 
@@ -428,19 +428,17 @@ Stereo renderTrack(const Style& style) {
     }
 
     // Reverb, run round the loop so that the tail of the end rings on into the start.
-    synth::Reverb reverb(0.72, 0.4);
-    Stereo wet(length);
-    circularly(length, 6.0, [&](size_t i, bool keep) {
-        double l = 0.0, r = 0.0;
-        reverb.process(send[i], l, r);
-        if (keep) {
-            wet.left[i] = l;
-            wet.right[i] = r;
-        }
-    });
-    for (size_t i = 0; i < length; ++i) {
-        mix.left[i] += 0.9 * wet.left[i];
-        mix.right[i] += 0.9 * wet.right[i];
+    {
+        synth::Reverb reverb(0.72, 0.4);
+        circularly(length, 6.0, [&](size_t i, bool keep) {
+            double l = 0.0, r = 0.0;
+            reverb.process(send[i], l, r);
+            if (keep) {
+                mix.left[i] += 0.9 * l;
+                mix.right[i] += 0.9 * r;
+            }
+        });
+        Mono().swap(send);
     }
 
     // Take out rumble below the bass, again as a loop.
@@ -455,6 +453,7 @@ Stereo renderTrack(const Style& style) {
     });
 
     std::vector<double> flat = synth::interleave(mix);
+    mix = Stereo();
     synth::levelTo(flat, 2, kTargetRmsDb, kCeilingDb);
 
     // A brief dip to silence at the join, which falls in the breath before the first bar:
@@ -463,17 +462,12 @@ Stereo renderTrack(const Style& style) {
     for (size_t i = 0; i < fade; ++i) {
         const double g =
             0.5 - 0.5 * std::cos(synth::kPi * static_cast<double>(i) / static_cast<double>(fade));
-        for (int c = 0; c < 2; ++c) {
-            flat[2 * i + static_cast<size_t>(c)] *= g;
-            flat[2 * (length - 1 - i) + static_cast<size_t>(c)] *= g;
+        for (size_t c = 0; c < 2; ++c) {
+            flat[2 * i + c] *= g;
+            flat[2 * (length - 1 - i) + c] *= g;
         }
     }
-    Stereo out(length);
-    for (size_t i = 0; i < length; ++i) {
-        out.left[i] = flat[2 * i];
-        out.right[i] = flat[2 * i + 1];
-    }
-    return out;
+    return flat;
 }
 
 }  // namespace assetgen::music

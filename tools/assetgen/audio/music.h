@@ -38,6 +38,7 @@ const std::vector<Style>& allTracks();
 size_t loopLength(const Style& style);
 
 // Composes and renders one loop, levelled, with the ends meeting without a step.
-synth::Stereo renderTrack(const Style& style);
+// Returns interleaved stereo samples.
+std::vector<double> renderTrack(const Style& style);
 
 }  // namespace assetgen::music

@@ -119,6 +119,22 @@ Biquad Biquad::bandpass(double freq, double q) {
     return b;
 }
 
+Biquad Biquad::highShelf(double freq, double gainDb) {
+    Biquad b;
+    const double a = std::pow(10.0, gainDb / 40.0);
+    const double w = kTwoPi * freq / kRate;
+    const double cw = std::cos(w);
+    const double alpha = std::sin(w) / 2.0 * std::sqrt(2.0);  // shelf slope 1
+    const double sa = 2.0 * std::sqrt(a) * alpha;
+    const double a0 = (a + 1) - (a - 1) * cw + sa;
+    b.b0_ = a * ((a + 1) + (a - 1) * cw + sa) / a0;
+    b.b1_ = -2 * a * ((a - 1) + (a + 1) * cw) / a0;
+    b.b2_ = a * ((a + 1) + (a - 1) * cw - sa) / a0;
+    b.a1_ = 2 * ((a - 1) - (a + 1) * cw) / a0;
+    b.a2_ = ((a + 1) - (a - 1) * cw - sa) / a0;
+    return b;
+}
+
 void Biquad::setLowpass(double freq, double q) {
     const double w = kTwoPi * std::clamp(freq, 10.0, kRate * 0.45) / kRate;
     const double alpha = std::sin(w) / (2.0 * q);
@@ -203,30 +219,35 @@ double arEnvelope(double t, double attack, double length, double release) {
     return 0.0;
 }
 
-double soundingRms(const std::vector<double>& interleaved, int channels) {
+namespace {
+
+// Sounding RMS of `count` interleaved values produced one by one by `sample(i)`.
+template <typename Sample>
+double soundingRmsOf(size_t count, int channels, Sample&& sample) {
     const size_t block = samplesFor(0.010) * static_cast<size_t>(channels);
     std::vector<double> energies;
-    for (size_t start = 0; start < interleaved.size(); start += block) {
-        const size_t end = std::min(interleaved.size(), start + block);
+    for (size_t start = 0; start < count; start += block) {
+        const size_t end = std::min(count, start + block);
         double sum = 0.0;
-        for (size_t i = start; i < end; ++i) sum += interleaved[i] * interleaved[i];
+        for (size_t i = start; i < end; ++i) {
+            const double v = sample(i);
+            sum += v * v;
+        }
         energies.push_back(sum / static_cast<double>(end - start));
     }
     if (energies.empty()) return 0.0;
     const double loudest = *std::max_element(energies.begin(), energies.end());
     const double threshold = loudest * 1e-4;  // 40 dB below, in energy
     double sum = 0.0;
-    size_t count = 0;
+    size_t counted = 0;
     for (double e : energies) {
         if (e >= threshold && e > 0.0) {
             sum += e;
-            ++count;
+            ++counted;
         }
     }
-    return count ? std::sqrt(sum / static_cast<double>(count)) : 0.0;
+    return counted ? std::sqrt(sum / static_cast<double>(counted)) : 0.0;
 }
-
-namespace {
 
 double softLimit(double x, double knee, double ceiling) {
     const double a = std::abs(x);
@@ -238,22 +259,34 @@ double softLimit(double x, double knee, double ceiling) {
 
 }  // namespace
 
+double soundingRms(const std::vector<double>& interleaved, int channels) {
+    return soundingRmsOf(interleaved.size(), channels, [&](size_t i) { return interleaved[i]; });
+}
+
+double weightedSoundingRms(const Mono& mono) {
+    Biquad shelf = Biquad::highShelf(1500.0, 4.0);
+    Biquad lowCut = Biquad::highpass(60.0, 0.5);
+    Mono weighted(mono.size());
+    for (size_t i = 0; i < mono.size(); ++i) weighted[i] = lowCut.process(shelf.process(mono[i]));
+    return soundingRms(weighted, 1);
+}
+
 void levelTo(std::vector<double>& interleaved, int channels, double targetRmsDb, double ceilingDb) {
     const double target = dbToGain(targetRmsDb);
     const double ceiling = dbToGain(ceilingDb);
     const double knee = ceiling * dbToGain(-4.0);
-    const std::vector<double> source = interleaved;
-    const double raw = soundingRms(source, channels);
+    const double raw = soundingRms(interleaved, channels);
     if (raw <= 0.0) return;
     double gain = target / raw;
     // The limiter takes a little level off the peaks, so correct the gain a few times.
     for (int round = 0; round < 4; ++round) {
-        for (size_t i = 0; i < source.size(); ++i)
-            interleaved[i] = softLimit(source[i] * gain, knee, ceiling);
-        const double now = soundingRms(interleaved, channels);
+        const double now = soundingRmsOf(interleaved.size(), channels, [&](size_t i) {
+            return softLimit(interleaved[i] * gain, knee, ceiling);
+        });
         if (now <= 0.0 || std::abs(gainToDb(now / target)) < 0.05) break;
         gain *= target / now;
     }
+    for (double& v : interleaved) v = softLimit(v * gain, knee, ceiling);
 }
 
 std::vector<double> interleave(const Stereo& s) {

@@ -59,6 +59,7 @@ class Biquad {
     static Biquad lowpass(double freq, double q = 0.7071);
     static Biquad highpass(double freq, double q = 0.7071);
     static Biquad bandpass(double freq, double q);
+    static Biquad highShelf(double freq, double gainDb);
     double process(double x);
     void setLowpass(double freq, double q = 0.7071);
     void setBandpass(double freq, double q);
@@ -107,6 +108,10 @@ double arEnvelope(double t, double attack, double length, double release);
 // RMS over the part of a sound that is sounding: 10 ms blocks whose RMS lies within 40 dB of
 // the loudest block. Channels are interleaved.
 double soundingRms(const std::vector<double>& interleaved, int channels);
+
+// Sounding RMS as the ear weighs it: the lowest lows count less and the presence range from
+// about 2 kHz up counts more (a shelf and a high-pass, after the broadcast loudness curve).
+double weightedSoundingRms(const Mono& mono);
 
 // Scales to the target sounding RMS, then rounds off peaks above the ceiling with a soft knee
 // so that the level holds without clipping. Works on interleaved samples in place.
