@@ -189,7 +189,7 @@ struct Composer {
             const int degree = chord + 2 * kShape[static_cast<size_t>(i % 8)] + lift;
             const double midi = degreeToMidi(style.rootMidi, degree, chord == 4);
             const double beat = barBeat(bar) + 0.5 * i;
-            const double vel = (i % 2 == 0 ? 0.55 : 0.42);
+            const double vel = (i % 2 == 0 ? 0.4 : 0.3);
             add(style.counter, beat, 0.45, midi, vel, -0.4, 0.4);
             add(style.counter, beat + 0.75, 0.45, midi, vel * 0.3, 0.45, 0.5);
         }
@@ -204,7 +204,7 @@ struct Composer {
                 const double at = style.beatsPerBar == 3 ? beat : beat + 0.5;
                 if (style.beatsPerBar == 3 && beat == 0) continue;
                 for (size_t k = 0; k < 3; ++k)
-                    add(style.chords, barBeat(bar) + at, 0.3, notes[k], 0.42, -0.3 + 0.3 * k, 0.25);
+                    add(style.chords, barBeat(bar) + at, 0.3, notes[k], 0.3, -0.3 + 0.3 * k, 0.25);
             }
         } else {
             const double length = style.beatsPerBar - (lastOfLoop ? 1.25 : 0.1);
@@ -345,24 +345,33 @@ void place(Stereo& mix, Mono& send, size_t start, const Mono& note, double pan, 
     }
 }
 
+// Mix levels: the tune on top, the bass and kick under it, the noisy percussion (whose
+// filtered noise has little energy per hit) lifted to sit just behind.
 double voiceGain(Voice v) {
     switch (v) {
         case Voice::Kick:
-            return 0.55;
+            return 0.4;
         case Voice::Snare:
-            return 0.22;
+            return 1.0;
         case Voice::HatClosed:
         case Voice::HatOpen:
-            return 0.18;
+            return 1.4;
         case Voice::Shaker:
-            return 0.16;
+            return 1.0;
         case Voice::WoodBlock:
-            return 0.2;
+            return 0.5;
         case Voice::Organ:
             return 0.22;
         case Voice::Tuba:
+            return 0.35;
         case Voice::PluckBass:
-            return 0.5;
+            return 0.3;
+        case Voice::Theremin:
+            return 0.28;
+        case Voice::Xylophone:
+            return 0.6;
+        case Voice::MusicBox:
+            return 0.28;
         default:
             return 0.4;
     }
@@ -388,7 +397,7 @@ const std::vector<Style>& allTracks() {
         // Bouncing and swung: pizzicato tune over an octave-jumping bass.
         {"track1", 120, 4, 32, 76, 0.62, 2, V::Pizzicato, V::Celesta, V::Organ, false, V::PluckBass,
          BassStyle::Bouncy, "x.......x.x.....", "....x.......x...", "x.o.x.o.x.o.x.o.",
-         ".......o.....o..", V::WoodBlock, "A A+ B A+"},
+         ".......x.....x..", V::WoodBlock, "A A+ B A+"},
         // A haunted fairground: organ tune, tuba oom-pah, xylophone runs.
         {"track2", 140, 4, 40, 67, 0.58, 1, V::Organ, V::Xylophone, V::Pizzicato, true, V::Tuba,
          BassStyle::OomPah, "x.......x.......", "....o.......o...", "..x...x...x...x.", "",
