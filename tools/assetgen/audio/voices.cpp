@@ -131,6 +131,7 @@ Mono xylophone(double f, double dur, double vel) {
     addPartial(m.data(), m.size(), 9.2 * f, 0.12, 0.008, 1.0);
     for (double& s : m) s *= vel;
     applyAttack(m, 0.0008);
+    applyRelease(m, 0.35, 0.1);
     return m;
 }
 
@@ -159,6 +160,7 @@ Mono kick(double vel) {
         m[i] = synth::fastSin(phase) * std::exp(-t / 0.16) * vel * 1.1;
     }
     applyAttack(m, 0.001);
+    applyRelease(m, 0.3, 0.1);
     return m;
 }
 
@@ -179,6 +181,7 @@ Mono snare(double vel, uint64_t seed) {
     addPartial(m.data(), m.size(), 185.0, 0.45, 0.05);
     addPartial(m.data(), m.size(), 330.0, 0.2, 0.03, 0.4);
     for (double& s : m) s *= vel;
+    applyAttack(m, 0.0008);
     return m;
 }
 
@@ -189,6 +192,7 @@ Mono woodBlock(double f, double vel) {
     addPartial(m.data(), m.size(), base * 2.57, 0.35, 0.012, 0.6);
     for (double& s : m) s *= vel;
     applyAttack(m, 0.0005);
+    applyRelease(m, 0.11, 0.04);
     return m;
 }
 
