@@ -182,9 +182,11 @@ struct Composer {
         // Broken chord in eighths, up and back down, with a soft echo a dotted eighth later.
         const int steps = style.beatsPerBar * 2 - (lastOfLoop ? 3 : 0);
         static constexpr std::array<int, 8> kShape = {0, 1, 2, 3, 2, 1, 2, 3};
-        // Bells sparkle an octave above the tune; wooden and plucked voices sit beside it.
-        const bool bell = style.counter == Voice::Celesta || style.counter == Voice::MusicBox;
-        const int lift = bell ? 7 : 0;
+        // Bells and xylophone sparkle an octave above the tune; the harpsichord and other
+        // plucked voices keep to the octave below it, out of the tune's way.
+        const bool high = style.counter == Voice::Celesta || style.counter == Voice::MusicBox ||
+                          style.counter == Voice::Xylophone;
+        const int lift = high ? 7 : -7;
         for (int i = 0; i < steps; ++i) {
             const int degree = chord + 2 * kShape[static_cast<size_t>(i % 8)] + lift;
             const double midi = degreeToMidi(style.rootMidi, degree, chord == 4);
