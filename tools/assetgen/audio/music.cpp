@@ -258,6 +258,14 @@ struct Composer {
         }
     }
 
+    // Two bars long, on the chord's third or fifth, low under the tune.
+    void playGhost(int bar, int chord, bool phraseEnd) {
+        const int degree = chord + (rng.chance(0.5) ? 2 : 4);
+        const double beats = 2.0 * style.beatsPerBar - (phraseEnd ? 1.0 : 0.25);
+        add(Voice::Ghost, barBeat(bar), beats,
+            degreeToMidi(style.rootMidi - 12, degree, chord == 4), 0.7, 0.25, 0.5);
+    }
+
     void playDrums(int bar, bool fill, bool lastOfLoop) {
         const int steps = style.beatsPerBar * 4;
         auto lane = [&](const std::string& pattern, Voice v, double level, double pan, double send,
@@ -318,6 +326,7 @@ struct Composer {
                 if (counter || isB || style.chordsOffBeat) playChords(bar, chord, last);
                 playBass(bar, chord, nextChord, last);
                 playDrums(bar, i == 7 && !last, last);
+                if (isB && style.ghost && i % 2 == 0) playGhost(bar, chord, i == 6);
             }
         }
     }
@@ -374,6 +383,8 @@ double voiceGain(Voice v) {
             return 0.6;
         case Voice::MusicBox:
             return 0.28;
+        case Voice::Ghost:
+            return 0.3;
         default:
             return 0.4;
     }
@@ -394,8 +405,26 @@ const std::vector<Style>& allTracks() {
     using V = Voice;
     static const std::vector<Style> tracks = {
         // A waltz for the menu: celesta tune, pizzicato bass, organ "pah-pah".
-        {"menu", 126, 3, 40, 74, 0.5, 1, V::Celesta, V::MusicBox, V::Organ, true, V::PluckBass,
-         BassStyle::Waltz, "o...........", "", "....o...o...", "", V::Shaker, "A A+ B B+ A+"},
+        {"menu",
+         126,
+         3,
+         40,
+         74,
+         0.5,
+         1,
+         V::Celesta,
+         V::MusicBox,
+         V::Organ,
+         true,
+         V::PluckBass,
+         BassStyle::Waltz,
+         "o...........",
+         "",
+         "....o...o...",
+         "",
+         V::Shaker,
+         "A A+ B B+ A+",
+         true},
         // Bouncing and swung: pizzicato tune over an octave-jumping bass.
         {"track1", 120, 4, 32, 76, 0.62, 2, V::Pizzicato, V::Celesta, V::Organ, false, V::PluckBass,
          BassStyle::Bouncy, "x.......x.x.....", "....x.......x...", "x.o.x.o.x.o.x.o.",
@@ -409,9 +438,26 @@ const std::vector<Style>& allTracks() {
          V::PluckBass, BassStyle::Walking, "x.......x.......", "....o.......o...", "",
          "x.o.x.o.x.o.x.o.", V::Shaker, "A+ B A+"},
         // Dancing bones: xylophone tune, music box, a syncopated tuba and a march beat.
-        {"track4", 135, 4, 32, 69, 0.55, 2, V::Xylophone, V::MusicBox, V::Pizzicato, true, V::Tuba,
-         BassStyle::Bones, "x.......x.......", "....x..o....x.oo", "", "x...x...x...x.x.",
-         V::WoodBlock, "A A+ B A+"},
+        {"track4",
+         135,
+         4,
+         32,
+         69,
+         0.55,
+         2,
+         V::Xylophone,
+         V::MusicBox,
+         V::Pizzicato,
+         true,
+         V::Tuba,
+         BassStyle::Bones,
+         "x.......x.......",
+         "....x..o....x.oo",
+         "",
+         "x...x...x...x.x.",
+         V::WoodBlock,
+         "A A+ B A+",
+         true},
     };
     return tracks;
 }

@@ -30,6 +30,8 @@ struct Style {
     voices::Voice extraVoice;
     // Sections of eight bars: 'A' and 'B' are tunes, a '+' after a letter adds the counter-line.
     std::string form;
+    // A ghostly voice holds long notes through the 'B' sections.
+    bool ghost = false;
 };
 
 const std::vector<Style>& allTracks();

@@ -151,6 +151,36 @@ Mono theremin(double f, double dur, double vel) {
     return m;
 }
 
+// Harmonics shaped by the two formants of an "oo" vowel, with a slow swell, a wide wavering
+// vibrato and a little breath: a friendly ghost rather than a choir.
+Mono ghost(double f, double dur, double vel, uint64_t seed) {
+    const double release = 0.35;
+    Mono m(samplesFor(dur + release), 0.0);
+    auto formant = [](double hz, double centre, double width) {
+        const double x = (hz - centre) / width;
+        return 1.0 / (1.0 + x * x);
+    };
+    std::vector<double> levels;
+    for (int k = 1; k * f < 3500.0 && k <= 16; ++k) {
+        const double hz = k * f;
+        levels.push_back((formant(hz, 320.0, 90.0) + 0.35 * formant(hz, 800.0, 140.0)) / k);
+    }
+    Rng rng(seed);
+    synth::Biquad breath = synth::Biquad::bandpass(700.0, 1.5);
+    double phase = 0.0;
+    for (size_t i = 0; i < m.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        phase += f * (1.0 + 0.009 * synth::fastSin(4.6 * t + 0.2)) / kRate;
+        double tone = 0.0;
+        for (size_t k = 0; k < levels.size(); ++k)
+            tone += levels[k] * synth::fastSin(static_cast<double>(k + 1) * phase);
+        const double swell = std::min(1.0, t / 0.3);
+        m[i] = (tone + 0.25 * breath.process(rng.bipolar())) * swell * vel;
+    }
+    applyRelease(m, dur, release);
+    return m;
+}
+
 Mono kick(double vel) {
     Mono m(samplesFor(0.4), 0.0);
     double phase = 0.0;
@@ -228,6 +258,8 @@ Mono renderNote(Voice voice, double freq, double duration, double velocity, uint
             return noiseHit(0.3, 0.09, synth::Biquad::highpass(6500.0), 0.7 * velocity, seed);
         case Voice::WoodBlock:
             return woodBlock(freq, velocity);
+        case Voice::Ghost:
+            return ghost(freq, duration, velocity, seed);
         case Voice::Shaker:
             return noiseHit(0.08, 0.025, synth::Biquad::bandpass(6000.0, 1.2), 1.1 * velocity,
                             seed);

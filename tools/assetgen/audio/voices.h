@@ -21,6 +21,7 @@ enum class Voice {
     HatOpen,
     WoodBlock,
     Shaker,
+    Ghost,  // a wordless "oooh": a breathy, wavering vowel for long held notes
 };
 
 // freq in Hz (ignored by the drums), duration in seconds (how long the key is held),
