@@ -79,6 +79,7 @@ double soundingRmsDb(const Decoded& d) {
         for (size_t i = start; i < end; ++i) sum += std::pow(d.samples[i] / 32768.0, 2);
         energy.push_back(sum / static_cast<double>(end - start));
     }
+    if (energy.empty()) return -200.0;
     const double loudest = *std::max_element(energy.begin(), energy.end());
     double sum = 0.0;
     int count = 0;
@@ -93,6 +94,7 @@ double soundingRmsDb(const Decoded& d) {
 
 // Rate at which the waveform crosses zero, as a rough measure of how bright a sound is (Hz).
 double crossingRate(const Decoded& d) {
+    if (d.frames() == 0) return 0.0;
     size_t crossings = 0;
     for (size_t i = 2; i < d.samples.size(); i += 2)
         if ((d.samples[i - 2] < 0) != (d.samples[i] < 0)) ++crossings;
