@@ -67,7 +67,7 @@ void writeMp3(const std::filesystem::path& path, const std::vector<int16_t>& sam
     lame_set_num_channels(lame, channels);
     lame_set_mode(lame, channels == 1 ? MONO : JOINT_STEREO);
     lame_set_brate(lame, channels == 1 ? 96 : 160);
-    lame_set_quality(lame, 3);
+    lame_set_quality(lame, 5);
     // The info frame records the encoder delay and padding, which lets a decoder drop them
     // and play the loop without a gap.
     lame_set_bWriteVbrTag(lame, 1);
