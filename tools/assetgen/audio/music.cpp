@@ -21,6 +21,13 @@ constexpr double kLeadIn = 0.015;
 // Length of the raised-cosine dip on each side of the join.
 constexpr double kJoinFade = 0.008;
 
+std::vector<std::string> sectionsOf(const Style& style) {
+    std::vector<std::string> sections;
+    std::istringstream in(style.form);
+    for (std::string token; in >> token;) sections.push_back(token);
+    return sections;
+}
+
 struct Event {
     Voice voice;
     double beat;    // onset, straight time
@@ -294,9 +301,7 @@ struct Composer {
     }
 
     void compose() {
-        std::vector<std::string> sections;
-        std::istringstream in(style.form);
-        for (std::string token; in >> token;) sections.push_back(token);
+        const std::vector<std::string> sections = sectionsOf(style);
         const Motif a1 = makeMotif(style, rng), a2 = makeMotif(style, rng);
         const Motif b1 = makeMotif(style, rng), b2 = makeMotif(style, rng);
         const int progA = rng.range(0, 1) * 2;  // 0 or 2
@@ -403,68 +408,113 @@ void circularly(size_t length, double leadInSeconds, Process&& process) {
 
 const std::vector<Style>& allTracks() {
     using V = Voice;
+    using B = BassStyle;
     static const std::vector<Style> tracks = {
-        // A waltz for the menu: celesta tune, pizzicato bass, organ "pah-pah".
-        {"menu",
-         126,
-         3,
-         40,
-         74,
-         0.5,
-         1,
-         V::Celesta,
-         V::MusicBox,
-         V::Organ,
-         true,
-         V::PluckBass,
-         BassStyle::Waltz,
-         "o...........",
-         "",
-         "....o...o...",
-         "",
-         V::Shaker,
-         "A A+ B B+ A+",
-         true},
+        // A waltz for the menu: celesta tune, plucked bass, organ "pah-pah", a ghost in the middle.
+        {.name = "menu",
+         .bpm = 126,
+         .beatsPerBar = 3,
+         .rootMidi = 74,
+         .swing = 0.5,
+         .density = 1,
+         .lead = V::Celesta,
+         .counter = V::MusicBox,
+         .chords = V::Organ,
+         .chordsOffBeat = true,
+         .bass = V::PluckBass,
+         .bassStyle = B::Waltz,
+         .kick = "o...........",
+         .snare = "",
+         .hat = "....o...o...",
+         .extra = "",
+         .extraVoice = V::Shaker,
+         .form = "A A+ B B+ A+",
+         .ghost = true},
         // Bouncing and swung: pizzicato tune over an octave-jumping bass.
-        {"track1", 120, 4, 32, 76, 0.62, 2, V::Pizzicato, V::Celesta, V::Organ, false, V::PluckBass,
-         BassStyle::Bouncy, "x.......x.x.....", "....x.......x...", "x.o.x.o.x.o.x.o.",
-         ".......x.....x..", V::WoodBlock, "A A+ B A+"},
+        {.name = "track1",
+         .bpm = 120,
+         .beatsPerBar = 4,
+         .rootMidi = 76,
+         .swing = 0.62,
+         .density = 2,
+         .lead = V::Pizzicato,
+         .counter = V::Celesta,
+         .chords = V::Organ,
+         .chordsOffBeat = false,
+         .bass = V::PluckBass,
+         .bassStyle = B::Bouncy,
+         .kick = "x.......x.x.....",
+         .snare = "....x.......x...",
+         .hat = "x.o.x.o.x.o.x.o.",
+         .extra = ".......x.....x..",
+         .extraVoice = V::WoodBlock,
+         .form = "A A+ B A+"},
         // A haunted fairground: organ tune, tuba oom-pah, xylophone runs.
-        {"track2", 140, 4, 40, 67, 0.58, 1, V::Organ, V::Xylophone, V::Pizzicato, true, V::Tuba,
-         BassStyle::OomPah, "x.......x.......", "....o.......o...", "..x...x...x...x.", "",
-         V::Shaker, "A A+ B B+ A+"},
+        {.name = "track2",
+         .bpm = 140,
+         .beatsPerBar = 4,
+         .rootMidi = 67,
+         .swing = 0.58,
+         .density = 1,
+         .lead = V::Organ,
+         .counter = V::Xylophone,
+         .chords = V::Pizzicato,
+         .chordsOffBeat = true,
+         .bass = V::Tuba,
+         .bassStyle = B::OomPah,
+         .kick = "x.......x.......",
+         .snare = "....o.......o...",
+         .hat = "..x...x...x...x.",
+         .extra = "",
+         .extraVoice = V::Shaker,
+         .form = "A A+ B B+ A+"},
         // A slow shuffle: theremin over harpsichord and a walking bass.
-        {"track3", 105, 4, 24, 72, 0.66, 0, V::Theremin, V::Harpsichord, V::Organ, false,
-         V::PluckBass, BassStyle::Walking, "x.......x.......", "....o.......o...", "",
-         "x.o.x.o.x.o.x.o.", V::Shaker, "A+ B A+"},
-        // Dancing bones: xylophone tune, music box, a syncopated tuba and a march beat.
-        {"track4",
-         135,
-         4,
-         32,
-         69,
-         0.55,
-         2,
-         V::Xylophone,
-         V::MusicBox,
-         V::Pizzicato,
-         true,
-         V::Tuba,
-         BassStyle::Bones,
-         "x.......x.......",
-         "....x..o....x.oo",
-         "",
-         "x...x...x...x.x.",
-         V::WoodBlock,
-         "A A+ B A+",
-         true},
+        {.name = "track3",
+         .bpm = 105,
+         .beatsPerBar = 4,
+         .rootMidi = 72,
+         .swing = 0.66,
+         .density = 0,
+         .lead = V::Theremin,
+         .counter = V::Harpsichord,
+         .chords = V::Organ,
+         .chordsOffBeat = false,
+         .bass = V::PluckBass,
+         .bassStyle = B::Walking,
+         .kick = "x.......x.......",
+         .snare = "....o.......o...",
+         .hat = "",
+         .extra = "x.o.x.o.x.o.x.o.",
+         .extraVoice = V::Shaker,
+         .form = "A+ B A+"},
+        // Dancing bones: xylophone tune, music box, a syncopated tuba, a march beat and a ghost.
+        {.name = "track4",
+         .bpm = 135,
+         .beatsPerBar = 4,
+         .rootMidi = 69,
+         .swing = 0.55,
+         .density = 2,
+         .lead = V::Xylophone,
+         .counter = V::MusicBox,
+         .chords = V::Pizzicato,
+         .chordsOffBeat = true,
+         .bass = V::Tuba,
+         .bassStyle = B::Bones,
+         .kick = "x.......x.......",
+         .snare = "....x..o....x.oo",
+         .hat = "",
+         .extra = "x...x...x...x.x.",
+         .extraVoice = V::WoodBlock,
+         .form = "A A+ B A+",
+         .ghost = true},
     };
     return tracks;
 }
 
 size_t loopLength(const Style& style) {
     const size_t perBeat = static_cast<size_t>(std::lround(60.0 * kRate / style.bpm));
-    return perBeat * static_cast<size_t>(style.beatsPerBar * style.bars);
+    const size_t bars = 8 * sectionsOf(style).size();
+    return perBeat * static_cast<size_t>(style.beatsPerBar) * bars;
 }
 
 std::vector<double> renderTrack(const Style& style) {

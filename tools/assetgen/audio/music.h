@@ -15,7 +15,6 @@ struct Style {
     std::string name;  // the file's base name
     double bpm;        // 2646000 / bpm must be whole, so a bar is a whole number of samples
     int beatsPerBar;   // 3 or 4
-    int bars;          // a multiple of 8: one section is eight bars
     int rootMidi;      // tonic of the minor key, in the octave of the tune
     double swing;      // where the off-beat eighth falls within the beat: 0.5 straight
     int density;       // 0 long notes, 1 medium, 2 busy tune
@@ -28,7 +27,8 @@ struct Style {
     // Per instrument, a step pattern per bar (4 steps a beat): 'x' hit, 'o' soft, '.' rest.
     std::string kick, snare, hat, extra;
     voices::Voice extraVoice;
-    // Sections of eight bars: 'A' and 'B' are tunes, a '+' after a letter adds the counter-line.
+    // Sections of eight bars, which set the loop's length: 'A' and 'B' are tunes, a '+' after
+    // a letter adds the counter-line.
     std::string form;
     // A ghostly voice holds long notes through the 'B' sections.
     bool ghost = false;

@@ -49,7 +49,7 @@ double gainToDb(double gain);
 double fastSin(double cycles);
 
 // A decaying sinusoid computed by rotation, far cheaper than calling sin per sample.
-// Adds amp * exp(-t / decay) * sin(2 pi f t + phase) into out[start ...] for up to length samples.
+// Adds amp * exp(-t / decay) * sin(2 pi f t + phase) into out[0 .. length).
 void addPartial(double* out, size_t length, double freq, double amp, double decay,
                 double phase = 0.0);
 
