@@ -26,8 +26,10 @@ class Kiv {
     const double centerX;
     const double centerY;
 
-    // The sound a button makes on release. The sound module sets this when it is made (it
-    // plays swipeAudio's playButtonSound); until then buttons are silent.
+    // The sound a button makes on release: swipeAudio's playButtonSound once the sound module
+    // exists. Kiv is made before the sound module, so the sound module fills this hook in when
+    // it is made (not wired yet: swipeAudio is still a stand-in); while it is empty, buttons
+    // are silent.
     std::function<void()> buttonSound;
 
     double centerPosX(double offsetX = 0) const { return centerX + offsetX; }
