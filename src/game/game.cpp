@@ -29,6 +29,7 @@ namespace grimtrail {
 // that compute values when they are made rely only on those before them.
 Game::Game(Engine& e, GameOptions options)
     : engine(e), log(e.log()), random(options.seed), deviceConfig(std::move(options.device)) {
+    constants = makeSwipeConstants(deviceConfig.aspectRatio, e.content().viewableContentHeight());
     utils = std::make_unique<Utils>(*this);
     kiv = std::make_unique<Kiv>(*this);
     kivtimer = std::make_unique<KivTimer>(*this);
