@@ -2,6 +2,7 @@
 
 #include "game/game.h"
 #include "platform/engine.h"
+#include "screens/diagnostic-board.h"
 
 namespace grimtrail {
 
@@ -30,7 +31,13 @@ std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const Sta
             engine.device().setLocalTime(*t, 0);
         }
     }
-    return std::make_unique<Game>(engine, o);
+    auto game = std::make_unique<Game>(engine, o);
+    Game& g = *game;
+    engine.stage().registerScene(DiagnosticBoardScene::kName,
+                                 [&g] { return std::make_unique<DiagnosticBoardScene>(g); });
+    // Until the splash and the menu exist, the game opens on the board's geometry.
+    engine.stage().gotoScene(DiagnosticBoardScene::kName);
+    return game;
 }
 
 void onSuspend(Game&) {}

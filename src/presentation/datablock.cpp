@@ -28,9 +28,9 @@ void Datablock::unloadDialogAssets() {
     dialogSheet.reset();
 }
 
-std::shared_ptr<SpriteObject> Datablock::strip(const char* image, double frameW, double frameH, int frames,
-                                               double stripW, double stripH, const char* sequence, double time,
-                                               int loops) {
+std::shared_ptr<SpriteObject> Datablock::strip(const char* image, double frameW, double frameH,
+                                               int frames, double stripW, double stripH,
+                                               const char* sequence, double time, int loops) {
     auto tex = game_.engine.texture(image);
     if (!tex) return nullptr;
     auto sheet = makeStripSheet(tex, stripW, stripH, frameW, frameH, frames);
@@ -38,7 +38,8 @@ std::shared_ptr<SpriteObject> Datablock::strip(const char* image, double frameW,
 }
 
 std::shared_ptr<SpriteObject> Datablock::createPieceCollectEffectAnim() {
-    return strip("images/effects/piece-collect-animation.png", 32, 32, 8, 128, 64, "flare", 1500, 0);
+    return strip("images/effects/piece-collect-animation.png", 32, 32, 8, 128, 64, "flare", 1500,
+                 0);
 }
 std::shared_ptr<SpriteObject> Datablock::createDestroyLockAnim() {
     return strip("images/effects/destroy-lock.png", 64, 64, 8, 256, 128, "noLoop", 500, 1);

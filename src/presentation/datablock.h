@@ -11,7 +11,7 @@ struct ImageSheet;
 struct SheetInfo;
 
 class Datablock {
-public:
+  public:
     static constexpr const char* GAME_SHEET_IMAGE = "images/game/game-assets.png";
     static constexpr const char* DIALOG_SHEET_IMAGE = "images/dialog/dialog-assets.png";
 
@@ -38,10 +38,10 @@ public:
     std::shared_ptr<SpriteObject> createFreezeTimerEndAnim();
     std::shared_ptr<SpriteObject> createSelectPieceEffectAnim();
 
-private:
+  private:
     std::shared_ptr<SpriteObject> strip(const char* image, double frameW, double frameH, int frames,
-                                        double stripW, double stripH, const char* sequence, double time,
-                                        int loops);
+                                        double stripW, double stripH, const char* sequence,
+                                        double time, int loops);
     Game& game_;
 };
 

@@ -24,8 +24,8 @@ void DiagnosticBoardScene::create(const nlohmann::json&) {
     Engine& e = game_.engine;
     auto& c = game_.constants;
     const auto& content = e.content();
-    auto bg = e.newRect(&view(), content.contentWidth / 2.0, content.contentHeight / 2.0, content.contentWidth,
-                        content.contentHeight);
+    auto bg = e.newRect(&view(), content.contentWidth / 2.0, content.contentHeight / 2.0,
+                        content.contentWidth, content.contentHeight);
     bg->fill = {0.10, 0.07, 0.16, 1};
     bg->gradientBottom = Color{0.02, 0.02, 0.05, 1};
 
@@ -37,7 +37,7 @@ void DiagnosticBoardScene::create(const nlohmann::json&) {
         for (int col = 0; col < BOARD_COLS; ++col) {
             const Point* p = game_.swipeUtils->getPiecePos(row, col);
             auto hex = e.newPolygon(board.get(), p->x, p->y, shape);
-            hex->fill = {1.0, 0.55, 0.1, 0};
+            hex->fill = kCellFill;
             hex->strokeWidth = 1.5;
             hex->stroke = {0.85, 0.8, 1.0, 1};
             hex->name = "cell " + std::to_string(row) + "," + std::to_string(col);
@@ -45,11 +45,12 @@ void DiagnosticBoardScene::create(const nlohmann::json&) {
         }
     }
     label_ = e.newText(&view(), "touch a cell", content.contentWidth / 2.0,
-                       (content.contentHeight - content.viewableContentHeight()) / 2 + 40, "Ghostwriter", 18, 0,
-                       TextAlign::Center);
+                       (content.contentHeight - content.viewableContentHeight()) / 2 + 40,
+                       "Ghostwriter", 18, 0, TextAlign::Center);
     label_->setFillColor(0.9, 0.85, 1.0);
     listener_ = e.input().addTouchListener([this](const TouchEvent& ev) {
-        if (ev.phase == TouchPhase::began || ev.phase == TouchPhase::moved) return touch(ev.x, ev.y);
+        if (ev.phase == TouchPhase::began || ev.phase == TouchPhase::moved)
+            return touch(ev.x, ev.y);
         return false;
     });
 }
@@ -70,7 +71,7 @@ bool DiagnosticBoardScene::touch(double contentX, double contentY) {
     selRow_ = row;
     selCol_ = col;
     for (int i = 0; i < static_cast<int>(cells_.size()); ++i) {
-        cells_[i]->fill.a = (i == row * BOARD_COLS + col) ? 0.8 : 0;
+        cells_[i]->fill = (i == row * BOARD_COLS + col) ? kSelectedFill : kCellFill;
     }
     label_->setText(row < 0 ? "outside the board"
                             : "row " + std::to_string(row) + ", column " + std::to_string(col));

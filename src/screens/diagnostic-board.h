@@ -13,8 +13,10 @@ namespace grimtrail {
 class Game;
 
 class DiagnosticBoardScene : public Scene {
-public:
+  public:
     static constexpr const char* kName = "diagnostic-board";
+    static constexpr Color kCellFill{0.22, 0.16, 0.36, 1};
+    static constexpr Color kSelectedFill{1.0, 0.55, 0.1, 1};
     explicit DiagnosticBoardScene(Game& game) : game_(game) {}
 
     void create(const nlohmann::json& params) override;
@@ -25,7 +27,7 @@ public:
     int selectedCol() const { return selCol_; }
     bool touch(double contentX, double contentY);
 
-private:
+  private:
     Game& game_;
     std::vector<std::shared_ptr<PolygonObject>> cells_;
     std::shared_ptr<TextObject> label_;
