@@ -1,5 +1,6 @@
 #include "game/startup.h"
 
+#include "game/app.h"
 #include "game/game.h"
 #include "platform/engine.h"
 #include "screens/diagnostic-board.h"
@@ -40,7 +41,7 @@ std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const Sta
     return game;
 }
 
-void onSuspend(Game&) {}
-void onQuit(Game&) {}
+void onSuspend(Game& game) { game.app->onSuspend(); }
+void onQuit(Game& game) { game.app->onQuit(); }
 
 }  // namespace grimtrail

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "game/app.h"
+#include "presentation/game-scene.h"
+#include "rules/swipe-engine-delegate.h"
+#include "support/test-game.h"
+
+using namespace grimtrail;
+using grimtrail::testing::TestGame;
+
+namespace {
+struct Plain : Scene {};
+struct Modal : Scene, BackButtonHandler {
+    int& handled;
+    explicit Modal(int& h) : handled(h) {}
+    void handleBackButton() override { ++handled; }
+};
+
+bool back(Engine& e, const std::string& key = "back", const std::string& phase = "up") {
+    return e.input().dispatchKey({key, phase});
+}
+}  // namespace
+
+TEST(BackKey, RoutedToTheDialogThenThePauseThenClosing) {
+    TestGame t;
+    Engine& e = *t.engine;
+    Game& g = *t.game;
+    int handled = 0;
+    e.stage().registerScene("scripts.menu", [] { return std::make_unique<Plain>(); });
+    e.stage().registerScene(App::GAME_SCENE, [] { return std::make_unique<Plain>(); });
+    e.stage().registerScene(App::MODAL_SCENE, [&] { return std::make_unique<Modal>(handled); });
+    GameScene board(g);
+
+    // In the game with a dialog open: only the dialog's own handling runs.
+    e.stage().gotoScene(App::GAME_SCENE);
+    g.gameBoard = &board;
+    e.stage().showOverlay(App::MODAL_SCENE);
+    EXPECT_TRUE(back(e));
+    EXPECT_EQ(handled, 1);
+    EXPECT_EQ(board.callCount("showPause"), 0);
+    EXPECT_FALSE(e.device().quitRequested());
+
+    // In the game without a dialog: the pause dialog. Other keys and the down phase pass.
+    e.stage().hideOverlay();
+    EXPECT_FALSE(back(e, "back", "down"));
+    EXPECT_FALSE(back(e, "a"));
+    EXPECT_FALSE(back(e, "9"));  // not a simulator
+    EXPECT_TRUE(back(e));
+    EXPECT_EQ(board.callCount("showPause"), 1);
+    g.gameBoard = nullptr;
+
+    // In the menu: the application closes.
+    e.stage().gotoScene("scripts.menu");
+    e.stage().removeScene(App::GAME_SCENE);
+    EXPECT_TRUE(back(e));
+    EXPECT_TRUE(e.device().quitRequested());
+}
+
+TEST(BackKey, NineActsAsBackOnlyInTheSimulator) {
+    DeviceConfig sim;
+    sim.environment = "simulator";
+    TestGame t(1, sim);
+    EXPECT_TRUE(back(*t.engine, "9"));
+    EXPECT_TRUE(t.engine->device().quitRequested());
+}
+
+TEST(Suspend, SavesTheRunningGameThroughTheController) {
+    TestGame t;
+    t.game->app->onSuspend();
+    t.game->app->onQuit();
+    EXPECT_EQ(t.game->swipeEngine->callCount("saveGame"), 2);
+}
