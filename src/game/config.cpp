@@ -77,6 +77,16 @@ ImageSet chooseImageSet(const DeviceConfig& device, int pixelWidth, int pixelHei
     return {};
 }
 
+ContentArea makeContentArea(const DeviceConfig& device, int pixelWidth, int pixelHeight) {
+    const ContentSize size = computeContentSize(device, pixelWidth, pixelHeight);
+    ContentArea area;
+    area.contentWidth = size.width;
+    area.contentHeight = size.height;
+    area.screenWidth = pixelWidth;
+    area.screenHeight = pixelHeight;
+    return area;
+}
+
 const std::vector<DevicePreset>& devicePresets() {
     static const std::vector<DevicePreset> presets = [] {
         struct Row {

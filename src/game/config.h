@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/content.h"
+
 namespace grimtrail {
 
 // Feature switches, fixed at start-up.
@@ -59,6 +61,9 @@ struct ImageSet {
 // screen/content ratios, since the content area fills the screen.
 ImageSet chooseImageSet(const DeviceConfig& device, int pixelWidth, int pixelHeight,
                         ContentSize content);
+
+// The content area for the screen: the chosen content size on that screen's pixels.
+ContentArea makeContentArea(const DeviceConfig& device, int pixelWidth, int pixelHeight);
 
 // A simulated device of `--device NAME`.
 struct DevicePreset {

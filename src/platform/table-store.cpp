@@ -100,7 +100,9 @@ std::string resolveDocumentsDirectory(const std::string& override) {
 std::optional<std::string> readTextFile(const std::string& path, size_t maxBytes,
                                         std::string* error) {
     if (error) error->clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a pipe under a save file's name cannot stall the start; it is then
+    // refused as not a regular file. Reads of regular files are unaffected.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno != ENOENT && error) *error = errnoText(errno);
         return std::nullopt;

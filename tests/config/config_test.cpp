@@ -135,6 +135,10 @@ TEST(DevicePresets, FixPixelsAndPlatformFacts) {
         EXPECT_EQ(p->config.iOS, c.iOS) << c.name;
         EXPECT_DOUBLE_EQ(p->config.aspectRatio, static_cast<double>(c.h) / c.w) << c.name;
         EXPECT_EQ(computeContentSize(p->config, c.w, c.h), c.content) << c.name;
+        const ContentArea area = makeContentArea(p->config, c.w, c.h);
+        EXPECT_EQ((ContentSize{area.contentWidth, area.contentHeight}), c.content) << c.name;
+        EXPECT_EQ(area.screenWidth, c.w) << c.name;
+        EXPECT_EQ(area.screenHeight, c.h) << c.name;
     }
     EXPECT_TRUE(findDevicePreset("kindle")->config.isAmazonStore());
     EXPECT_TRUE(findDevicePreset("kindle")->config.isAndroid());

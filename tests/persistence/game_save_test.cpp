@@ -201,9 +201,12 @@ TEST(LegacyTakeOver, ReadsEarlierFilesOnceOnAndroidAndIOS) {
         }
         if (c.legacy != c.documents + "/")
             writeFile(legacy + "state-data.json", "{ levelUpCount = 99 }");
+        writeFile(docs + "/migrated-flag.json", R"({"migrated":true,"stale":1})");
         StartedGame again(docs, preset(c.device));
         EXPECT_EQ(again.game->state["levelUpCount"], 1);
         EXPECT_TRUE(again.log.lines().empty());
+        // The marker is written on every start, not only on the first.
+        EXPECT_EQ(again.game->GameData->loadMigrationFlag(), (json{{"migrated", true}}));
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,6 +91,25 @@ TEST(TableStore, MissingFileLoadsAsNothingQuietly) {
     EXPECT_TRUE(fs::is_directory(dir.path + "/made/on/demand"));
     EXPECT_FALSE(store.load("never-saved"));
     EXPECT_TRUE(log.lines().empty());
+}
+
+// Something that is not a file under a table's name is not read (a pipe would block) and not
+// moved aside as if its content were bad.
+TEST(TableStore, NonFileUnderATableNameIsNotRead) {
+    TempDir dir;
+    Log log(false);
+    TableStore store(dir.path, log);
+    ASSERT_EQ(::mkfifo((dir.path + "/pipe.json").c_str(), 0600), 0);
+    fs::create_directory(dir.path + "/folder.json");
+    for (const char* name : {"pipe", "folder"}) {
+        log.clear();
+        EXPECT_FALSE(store.load(name)) << name;
+        ASSERT_EQ(log.lines().size(), 1u) << name;
+        EXPECT_NE(log.lines()[0].find(store.pathOf(name) + ": not a regular file"),
+                  std::string::npos)
+            << log.lines()[0];
+        EXPECT_TRUE(fs::exists(store.pathOf(name))) << name;
+    }
 }
 
 TEST(TableStore, RefusesNamesThatLeaveTheDirectory) {

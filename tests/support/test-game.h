@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "game/game.h"
@@ -32,7 +33,8 @@ struct TempDir {
     TempDir() {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "grimtrail-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path = pattern;
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make " + pattern);
+        path = pattern;
     }
     ~TempDir() {
         std::error_code ec;
