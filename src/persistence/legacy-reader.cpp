@@ -54,6 +54,32 @@ bool isReserved(std::string_view s) {
     return false;
 }
 
+// The character of a one-letter escape such as "\n", or -1.
+int simpleEscape(char c) {
+    switch (c) {
+        case 'a':
+            return '\a';
+        case 'b':
+            return '\b';
+        case 'f':
+            return '\f';
+        case 'n':
+            return '\n';
+        case 'r':
+            return '\r';
+        case 't':
+            return '\t';
+        case 'v':
+            return '\v';
+        case '\\':
+        case '"':
+        case '\'':
+            return c;
+        default:
+            return -1;
+    }
+}
+
 void appendUtf8(std::string& out, uint32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
@@ -223,47 +249,12 @@ class Lexer {
             ++pos_;
             if (pos_ >= s_.size()) break;
             c = s_[pos_];
+            if (int e = simpleEscape(c); e >= 0) {
+                out += static_cast<char>(e);
+                ++pos_;
+                continue;
+            }
             switch (c) {
-                case 'a':
-                    out += '\a';
-                    ++pos_;
-                    break;
-                case 'b':
-                    out += '\b';
-                    ++pos_;
-                    break;
-                case 'f':
-                    out += '\f';
-                    ++pos_;
-                    break;
-                case 'n':
-                    out += '\n';
-                    ++pos_;
-                    break;
-                case 'r':
-                    out += '\r';
-                    ++pos_;
-                    break;
-                case 't':
-                    out += '\t';
-                    ++pos_;
-                    break;
-                case 'v':
-                    out += '\v';
-                    ++pos_;
-                    break;
-                case '\\':
-                    out += '\\';
-                    ++pos_;
-                    break;
-                case '"':
-                    out += '"';
-                    ++pos_;
-                    break;
-                case '\'':
-                    out += '\'';
-                    ++pos_;
-                    break;
                 case '\n':
                 case '\r':
                     takeNewline();
