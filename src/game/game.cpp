@@ -8,6 +8,7 @@
 #include "persistence/game-save.h"
 #include "persistence/inventory.h"
 #include "platform/engine.h"
+#include "platform/table-store.h"
 #include "presentation/backgrounds.h"
 #include "presentation/datablock.h"
 #include "presentation/effect-generator.h"
@@ -36,6 +37,7 @@ Game::Game(Engine& e, GameOptions options)
     app = std::make_unique<App>(*this);
     gameFont = std::make_unique<GameFont>(*this);
     datablock = std::make_unique<Datablock>(*this);
+    tableStore = std::make_unique<TableStore>(resolveDocumentsDirectory(options.documentsDir), log);
     GameData = std::make_unique<GameSave>(*this);
     sgs = std::make_unique<Sgs>(*this);
     tutorial = std::make_unique<Tutorial>(*this);

@@ -43,6 +43,7 @@ class ColorManager;
 class MusicManager;
 class Tutorial;
 class GameSave;
+class TableStore;
 class Inventory;
 class Sgs;
 class Analytics;
@@ -52,6 +53,8 @@ class ZeusThunderPowerUp;
 struct GameOptions {
     uint64_t seed = 1;
     DeviceConfig device;
+    // The documents directory for the save files; empty: resolved from the environment.
+    std::string documentsDir;
 };
 
 class Game {
@@ -105,6 +108,7 @@ class Game {
     std::unique_ptr<Tutorial> tutorial;
 
     // Persistence.
+    std::unique_ptr<TableStore> tableStore;
     std::unique_ptr<GameSave> GameData;
     std::unique_ptr<Inventory> inventory;
 

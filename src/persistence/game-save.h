@@ -1,5 +1,11 @@
-// Every save file of the game (`GameData`).
+// Every save file of the game (`GameData`): the only module that knows file names. Each file
+// holds one table, written whole through the table store and read afresh on every load; nothing
+// is kept in memory. It also takes over, once, the save files of the earlier release.
 #pragma once
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
 
 namespace grimtrail {
 
@@ -9,8 +15,44 @@ class GameSave {
   public:
     explicit GameSave(Game& game) : game_(game) {}
 
+    // The file name of a game mode's saved game: "0game-data" .. "3game-data".
+    static std::string gameFileName(int mode);
+
+    // Saves the record {levelData, pointData, boardData} of a mode. Note the argument order:
+    // point block, level block, board block.
+    void saveGame(int mode, const nlohmann::json& pointData, const nlohmann::json& levelData,
+                  const nlohmann::json& boardData);
+    std::optional<nlohmann::json> loadGame(int mode);
+
+    void saveState(const nlohmann::json& state);
+    std::optional<nlohmann::json> loadState();
+    void saveConfig(const nlohmann::json& config);
+    std::optional<nlohmann::json> loadConfig();
+    void saveAudit(const nlohmann::json& audit);
+    std::optional<nlohmann::json> loadAudit();
+    void saveInventory(const nlohmann::json& inventory);
+    std::optional<nlohmann::json> loadInventory();
+
+    // The marker {migrated = true} in "migrated-flag".
+    void saveMigrationFlag();
+    std::optional<nlohmann::json> loadMigrationFlag();
+
+    // Takes over the earlier release's files on Android and iOS, unless the marker exists.
+    // Never stops the start: an unreadable file is logged and skipped.
+    void importLegacySaveFiles();
+
+    // Where the earlier release's files are, for the documents directory `documents` of this
+    // device; nothing when there are none to look for (other platforms, or an Android path
+    // without "/app_data/"). Ends with "/".
+    std::optional<std::string> legacyDirectory(const std::string& documents) const;
+
   private:
-    [[maybe_unused]] Game& game_;
+    void save(const std::string& name, const nlohmann::json& table);
+    // Every file of ours holds a table of fields; anything else is reported and moved aside.
+    std::optional<nlohmann::json> load(const std::string& name);
+    std::optional<nlohmann::json> readLegacy(const std::string& directory, const std::string& name);
+
+    Game& game_;
 };
 
 }  // namespace grimtrail

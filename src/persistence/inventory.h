@@ -1,16 +1,33 @@
-// The player's items and the daily bonus (`inventory`).
+// The player's items (`inventory`), kept in "inventory-data" as {items = {[id text] = record}}.
+// An item record has `id`, `quantity` and, when made by createItem, `title`.
 #pragma once
+#include <nlohmann/json.hpp>
 
 namespace grimtrail {
 
 class Game;
 
+constexpr int ITEM_ID_ZEUS_THUNDER = 1;
+
 class Inventory {
   public:
     explicit Inventory(Game& game) : game_(game) {}
 
+    // Loads the items; empty when the file or its `items` field is missing.
+    void init();
+    // Saves {items = ...}.
+    void save();
+    // The stored record of an id, or nullptr. The caller may change its quantity, then save().
+    nlohmann::json* getItem(int id);
+    // Stores {id, quantity} of the record, or adds its quantity to the stored one; then saves.
+    // A record without a whole-number id or quantity is refused with a log line.
+    void addItem(const nlohmann::json& item);
+    // A new, unstored record with quantity 0 ("Thunder Bolt" for the thunder bolt).
+    nlohmann::json createItem(int id) const;
+
   private:
-    [[maybe_unused]] Game& game_;
+    Game& game_;
+    nlohmann::json items_ = nlohmann::json::object();
 };
 
 }  // namespace grimtrail

@@ -1,0 +1,38 @@
+// The table store's reader on arbitrary file contents: it must never crash or hang, must give a
+// reason for every refusal, and a table it accepts holds no absent values and is written and
+// read back unchanged.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "platform/table-store.h"
+
+namespace {
+
+bool holdsAbsent(const nlohmann::json& v) {
+    if (v.is_null()) return true;
+    if (v.is_object() || v.is_array()) {
+        for (const auto& child : v) {
+            if (holdsAbsent(child)) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    std::string error;
+    auto table = grimtrail::TableStore::parse(text, &error);
+    if (!table) {
+        if (error.empty()) std::abort();
+        return 0;
+    }
+    if ((!table->is_object() && !table->is_array()) || holdsAbsent(*table)) std::abort();
+    auto again = grimtrail::TableStore::parse(grimtrail::TableStore::serialize(*table), &error);
+    if (!again || *again != *table) std::abort();
+    return 0;
+}

@@ -1,0 +1,71 @@
+// The table store: saves a table (a JSON object or list) under a name as one ".json" file in the
+// documents directory and loads it back. Lists stay lists, object keys are text, and absent
+// (null) values are never stored. Every save goes to a temporary file in the same directory that
+// is flushed to disk and renamed over the old file, so a crash or a full disk never leaves a
+// half-written file. A file that does not parse loads as nothing and is moved aside under a
+// "<file>.corrupt-N" name, never overwriting an earlier one, for the player to recover.
+#pragma once
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace grimtrail {
+
+class Log;
+
+// The documents directory: `override` when given, else $XDG_DATA_HOME/grimtrail, else
+// $HOME/.local/share/grimtrail. Relative or empty XDG_DATA_HOME values are ignored, as the
+// base-directory rules ask. Nothing is created here.
+std::string resolveDocumentsDirectory(const std::string& override);
+std::string resolveDocumentsDirectory(const std::string& override, const char* xdgDataHome,
+                                      const char* home);
+
+// Reads a whole file; nothing when it does not exist. A file that cannot be read or is larger
+// than maxBytes also gives nothing, with the reason in *error.
+std::optional<std::string> readTextFile(const std::string& path, size_t maxBytes,
+                                        std::string* error = nullptr);
+
+class TableStore {
+  public:
+    static constexpr const char* kExtension = ".json";
+    // Deeper tables are refused when read: the game's tables are a few levels deep.
+    static constexpr int kMaxDepth = 64;
+
+    // Creates the directory (and its parents) when missing; a failure is logged, and every
+    // save then fails and is logged in turn.
+    TableStore(std::string directory, Log& log);
+
+    const std::string& directory() const { return directory_; }
+    // The file of a table name.
+    std::string pathOf(std::string_view name) const;
+
+    // Writes the whole table, without its absent values, replacing the file. False (and one
+    // log line naming the file and the reason) when it could not; the old file is then intact.
+    bool save(std::string_view name, const nlohmann::json& table);
+    // The table, or nothing when the file does not exist, cannot be read or does not hold a
+    // table (logged, and moved aside when its content is bad).
+    std::optional<nlohmann::json> load(std::string_view name);
+
+    // The table a file's text holds: an object or a list, absent values removed. Nothing, with
+    // the reason in *error, when the text is not JSON, nests too deep or holds no table.
+    static std::optional<nlohmann::json> parse(std::string_view text, std::string* error = nullptr);
+    // The text save() writes for a table (invalid UTF-8 in texts is replaced, never thrown on).
+    static std::string serialize(const nlohmann::json& table);
+    // A copy without null values, at any depth: nulls are dropped from objects and lists.
+    static nlohmann::json withoutAbsent(const nlohmann::json& value);
+
+    // Moves a file aside as "<file>.corrupt-N" with the first N not in use; the new path, or
+    // nothing when it could not be moved.
+    std::optional<std::string> moveAside(const std::string& path);
+
+  private:
+    bool validName(std::string_view name, const char* action);
+
+    std::string directory_;
+    Log& log_;
+};
+
+}  // namespace grimtrail

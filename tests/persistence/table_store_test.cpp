@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "platform/log.h"
+#include "platform/table-store.h"
+#include "support/test-game.h"
+
+using namespace grimtrail;
+using grimtrail::testing::TempDir;
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Names in the directory other than the given files (temporary files left behind, say).
+std::vector<std::string> listDir(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+TEST(TableStore, KeepsListsTextKeysNestingAndDropsAbsentValues) {
+    TempDir dir;
+    Log log(false);
+    TableStore store(dir.path, log);
+
+    json board = json::object();
+    for (int r = 0; r <= 6; ++r) board[std::to_string(r)] = {{"value", r}, {"tile", r % 2 == 0}};
+    const json saved = {
+        {"text", "héllo \"quoted\"\n"},
+        {"int", -42},
+        {"big", 9007199254740993LL},
+        {"real", 0.8},
+        {"flag", false},
+        {"list", {1, "two", {{"three", 3}}, json::array({4, 5})}},
+        {"board", board},
+        {"gone", nullptr},
+        {"nested", {{"deeper", {{"absent", nullptr}, {"kept", true}}}}},
+        {"holey", {1, nullptr, 3}},
+        {"emptyList", json::array()},
+        {"emptyTable", json::object()},
+    };
+    ASSERT_TRUE(store.save("t", saved));
+
+    json expected = saved;
+    expected.erase("gone");
+    expected["nested"]["deeper"].erase("absent");
+    expected["holey"] = {1, 3};  // a list never holds an absent value
+    auto loaded = store.load("t");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(*loaded, expected);
+    EXPECT_TRUE((*loaded)["list"].is_array());
+    EXPECT_TRUE((*loaded)["board"].contains("6"));
+    EXPECT_TRUE((*loaded)["emptyList"].is_array());
+    EXPECT_TRUE((*loaded)["emptyTable"].is_object());
+
+    // The file is the JSON text, under the name with its extension, and nothing else is left.
+    EXPECT_EQ(store.pathOf("t"), dir.path + "/t.json");
+    EXPECT_EQ(listDir(dir.path), std::vector<std::string>{"t.json"});
+    EXPECT_EQ(json::parse(slurp(dir.path + "/t.json")), expected);
+
+    // A save replaces the whole table; a list at the top stays a list.
+    ASSERT_TRUE(store.save("t", json::array({"a", nullptr, "b"})));
+    EXPECT_EQ(store.load("t"), json::array({"a", "b"}));
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(TableStore, MissingFileLoadsAsNothingQuietly) {
+    TempDir dir;
+    Log log(false);
+    TableStore store(dir.path + "/made/on/demand", log);
+    EXPECT_TRUE(fs::is_directory(dir.path + "/made/on/demand"));
+    EXPECT_FALSE(store.load("never-saved"));
+    EXPECT_TRUE(log.lines().empty());
+}
+
+// Something that is not a file under a table's name is not read (a pipe would block) and not
+// moved aside as if its content were bad.
+TEST(TableStore, NonFileUnderATableNameIsNotRead) {
+    TempDir dir;
+    Log log(false);
+    TableStore store(dir.path, log);
+    ASSERT_EQ(::mkfifo((dir.path + "/pipe.json").c_str(), 0600), 0);
+    fs::create_directory(dir.path + "/folder.json");
+    for (const char* name : {"pipe", "folder"}) {
+        log.clear();
+        EXPECT_FALSE(store.load(name)) << name;
+        ASSERT_EQ(log.lines().size(), 1u) << name;
+        EXPECT_NE(log.lines()[0].find(store.pathOf(name) + ": not a regular file"),
+                  std::string::npos)
+            << log.lines()[0];
+        EXPECT_TRUE(fs::exists(store.pathOf(name))) << name;
+    }
+}
+
+TEST(TableStore, RefusesNamesThatLeaveTheDirectory) {
+    TempDir dir;
+    Log log(false);
+    TableStore store(dir.path + "/docs", log);
+    for (const char* name : {"../escape", "a/b", "", "..", "."}) {
+        log.clear();
+        EXPECT_FALSE(store.save(name, json::object())) << name;
+        EXPECT_FALSE(store.load(name)) << name;
+        EXPECT_EQ(log.lines().size(), 2u) << name;
+    }
+    EXPECT_FALSE(fs::exists(dir.path + "/escape.json"));
+    EXPECT_FALSE(store.save("scalar", 5));
+    EXPECT_TRUE(log.contains("scalar.json: not a table"));
+}
+
+TEST(TableStore, CorruptFileLoadsAsNothingAndIsMovedAsideNeverOverwritten) {
+    const std::string corrupt[] = {
+        "{\"firstRun\": tru",  // cut off mid-write
+        "",                    // empty
+        std::string("\x00\x01\x02 garbage", 11),
+        "42",                                   // JSON, but no table
+        "{\"a\": \"\xff\xfe\"}",                // invalid UTF-8
+        "{\"a\":1} trailing",                   // text after the table
+        "local function init() return {} end",  // earlier notation
+    };
+    TempDir dir;
+    Log log(false);
+    TableStore store(dir.path, log);
+    const std::string path = dir.path + "/state-data.json";
+    writeFile(path + ".corrupt-2", "an earlier recovery, not ours to touch");
+
+    std::vector<std::string> movedTo;
+    for (const std::string& content : corrupt) {
+        writeFile(path, content);
+        log.clear();
+        EXPECT_FALSE(store.load("state-data")) << content;
+        ASSERT_EQ(log.lines().size(), 1u) << content;
+        const std::string& line = log.lines().front();
+        EXPECT_NE(line.find(path + " is corrupt"), std::string::npos) << line;
+        EXPECT_FALSE(fs::exists(path)) << content;
+        const size_t at = line.find("moved aside to ");
+        ASSERT_NE(at, std::string::npos) << line;
+        const std::string target = line.substr(at + 15);
+        EXPECT_EQ(slurp(target), content);
+        movedTo.push_back(target);
+    }
+    EXPECT_EQ(movedTo[0], path + ".corrupt-1");
+    EXPECT_EQ(movedTo[1], path + ".corrupt-3");
+    EXPECT_EQ(movedTo[2], path + ".corrupt-4");
+    EXPECT_EQ(slurp(path + ".corrupt-2"), "an earlier recovery, not ours to touch");
+}
+
+TEST(TableStore, ParseLimitsNestingWithoutCountingTexts) {
+    auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    EXPECT_TRUE(TableStore::parse(nested(TableStore::kMaxDepth)));
+    std::string error;
+    EXPECT_FALSE(TableStore::parse(nested(TableStore::kMaxDepth + 1), &error));
+    EXPECT_NE(error.find("nested deeper"), std::string::npos);
+    EXPECT_FALSE(TableStore::parse(nested(100000), &error));
+    // Brackets inside texts, escaped quotes included, are not nesting.
+    const std::string text =
+        "{\"a\":\"" + std::string(200, '[') + "\\\"" + std::string(200, '{') + "\"}";
+    auto t = TableStore::parse(text, &error);
+    ASSERT_TRUE(t) << error;
+    EXPECT_EQ((*t)["a"].get<std::string>().size(), 401u);
+}
+
+TEST(DocumentsDirectory, ResolvesFromOverrideThenEnvironment) {
+    struct Case {
+        const char* override;
+        const char* xdg;
+        const char* home;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/given", "/xdg", "/home/p", "/given"},
+        {"", "/xdg", "/home/p", "/xdg/grimtrail"},
+        {"", nullptr, "/home/p", "/home/p/.local/share/grimtrail"},
+        {"", "", "/home/p", "/home/p/.local/share/grimtrail"},
+        {"", "relative/dir", "/home/p", "/home/p/.local/share/grimtrail"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(resolveDocumentsDirectory(c.override, c.xdg, c.home), c.expected)
+            << c.override << "|" << (c.xdg ? c.xdg : "(unset)");
+    }
+    // Without HOME the account's home directory is used, never an empty path.
+    const std::string noHome = resolveDocumentsDirectory("", nullptr, nullptr);
+    EXPECT_NE(noHome.find("/.local/share/grimtrail"), std::string::npos);
+    ASSERT_FALSE(noHome.empty());
+    EXPECT_EQ(noHome.front(), '/');
+}
+
+// A child saves in a loop, alternating two tables, and is killed at seeded moments. However the
+// kill falls, the file on disk must parse and hold one of the two tables.
+TEST(TableStoreCrash, KilledWhileSavingLeavesTheOldOrTheNewTable) {
+    TempDir dir;
+    auto table = [](const char* which, char fill) {
+        return json{{"which", which},
+                    {"fill", std::string(256 * 1024, fill)},
+                    {"list", json::array({which, fill, 1, 2, 3})}};
+    };
+    const json a = table("A", 'a'), b = table("B", 'b');
+    {
+        Log log(false);
+        TableStore store(dir.path, log);
+        ASSERT_TRUE(store.save("t", a));
+    }
+    std::mt19937 rng(20261223);
+    std::uniform_int_distribution<int> delayUs(0, 6000);
+    int sawA = 0, sawB = 0;
+    for (int i = 0; i < 200; ++i) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            Log log(false);
+            TableStore store(dir.path, log);
+            for (unsigned n = 1;; ++n) store.save("t", n % 2 ? b : a);
+        }
+        ::usleep(static_cast<useconds_t>(delayUs(rng)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        std::string error;
+        auto text = readTextFile(dir.path + "/t.json", 1u << 24, &error);
+        ASSERT_TRUE(text) << "kill " << i << ": " << error;
+        auto t = TableStore::parse(*text, &error);
+        ASSERT_TRUE(t) << "kill " << i << ": " << error;
+        ASSERT_TRUE(*t == a || *t == b) << "kill " << i << ": neither table";
+        (*t == a ? sawA : sawB)++;
+    }
+    // The kills fell both before and after completed saves.
+    EXPECT_GT(sawA, 0);
+    EXPECT_GT(sawB, 0);
+}
