@@ -2,21 +2,25 @@
 
 #include "game/app.h"
 #include "game/game.h"
+#include "persistence/global-tables.h"
 #include "platform/engine.h"
 #include "screens/diagnostic-board.h"
 
 namespace grimtrail {
 
 bool planStartup(const CommandLine& cl, StartupPlan& plan, std::string& error) {
-    if (cl.device != "desktop") {
-        error = "unknown device " + cl.device;
+    const auto preset = findDevicePreset(cl.device);
+    if (!preset) {
+        error = "unknown device " + cl.device + "; one of:";
+        for (const auto& n : devicePresetNames()) error += " " + n;
         return false;
     }
-    plan.content = ContentArea{};
-    plan.device.aspectRatio =
-        static_cast<double>(plan.content.screenHeight) / plan.content.screenWidth;
-    plan.imageSuffix = "@2x";
-    plan.imageSetScale = 2;
+    plan.device = preset->config;
+    plan.content = makeContentArea(plan.device, preset->pixelWidth, preset->pixelHeight);
+    const ImageSet set = chooseImageSet(plan.device, preset->pixelWidth, preset->pixelHeight,
+                                        {plan.content.contentWidth, plan.content.contentHeight});
+    plan.imageSuffix = set.suffix;
+    plan.imageSetScale = set.scale;
     return true;
 }
 
@@ -24,6 +28,7 @@ std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const Sta
     GameOptions o;
     o.seed = cl.seedGiven ? cl.seed : 1;
     o.device = plan.device;
+    o.documentsDir = cl.documents;
     if (!cl.localTime.empty()) {
         auto t = parseLocalTime(cl.localTime);
         if (!t) {
@@ -32,8 +37,16 @@ std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const Sta
             engine.device().setLocalTime(*t, 0);
         }
     }
+    engine.log().line("device " + cl.device + ": " +
+                      std::to_string(plan.device.aspectRatio).substr(0, 5) + " aspect, content " +
+                      std::to_string(plan.content.contentWidth) + "x" +
+                      std::to_string(plan.content.contentHeight) + " on " +
+                      std::to_string(plan.content.screenWidth) + "x" +
+                      std::to_string(plan.content.screenHeight) + " pixels, image set " +
+                      (plan.imageSuffix.empty() ? std::string("base") : plan.imageSuffix));
     auto game = std::make_unique<Game>(engine, o);
     Game& g = *game;
+    loadGlobalTables(g);
     engine.stage().registerScene(DiagnosticBoardScene::kName,
                                  [&g] { return std::make_unique<DiagnosticBoardScene>(g); });
     // Until the splash and the menu exist, the game opens on the board's geometry.
@@ -41,7 +54,11 @@ std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const Sta
     return game;
 }
 
-void onSuspend(Game& game) { game.app->onSuspend(); }
-void onQuit(Game& game) { game.app->onQuit(); }
+void onSuspend(Game& game) {
+    game.app->onSuspend();
+}
+void onQuit(Game& game) {
+    game.app->onQuit();
+}
 
 }  // namespace grimtrail

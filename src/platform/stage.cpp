@@ -201,7 +201,7 @@ void Stage::hideOverlay(SceneEffect effect, double time) {
     s->hide(ScenePhase::will);
     Scene* raw = s.get();
     graveyard_.push_back(std::move(s));  // kept alive until the effect ends and the frame is over
-    auto finish = [this, raw] {
+    auto finish = [raw] {
         raw->hide(ScenePhase::did);
         raw->destroy();
         raw->view_->removeSelf();
