@@ -22,8 +22,9 @@ TEST(TouchDispatch, PictureOverAButtonLetsTheTouchThrough) {
         EXPECT_EQ(ev.target, button.get());
         return true;
     };
-    auto picture = e.newRect(root, 100, 100, 200, 200);  // drawn on top, no listener
-    (void)picture;
+    auto picture = std::make_shared<ImageObject>(nullptr, 200, 200);  // drawn on top, no listener
+    picture->x = picture->y = 100;
+    root->insert(picture);
     e.input().addTouchListener([&](const TouchEvent&) {
         ++globalHits;
         return true;
