@@ -89,34 +89,31 @@ void hexPath(cairo_t* cr, double cx, double cy, double w, double h) {
                      {cx - q, cy + hh}});
 }
 
+// Fills the current path with the current source, then outlines it in ink when lw > 0.
+static void fillThenStroke(cairo_t* cr, Rgba ink, double lw) {
+    if (lw > 0) {
+        cairo_fill_preserve(cr);
+        setColor(cr, ink);
+        cairo_set_line_width(cr, lw);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke(cr);
+    } else {
+        cairo_fill(cr);
+    }
+}
+
 void fillStroke(cairo_t* cr, Rgba top, Rgba bottom, double y0, double y1, Rgba ink, double lw) {
     cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
     cairo_pattern_add_color_stop_rgba(p, 0, top.r, top.g, top.b, top.a);
     cairo_pattern_add_color_stop_rgba(p, 1, bottom.r, bottom.g, bottom.b, bottom.a);
     cairo_set_source(cr, p);
-    if (lw > 0) {
-        cairo_fill_preserve(cr);
-        setColor(cr, ink);
-        cairo_set_line_width(cr, lw);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        cairo_stroke(cr);
-    } else {
-        cairo_fill(cr);
-    }
+    fillThenStroke(cr, ink, lw);
     cairo_pattern_destroy(p);
 }
 
 void fillSolidStroke(cairo_t* cr, Rgba fill, Rgba ink, double lw) {
     setColor(cr, fill);
-    if (lw > 0) {
-        cairo_fill_preserve(cr);
-        setColor(cr, ink);
-        cairo_set_line_width(cr, lw);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        cairo_stroke(cr);
-    } else {
-        cairo_fill(cr);
-    }
+    fillThenStroke(cr, ink, lw);
 }
 
 void fillGlossy(cairo_t* cr, Rgba base, double cx, double cy, double r, Rgba ink, double lw) {
@@ -127,15 +124,7 @@ void fillGlossy(cairo_t* cr, Rgba base, double cx, double cy, double r, Rgba ink
     cairo_pattern_add_color_stop_rgba(p, 0.45, base.r, base.g, base.b, base.a);
     cairo_pattern_add_color_stop_rgba(p, 1, lo.r, lo.g, lo.b, base.a);
     cairo_set_source(cr, p);
-    if (lw > 0) {
-        cairo_fill_preserve(cr);
-        setColor(cr, ink);
-        cairo_set_line_width(cr, lw);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        cairo_stroke(cr);
-    } else {
-        cairo_fill(cr);
-    }
+    fillThenStroke(cr, ink, lw);
     cairo_pattern_destroy(p);
 }
 
