@@ -175,10 +175,9 @@ void BackgroundManager::unloadMenuBackground() {
 }
 
 std::shared_ptr<ImageObject> BackgroundManager::newGameplayPicture(int n, double px, double py) {
-    auto picture = std::make_shared<ImageObject>(
-        game_.engine.texture("images/game/gameplay-background-" + std::to_string(n) + ".png"),
+    auto picture = game_.engine.newImageRect(
+        nullptr, "images/game/gameplay-background-" + std::to_string(n) + ".png",
         GAMEPLAY_BACKGROUND_WIDTH, GAMEPLAY_BACKGROUND_HEIGHT);
-    picture->name = "images/game/gameplay-background-" + std::to_string(n) + ".png";
     picture->x = px;
     picture->y = py;
     picture->setScale(GAMEPLAY_BACKGROUND_SCALE, GAMEPLAY_BACKGROUND_SCALE);

@@ -27,7 +27,7 @@ void BackgroundsDemoScene::create(const nlohmann::json&) {
     const int menuPicture = bm.bgNum;
     bm.loadBackgroundForMenu();
     game_.musicManager->init();
-    game_.musicManager->start("menu");
+    if (musicOn()) game_.musicManager->start("menu");
 
     const double top = (c.contentHeight - c.viewableContentHeight()) / 2;
     const double cx = c.contentWidth / 2.0;
@@ -54,7 +54,7 @@ void BackgroundsDemoScene::create(const nlohmann::json&) {
     setText->setFillColor(0.95, 0.92, 1.0);
 
     setCaption("menu picture " + std::to_string(menuPicture));
-    music_->setText("music: menu");
+    music_->setText(musicOn() ? "music: menu" : "music: off");
 
     auto& timer = *game_.kivtimer;
     timers_.push_back(timer.performWithDelay(kFirstBoardMs, [this] {
@@ -72,14 +72,22 @@ void BackgroundsDemoScene::nextBoard() {
     auto& bm = *game_.backgroundManager;
     bm.switchGameplayBackground();
     ++boards_;
-    game_.musicManager->start("game");
+    // As at a level start: the next track, while music is switched on.
+    if (musicOn()) game_.musicManager->start("game");
     std::string text =
         "board " + std::to_string(boards_) + ": picture " + numberOf(bm.arrivingGameplayBg()->name);
     if (bm.gameplayBg2 && boards_ == 1) text += ", bottom " + numberOf(bm.gameplayBg2->name);
     setCaption(text);
-    music_->setText("music: track" + std::to_string(game_.musicManager->trackNumber));
+    music_->setText(musicOn() ? "music: track" + std::to_string(game_.musicManager->trackNumber)
+                              : "music: off");
+    std::erase_if(timers_, [](const TimerHandle& h) { return h->isFinished(); });
     timers_.push_back(game_.kivtimer->performWithDelay(
         kStrikeAfterBoardMs, [this] { game_.backgroundManager->thunderStrike(); }));
+}
+
+bool BackgroundsDemoScene::musicOn() const {
+    const auto it = game_.gameConfig.find("music");
+    return it == game_.gameConfig.end() || !it->is_boolean() || it->get<bool>();
 }
 
 void BackgroundsDemoScene::setCaption(const std::string& text) {
@@ -95,7 +103,7 @@ void BackgroundsDemoScene::destroy() {
     bm.stopFlashBackground();
     bm.enableRain(false);
     bm.unloadGameplayBackground();
-    game_.musicManager->stop();
+    if (musicOn()) game_.musicManager->stop();
 }
 
 }  // namespace grimtrail

@@ -35,6 +35,8 @@ class BackgroundsDemoScene : public Scene {
   private:
     void nextBoard();
     void setCaption(const std::string& text);
+    // The sound settings' music switch; on while it is not set.
+    bool musicOn() const;
 
     Game& game_;
     std::shared_ptr<TextObject> label_;
