@@ -1,0 +1,34 @@
+#include "presentation/color-manager.h"
+
+#include "game/game.h"
+#include "platform/engine.h"
+
+namespace grimtrail {
+
+ColorManager::ColorManager(Game& game) : game_(game) {}
+
+void ColorManager::init() {
+    const bool day = isDayHour(game_.engine.device().localTime().hour);
+    const auto i = static_cast<size_t>(game_.random.uniform(1, COLOR_SET_COUNT) - 1);
+    if (day) {
+        globalColor = DAY_BACKGROUND_COLORS[i];
+        globalText1Color = DARK_TEXT_COLORS_1[i];
+        globalText2Color = DARK_TEXT_COLORS_2[i];
+    } else {
+        globalColor = NIGHT_BACKGROUND_COLORS[i];
+        globalText1Color = BRIGHT_TEXT_COLORS_1[i];
+        globalText2Color = BRIGHT_TEXT_COLORS_2[i];
+    }
+}
+
+Color ColorManager::getGlobalBlendColor() {
+    return globalColor;
+}
+Color ColorManager::getGlobalText1BlendColor() {
+    return globalText1Color;
+}
+Color ColorManager::getGlobalText2BlendColor() {
+    return globalText2Color;
+}
+
+}  // namespace grimtrail
