@@ -2,6 +2,7 @@
 
 #include "game/game.h"
 #include "platform/engine.h"
+#include "presentation/swipe-audio.h"
 #include "screens/diagnostic-board.h"
 
 namespace grimtrail {
@@ -37,6 +38,8 @@ std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const Sta
                                  [&g] { return std::make_unique<DiagnosticBoardScene>(g); });
     // Until the splash and the menu exist, the game opens on the board's geometry.
     engine.stage().gotoScene(DiagnosticBoardScene::kName);
+    // The sound is initialised 1000 ms after launch, on a plain timer outside kivtimer.
+    engine.timers().performWithDelay(1000, [&g] { g.swipeAudio->init(); });
     return game;
 }
 
