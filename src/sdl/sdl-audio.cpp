@@ -187,6 +187,13 @@ void SdlAudio::stopStream() {
     stream_.reset();
 }
 
+double SdlAudio::streamPositionMs() const {
+    auto* s = dynamic_cast<SdlStream*>(stream_.get());
+    if (!s || !Mix_PlayingMusic()) return -1;
+    const double seconds = Mix_GetMusicPosition(s->music());
+    return seconds < 0 ? -1 : seconds * 1000.0;
+}
+
 bool SdlAudio::isChannelPlaying(int channel) const {
     if (!validChannel(channel)) return false;
     if (isStreamChannel(channel)) return Mix_PlayingMusic() != 0;

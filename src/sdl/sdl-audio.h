@@ -35,6 +35,9 @@ class SdlAudio : public AudioBackend {
     void stop(int channel) override;
     void fadeOut(int channel, double ms) override;
 
+    // How far the playing stream is into its track, in ms; negative when no stream plays.
+    double streamPositionMs() const;
+
     // What the device was opened with.
     int frequency() const { return frequency_; }
     int chunkFrames() const { return chunkFrames_; }
