@@ -53,7 +53,9 @@ std::unique_ptr<SdlAudio> SdlAudio::open(Log& log, int chunkFrames) {
         return nullptr;
     }
     Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
-    if (Mix_OpenAudio(AUDIO_MIX_RATE, MIX_DEFAULT_FORMAT, 2, chunkFrames) != 0) {
+    // No changes allowed: the mixer runs at exactly 44.1 kHz, 16-bit stereo and chunks of
+    // chunkFrames, and SDL converts for a device that differs.
+    if (Mix_OpenAudioDevice(AUDIO_MIX_RATE, AUDIO_S16SYS, 2, chunkFrames, nullptr, 0) != 0) {
         log.line(std::string("ERROR: no audio, the game runs silent: ") + Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
