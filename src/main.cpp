@@ -11,6 +11,7 @@
 #include "game/startup.h"
 #include "platform/engine.h"
 #include "platform/input-script.h"
+#include "sdl/sdl-audio.h"
 #include "sdl/sdl-backend.h"
 #include "sdl/sdl-host.h"
 
@@ -88,6 +89,11 @@ int main(int argc, char** argv) {
     engine.device().openURLHook = [](const std::string& url) {
         return SDL_OpenURL(url.c_str()) == 0;
     };
+    // The window is heard through SDL_mixer; headless runs keep the engine's silent channels, so
+    // they stay the same from run to run. Without an audio device the window is silent too.
+    if (!cl.headless) {
+        if (auto audio = SdlAudio::open(log)) engine.setAudio(std::move(audio));
+    }
 
     auto game = startGame(engine, cl, plan);
     if (!game) return 1;

@@ -4,6 +4,7 @@
 #include "game/game.h"
 #include "persistence/global-tables.h"
 #include "platform/engine.h"
+#include "presentation/swipe-audio.h"
 #include "screens/backgrounds-demo.h"
 #include "screens/diagnostic-board.h"
 
@@ -48,13 +49,16 @@ std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const Sta
     auto game = std::make_unique<Game>(engine, o);
     Game& g = *game;
     loadGlobalTables(g);
+    // The sound is initialised 1000 ms after launch, on a plain timer outside kivtimer.
+    engine.timers().performWithDelay(1000, [&g] { g.swipeAudio->init(); });
     if (cl.scene == "backgrounds") {
         engine.stage().registerScene(BackgroundsDemoScene::kName,
                                      [&g] { return std::make_unique<BackgroundsDemoScene>(g); });
         engine.stage().gotoScene(BackgroundsDemoScene::kName);
         return game;
     }
-    if (!cl.scene.empty()) engine.log().line("WARNING: no scene called " + cl.scene + "; showing the board");
+    if (!cl.scene.empty())
+        engine.log().line("WARNING: no scene called " + cl.scene + "; showing the board");
     engine.stage().registerScene(DiagnosticBoardScene::kName,
                                  [&g] { return std::make_unique<DiagnosticBoardScene>(g); });
     // Until the splash and the menu exist, the game opens on the board's geometry.

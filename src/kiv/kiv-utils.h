@@ -26,10 +26,9 @@ class Kiv {
     const double centerX;
     const double centerY;
 
-    // The sound a button makes on release: swipeAudio's playButtonSound once the sound module
-    // exists. Kiv is made before the sound module, so the sound module fills this hook in when
-    // it is made (not wired yet: swipeAudio is still a stand-in); while it is empty, buttons
-    // are silent.
+    // The sound a button makes on release: swipeAudio's playButtonSound. Kiv is made before the
+    // sound module, so the sound module fills this hook in when it is made and empties it when
+    // it goes; while it is empty, buttons are silent.
     std::function<void()> buttonSound;
 
     double centerPosX(double offsetX = 0) const { return centerX + offsetX; }

@@ -16,6 +16,11 @@ Engine::Engine(std::unique_ptr<FrameClock> clock, std::unique_ptr<RenderBackend>
     stage_ = std::make_unique<Stage>(transitions_, config_.content.contentWidth,
                                      config_.content.contentHeight);
     device_.setGameClock([this] { return nowMs(); });
+    setAudio(nullptr);
+}
+
+void Engine::setAudio(std::unique_ptr<AudioBackend> audio) {
+    audio_ = audio ? std::move(audio) : std::make_unique<NullAudio>([this] { return nowMs(); });
 }
 
 Engine::~Engine() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio.h"
 #include "platform/bitmap-font.h"
 #include "platform/clock.h"
 #include "platform/content.h"
@@ -53,6 +54,10 @@ class Engine {
     Input& input() { return input_; }
     DeviceServices& device() { return device_; }
     RenderBackend& backend() { return *backend_; }
+    // The audio channels: NullAudio on the engine's clock until a real backend is set. Set it
+    // before anything loads a sound: sounds belong to the backend that loaded them.
+    AudioBackend& audio() { return *audio_; }
+    void setAudio(std::unique_ptr<AudioBackend> audio);
     const ContentArea& content() const { return config_.content; }
     const EngineConfig& config() const { return config_; }
 
@@ -107,6 +112,7 @@ class Engine {
     Log& log_;
     std::unique_ptr<FrameClock> clock_;
     std::unique_ptr<RenderBackend> backend_;
+    std::unique_ptr<AudioBackend> audio_;
     EngineConfig config_;
     TimerSystem timers_;
     TransitionManager transitions_;

@@ -1,91 +1,213 @@
 #include "presentation/swipe-audio.h"
 
+#include "persistence/game-save.h"
+
+#include <nlohmann/json.hpp>
+
+#include "game/game.h"
+#include "kiv/kiv-utils.h"
+#include "kiv/timer.h"
+#include "platform/engine.h"
+
 namespace grimtrail {
 
-std::string standInText(const MusicOptions& options) {
-    std::string text = "{soundFile: ";
-    text += standInText(options.soundFile);
-    text += ", loop: ";
-    text += standInText(options.loop);
-    text += ", fadeIn: ";
-    text += standInText(options.fadeIn);
-    text += '}';
-    return text;
+namespace {
+
+// An absent or malformed switch counts as on, its default.
+bool isSwitchOn(const nlohmann::json& config, const char* key) {
+    if (!config.is_object()) return true;
+    const auto it = config.find(key);
+    return it == config.end() || !it->is_boolean() || it->get<bool>();
 }
 
-SwipeAudio::SwipeAudio(Game& game) : StandIn(game, "swipeAudio") {}
+}  // namespace
+
+SwipeAudio::SwipeAudio(Game& game) : game_(game) {
+    if (game_.kiv) game_.kiv->buttonSound = [this] { playButtonSound(); };
+}
+
+SwipeAudio::~SwipeAudio() {
+    if (game_.kiv) game_.kiv->buttonSound = nullptr;
+    if (game_.kivtimer) game_.kivtimer->cancel(musicRelease_);
+}
+
+bool SwipeAudio::isMusicOn() const {
+    return isSwitchOn(game_.gameConfig, "music");
+}
+
+bool SwipeAudio::isSfxOn() const {
+    return isSwitchOn(game_.gameConfig, "sfx");
+}
+
+void SwipeAudio::applyEffectsVolume() {
+    const double volume = isSfxOn() ? 1.0 : 0.0;
+    for (int ch = PIECE_DROP_CHANNEL; ch <= AUDIO_CHANNEL_COUNT; ++ch)
+        game_.engine.audio().setVolume(ch, volume);
+}
+
+void SwipeAudio::applyMusicVolume() {
+    game_.engine.audio().setVolume(MUSIC_CHANNEL, isMusicOn() ? 1.0 : 0.0);
+}
 
 void SwipeAudio::init() {
-    record("init");
+    // A desktop has no audio session to make ambient: the game's sound always mixes with other
+    // programs' sound there.
+    const bool android = game_.deviceConfig.isAndroid();
+    audioFormat = android ? ".ogg" : ".wav";
+    musicFormat = android ? ".ogg" : ".mp3";
+
+    AudioBackend& audio = game_.engine.audio();
+    audio.reserveChannels(PIECE_DROP_CHANNEL);
+    if (!isSfxOn()) applyEffectsVolume();
+    if (!isMusicOn()) applyMusicVolume();
+
+    sfx.clear();
+    for (const char* id : SFX_ALL) {
+        const std::string file = std::string(SOUND_DIR) + id + audioFormat;
+        SoundHandle sound = audio.loadSound(game_.engine.assetPath(file));
+        if (!sound) {
+            game_.log.line("ERROR: cannot load sound " + file + " (" + audio.lastError() +
+                           "); it will not be heard");
+            continue;
+        }
+        sfx[id] = std::move(sound);
+    }
 }
+
+int SwipeAudio::playEffect(const char* id, int channel) {
+    const auto it = sfx.find(id);
+    if (it == sfx.end()) return 0;
+    PlayOptions options;
+    options.channel = channel;
+    return game_.engine.audio().play(it->second, options);
+}
+
 void SwipeAudio::playButtonSound() {
-    record("playButtonSound");
+    playEffect(SFX_HIT_BUTTON);
 }
 void SwipeAudio::playSelectPieceSound() {
-    record("playSelectPieceSound");
+    playEffect(SFX_SELECT_PIECE);
 }
 void SwipeAudio::playPieceDestroySound() {
-    record("playPieceDestroySound");
+    playEffect(SFX_PIECE_DESTROY);
 }
+
 void SwipeAudio::playPieceDropSound() {
-    record("playPieceDropSound");
+    // One drop sound at a time, however many pieces land together.
+    if (game_.engine.audio().isChannelPlaying(PIECE_DROP_CHANNEL)) return;
+    playEffect(SFX_PIECE_DROP, PIECE_DROP_CHANNEL);
 }
+
 void SwipeAudio::playMatch3BombExplodeSound() {
-    record("playMatch3BombExplodeSound");
+    playEffect(SFX_BOMB_EXPLODE);
 }
 void SwipeAudio::playMatch3MultiDestroySound() {
-    record("playMatch3MultiDestroySound");
+    playEffect(SFX_MULTI_DESTROY);
 }
 void SwipeAudio::playMatch3CrossDestroySound() {
-    record("playMatch3CrossDestroySound");
+    playEffect(SFX_CROSS_DESTROY);
 }
 void SwipeAudio::playMatch3FreezingSound() {
-    record("playMatch3FreezingSound");
+    playEffect(SFX_FREEZE_TIMER);
 }
 void SwipeAudio::playMatch3FreezingDestroySound() {
-    record("playMatch3FreezingDestroySound");
+    playEffect(SFX_FREEZING_DESTROY);
 }
 void SwipeAudio::playIceBrokenSound() {
-    record("playIceBrokenSound");
+    playEffect(SFX_ICE_BROKEN);
 }
 void SwipeAudio::playPieceUnlockSound() {
-    record("playPieceUnlockSound");
+    playEffect(SFX_PIECE_UNLOCK);
 }
 void SwipeAudio::playCollectDoneSound() {
-    record("playCollectDoneSound");
+    playEffect(SFX_COLLECT_DONE);
 }
 void SwipeAudio::playLevelStartSound() {
-    record("playLevelStartSound");
+    playEffect(SFX_LEVEL_START);
 }
+// A cleared level sounds like the end of a game.
 void SwipeAudio::playLevelClearSound() {
-    record("playLevelClearSound");
+    playEffect(SFX_GAMEOVER);
 }
 void SwipeAudio::playGameOverSound() {
-    record("playGameOverSound");
+    playEffect(SFX_GAMEOVER);
 }
+
 void SwipeAudio::playCountdownSound() {
-    record("playCountdownSound");
+    // A tick that could not play leaves the last tick's channel remembered.
+    if (const int channel = playEffect(SFX_COUNTDOWN_TIMER_TICK)) countDownChannel = channel;
 }
+
 void SwipeAudio::stopCountdownSound() {
-    record("stopCountdownSound");
+    AudioBackend& audio = game_.engine.audio();
+    if (countDownChannel == 0 || !audio.isChannelPlaying(countDownChannel)) return;
+    // Once the tick has ended its channel is free for any effect, such as the freeze sound
+    // that is played just before the countdown is stopped: only a tick is cut short.
+    const auto tick = sfx.find(SFX_COUNTDOWN_TIMER_TICK);
+    if (tick == sfx.end() || audio.playingOn(countDownChannel) != tick->second->path()) return;
+    audio.stop(countDownChannel);
 }
-void SwipeAudio::playTimeUpSound() {
-    record("playTimeUpSound");
-}
+
+// Time running out has no sound of its own.
+void SwipeAudio::playTimeUpSound() {}
+
 void SwipeAudio::playThunderStrikeSound() {
-    record("playThunderStrikeSound");
+    playEffect(SFX_THUNDER_STRIKE);
 }
 void SwipeAudio::playFireBlastSound() {
-    record("playFireBlastSound");
+    playEffect(SFX_FIRE_BLAST);
 }
+
+bool SwipeAudio::isReleasePending() const {
+    // A release cancelled with every other pending step (leaving a game) is no longer pending.
+    return musicRelease_ && game_.kivtimer->isRegistered(musicRelease_);
+}
+
+void SwipeAudio::releaseMusic() {
+    game_.engine.audio().stop(MUSIC_CHANNEL);
+    currentMusic.reset();
+}
+
 void SwipeAudio::playMusic(const MusicOptions& options) {
-    record("playMusic", options);
+    AudioBackend& audio = game_.engine.audio();
+    // A track started while the last one is still fading out replaces it at once; the pending
+    // release must not stop the new track.
+    if (isReleasePending()) {
+        game_.kivtimer->cancel(musicRelease_);
+        musicRelease_.reset();
+        releaseMusic();
+    }
+    const std::string file = std::string(SOUND_DIR) + options.soundFile + musicFormat;
+    currentMusic = audio.loadStream(game_.engine.assetPath(file));
+    if (!currentMusic) {
+        game_.log.line("ERROR: cannot load music " + file + " (" + audio.lastError() +
+                       "); it will not be heard");
+        releaseMusic();
+        return;
+    }
+    // A fade-out may have left the channel silent: set it before every start.
+    applyMusicVolume();
+    PlayOptions play;
+    play.channel = MUSIC_CHANNEL;
+    play.loops = options.loop;
+    play.fadeInMs = options.fadeIn;
+    audio.playStream(currentMusic, play);
 }
+
 void SwipeAudio::stopMusic() {
-    record("stopMusic");
+    // Nothing loaded, or a stop already under way: nothing to do.
+    if (!currentMusic || isReleasePending()) return;
+    game_.engine.audio().fadeOut(MUSIC_CHANNEL, MUSIC_FADE_OUT_MS);
+    musicRelease_ = game_.kivtimer->performWithDelay(MUSIC_FADE_OUT_MS, [this] {
+        musicRelease_.reset();
+        releaseMusic();
+    });
 }
+
 void SwipeAudio::onSoundOptionChanged() {
-    record("onSoundOptionChanged");
+    game_.GameData->saveConfig(game_.gameConfig);
+    applyEffectsVolume();
+    applyMusicVolume();
 }
 
 }  // namespace grimtrail

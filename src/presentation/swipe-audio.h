@@ -1,13 +1,16 @@
 // The sound effects and the music channel (`swipeAudio`): loads the effects once, plays them on
 // request, keeps the falling-piece sound from piling up and applies the two sound switches by
-// muting channels.
-//
-// Until the sound module is built this is a stand-in that records its calls and plays nothing;
-// its constants are the real ones.
+// muting channels. It plays through the engine's audio channels, so it runs the same on the mixer
+// and on the silent backend.
 #pragma once
+#include <functional>
+#include <map>
 #include <string>
 
-#include "game/stand-in.h"
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/audio.h"
+#include "platform/timer.h"
 
 namespace grimtrail {
 
@@ -44,12 +47,25 @@ struct MusicOptions {
     double fadeIn = 0;
 };
 
-// How the options read in a recorded call.
-std::string standInText(const MusicOptions& options);
+// Every effect, in the order init loads them.
+inline constexpr const char* SFX_ALL[] = {
+    SFX_BOMB_EXPLODE,  SFX_COLLECT_DONE,  SFX_COUNTDOWN_TIMER_TICK,
+    SFX_CROSS_DESTROY, SFX_FREEZE_TIMER,  SFX_FREEZING_DESTROY,
+    SFX_GAMEOVER,      SFX_HIT_BUTTON,    SFX_ICE_BROKEN,
+    SFX_LEVEL_START,   SFX_MULTI_DESTROY, SFX_PIECE_DESTROY,
+    SFX_PIECE_DROP,    SFX_SELECT_PIECE,  SFX_THUNDER_STRIKE,
+    SFX_FIRE_BLAST,    SFX_PIECE_UNLOCK};
 
-class SwipeAudio : public StandIn {
+// How long stopMusic fades channel 1 out before it stops it and lets the stream go.
+inline constexpr double MUSIC_FADE_OUT_MS = 2000;
+
+class SwipeAudio {
   public:
+    // Becomes the button sound of every button (`kiv.buttonSound`).
     explicit SwipeAudio(Game& game);
+    ~SwipeAudio();
+    SwipeAudio(const SwipeAudio&) = delete;
+    SwipeAudio& operator=(const SwipeAudio&) = delete;
 
     void init();
     void playButtonSound();
@@ -75,6 +91,29 @@ class SwipeAudio : public StandIn {
     void playMusic(const MusicOptions& options);
     void stopMusic();
     void onSoundOptionChanged();
+
+    // ".wav" and ".mp3", or ".ogg" and ".ogg" on Android; chosen by init.
+    std::string audioFormat = ".wav";
+    std::string musicFormat = ".mp3";
+    // The loaded effects by identifier; an effect that could not be loaded is absent.
+    std::map<std::string, SoundHandle> sfx;
+    // The channel of the last countdown tick, 0 before the first.
+    int countDownChannel = 0;
+    // The music stream from playMusic until the release that follows stopMusic.
+    StreamHandle currentMusic;
+
+  private:
+    // Plays a loaded effect once on a free channel; the channel, or 0 when nothing played.
+    int playEffect(const char* id, int channel = 0);
+    bool isMusicOn() const;
+    bool isSfxOn() const;
+    void applyEffectsVolume();
+    void applyMusicVolume();
+    void releaseMusic();
+    bool isReleasePending() const;
+
+    Game& game_;
+    TimerHandle musicRelease_;
 };
 
 }  // namespace grimtrail

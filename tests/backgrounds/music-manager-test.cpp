@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "draws.h"
+#include "platform/audio.h"
+#include "platform/engine.h"
 #include "presentation/backgrounds.h"
 #include "presentation/swipe-audio.h"
 #include "support/test-game.h"
@@ -18,7 +21,8 @@ TEST(MusicManager, RotatesFromTheDrawnTrackAndWraps) {
     game.musicManager->init();
     EXPECT_EQ(game.musicManager->trackNumber, 3);
 
-    game.swipeAudio->clearCalls();
+    game.swipeAudio->init();
+    auto& audio = dynamic_cast<NullAudio&>(game.engine.audio());
     game.musicManager->start("game");
     EXPECT_EQ(game.musicManager->trackNumber, 4);
     game.musicManager->start("game");
@@ -29,15 +33,18 @@ TEST(MusicManager, RotatesFromTheDrawnTrackAndWraps) {
     EXPECT_EQ(game.musicManager->trackNumber, 2);
     game.musicManager->stop();
 
-    // Every track loops endlessly and fades in over 3 s.
-    EXPECT_EQ(game.swipeAudio->calls(),
-              (std::vector<std::string>{
-                  R"(playMusic({soundFile: "track4", loop: -1, fadeIn: 3000}))",
-                  R"(playMusic({soundFile: "track1", loop: -1, fadeIn: 3000}))",
-                  R"(playMusic({soundFile: "menu", loop: -1, fadeIn: 3000}))",
-                  R"(playMusic({soundFile: "track2", loop: -1, fadeIn: 3000}))",
-                  "stopMusic()",
-              }));
+    // Every track loops endlessly and fades in over 3 s, on the music channel.
+    std::vector<std::string> played;
+    for (const auto& p : audio.history()) {
+        EXPECT_EQ(p.channel, MUSIC_CHANNEL);
+        EXPECT_EQ(p.loops, -1);
+        EXPECT_EQ(p.fadeInMs, 3000);
+        played.push_back(std::filesystem::path(p.path).filename().string());
+    }
+    EXPECT_EQ(played,
+              (std::vector<std::string>{"track4.mp3", "track1.mp3", "menu.mp3", "track2.mp3"}));
+    t.advance(2100);  // the stop's release
+    EXPECT_FALSE(audio.isChannelPlaying(MUSIC_CHANNEL));
 }
 
 TEST(MusicManager, InitDrawsTheTrackBeforeTheFirstAgainForEveryGameScene) {
@@ -56,9 +63,9 @@ TEST(MusicManager, InitDrawsTheTrackBeforeTheFirstAgainForEveryGameScene) {
 TEST(MusicManager, AnUnknownKindPlaysNothingAndSaysSo) {
     testing::TestGame t;
     Game& game = *t.game;
-    game.swipeAudio->clearCalls();
+    game.swipeAudio->init();
     game.musicManager->start("credits");
-    EXPECT_TRUE(game.swipeAudio->calls().empty());
+    EXPECT_TRUE(dynamic_cast<NullAudio&>(game.engine.audio()).history().empty());
     EXPECT_EQ(t.log.lines().back(), "ERROR: no music of the kind credits");
 }
 

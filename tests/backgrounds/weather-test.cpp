@@ -4,6 +4,7 @@
 
 #include "draws.h"
 #include "kiv/timer.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "presentation/backgrounds.h"
 #include "presentation/swipe-audio.h"
@@ -81,11 +82,16 @@ TEST(Thunder, DrawStrikesAtSixtyInTheRainAndAtNinetyInTheDry) {
         auto& bm = *game.backgroundManager;
         bm.init();
         if (c.raining) bm.enableRain(true);
-        game.swipeAudio->clearCalls();
+        game.swipeAudio->init();
+        auto& audio = dynamic_cast<NullAudio&>(game.engine.audio());
+        const size_t before = audio.history().size();
         testing::nextDrawIs(game, 1, 100, c.draw);
         bm.flashBackground();
         EXPECT_EQ(bm.flashColor->isVisible, c.thunder);
-        EXPECT_EQ(game.swipeAudio->callCount("playThunderStrikeSound"), c.thunder ? 1 : 0);
+        int strikes = 0;
+        for (size_t i = before; i < audio.history().size(); ++i)
+            strikes += audio.history()[i].path.find("thunder-strike") != std::string::npos;
+        EXPECT_EQ(strikes, c.thunder ? 1 : 0);
     }
 }
 

@@ -4,11 +4,11 @@
 #include "presentation/backgrounds.h"
 #include "presentation/effect-generator.h"
 #include "presentation/game-scene.h"
-#include "presentation/swipe-audio.h"
 #include "rules/game-helper.h"
 #include "rules/level-manager.h"
 #include "rules/swipe-engine-delegate.h"
 #include "services/analytics.h"
+#include "services/zeus-thunder.h"
 #include "support/test-game.h"
 
 namespace grimtrail {
@@ -65,15 +65,15 @@ TEST(StandIn, LogsEachOperationOnceSoItIsNotSilent) {
         return n;
     };
 
-    game.swipeAudio->playPieceDropSound();
-    game.swipeAudio->playPieceDropSound();
-    game.swipeAudio->playCollectDoneSound();
-    game.swipeAudio->clearCalls();
-    game.swipeAudio->playPieceDropSound();
+    game.ZeusThunder->showIcon();
+    game.ZeusThunder->showIcon();
+    game.ZeusThunder->refresh();
+    game.ZeusThunder->clearCalls();
+    game.ZeusThunder->showIcon();
 
-    EXPECT_EQ(logged("stand-in: swipeAudio.playPieceDropSound called"), 1);
-    EXPECT_EQ(logged("stand-in: swipeAudio.playCollectDoneSound called"), 1);
-    EXPECT_EQ(game.swipeAudio->callCount("playPieceDropSound"), 1);
+    EXPECT_EQ(logged("stand-in: ZeusThunder.showIcon called"), 1);
+    EXPECT_EQ(logged("stand-in: ZeusThunder.refresh called"), 1);
+    EXPECT_EQ(game.ZeusThunder->callCount("showIcon"), 1);
 }
 
 TEST(StandIn, AnswersNeutrally) {

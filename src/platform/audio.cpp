@@ -1,0 +1,250 @@
+#include "platform/audio.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace grimtrail {
+
+namespace {
+
+uint32_t le32(const unsigned char* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+uint16_t le16(const unsigned char* p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+
+bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// RIFF/WAVE: the "fmt " chunk gives the bytes per second, the "data" chunk the length.
+double wavDurationMs(const std::string& bytes, bool& ok, std::string& error) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    ok = false;
+    if (bytes.size() < 12 || std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0) {
+        error = "not a WAV file";
+        return -1;
+    }
+    uint32_t byteRate = 0;
+    size_t pos = 12;
+    while (pos + 8 <= bytes.size()) {
+        const uint32_t size = le32(b + pos + 4);
+        const size_t body = pos + 8;
+        if (std::memcmp(b + pos, "fmt ", 4) == 0 && size >= 16 && body + 16 <= bytes.size()) {
+            if (le16(b + body) != 1 && le16(b + body) != 0xFFFE && le16(b + body) != 3) {
+                error = "WAV file in a compressed format";
+                return -1;
+            }
+            byteRate = le32(b + body + 8);
+        } else if (std::memcmp(b + pos, "data", 4) == 0) {
+            if (byteRate == 0) break;
+            // A truncated file plays what it holds.
+            const size_t held = std::min<size_t>(size, bytes.size() - body);
+            ok = true;
+            return 1000.0 * static_cast<double>(held) / byteRate;
+        }
+        pos = body + size + (size & 1);
+    }
+    error = "WAV file without format or data";
+    return -1;
+}
+
+// Ogg Vorbis: the sample rate from the identification header on the first page, the number of
+// samples from the granule position of the last page.
+double oggDurationMs(const std::string& bytes, bool& ok, std::string& error) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    ok = false;
+    if (bytes.size() < 28 || std::memcmp(b, "OggS", 4) != 0) {
+        error = "not an Ogg file";
+        return -1;
+    }
+    const size_t segments = b[26];
+    const size_t packet = 27 + segments;
+    if (bytes.size() < packet + 16 || b[packet] != 1 ||
+        std::memcmp(b + packet + 1, "vorbis", 6) != 0) {
+        error = "Ogg file without a Vorbis stream";
+        return -1;
+    }
+    const uint32_t rate = le32(b + packet + 12);
+    const size_t last = bytes.rfind("OggS");
+    if (rate == 0 || last == std::string::npos || last + 14 > bytes.size()) {
+        error = "Ogg Vorbis file without a length";
+        return -1;
+    }
+    uint64_t granule = 0;
+    for (int i = 7; i >= 0; --i) granule = granule << 8 | b[last + 6 + static_cast<size_t>(i)];
+    ok = true;
+    return 1000.0 * static_cast<double>(granule) / rate;
+}
+
+class NullSound : public Sound {
+  public:
+    NullSound(std::string path, double durationMs) : Sound(std::move(path), durationMs) {}
+};
+
+class NullStream : public MusicStream {
+  public:
+    NullStream(std::string path, double durationMs) : MusicStream(std::move(path), durationMs) {}
+};
+
+}  // namespace
+
+double probeSoundDurationMs(const std::string& path, bool& ok, std::string& error) {
+    ok = false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot open the file";
+        return -1;
+    }
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (endsWith(path, ".wav")) return wavDurationMs(bytes, ok, error);
+    if (endsWith(path, ".ogg")) return oggDurationMs(bytes, ok, error);
+    if (bytes.empty()) {
+        error = "empty file";
+        return -1;
+    }
+    ok = true;
+    return -1;
+}
+
+NullAudio::NullAudio(std::function<double()> nowMs) : nowMs_(std::move(nowMs)) {}
+
+SoundHandle NullAudio::loadSound(const std::string& path) {
+    bool ok = false;
+    std::string error;
+    const double ms = probeSoundDurationMs(path, ok, error);
+    if (!ok) {
+        setError(error);
+        return nullptr;
+    }
+    return std::make_shared<NullSound>(path, ms);
+}
+
+StreamHandle NullAudio::loadStream(const std::string& path) {
+    bool ok = false;
+    std::string error;
+    const double ms = probeSoundDurationMs(path, ok, error);
+    if (!ok) {
+        setError(error);
+        return nullptr;
+    }
+    return std::make_shared<NullStream>(path, ms);
+}
+
+void NullAudio::reserveChannels(int count) {
+    reserved_ = std::clamp(count, 0, AUDIO_CHANNEL_COUNT);
+}
+
+void NullAudio::setVolume(int channel, double volume) {
+    if (validChannel(channel)) at(channel).volume = std::clamp(volume, 0.0, 1.0);
+}
+
+double NullAudio::getVolume(int channel) const {
+    return validChannel(channel) ? at(channel).volume : 0.0;
+}
+
+void NullAudio::clear(Channel& c) {
+    c.sound.reset();
+    c.stream.reset();
+    c.endMs = -1;
+    c.fadeInMs = 0;
+    c.fadeOutStartMs = -1;
+    c.fadeOutEndMs = -1;
+}
+
+void NullAudio::start(int channel, double lengthMs, const PlayOptions& options) {
+    Channel& c = at(channel);
+    const double now = nowMs_();
+    c.startMs = now;
+    c.endMs = lengthMs < 0 || options.loops < 0 ? -1 : now + lengthMs * (options.loops + 1);
+    c.fadeInMs = std::max(0.0, options.fadeInMs);
+    c.fadeOutStartMs = -1;
+    c.fadeOutEndMs = -1;
+}
+
+int NullAudio::play(const SoundHandle& sound, const PlayOptions& options) {
+    if (!sound) return 0;
+    int channel = options.channel;
+    if (channel == 0) {
+        for (int ch = reserved_ + 1; ch <= AUDIO_CHANNEL_COUNT && channel == 0; ++ch)
+            if (!isChannelPlaying(ch)) channel = ch;
+    }
+    if (!validChannel(channel)) return 0;
+    Channel& c = at(channel);
+    clear(c);
+    c.sound = sound;
+    start(channel, sound->durationMs(), options);
+    history_.push_back(
+        {nowMs_(), channel, sound->path(), c.volume, options.loops, options.fadeInMs});
+    return channel;
+}
+
+int NullAudio::playStream(const StreamHandle& stream, const PlayOptions& options) {
+    if (!stream || !validChannel(options.channel)) return 0;
+    for (auto& c : channels_)
+        if (c.stream) clear(c);
+    Channel& c = at(options.channel);
+    clear(c);
+    c.stream = stream;
+    start(options.channel, stream->durationMs(), options);
+    history_.push_back(
+        {nowMs_(), options.channel, stream->path(), c.volume, options.loops, options.fadeInMs});
+    return options.channel;
+}
+
+bool NullAudio::isChannelPlaying(int channel) const {
+    if (!validChannel(channel)) return false;
+    const Channel& c = at(channel);
+    if (!c.sound && !c.stream) return false;
+    const double now = nowMs_();
+    if (c.endMs >= 0 && now >= c.endMs) return false;
+    if (c.fadeOutEndMs >= 0 && now >= c.fadeOutEndMs) return false;
+    return true;
+}
+
+std::string NullAudio::playingOn(int channel) const {
+    if (!isChannelPlaying(channel)) return {};
+    const Channel& c = at(channel);
+    return c.sound ? c.sound->path() : c.stream->path();
+}
+
+void NullAudio::stop(int channel) {
+    if (channel == 0) {
+        for (auto& c : channels_) clear(c);
+    } else if (validChannel(channel)) {
+        clear(at(channel));
+    }
+}
+
+void NullAudio::fadeOut(int channel, double ms) {
+    if (!isChannelPlaying(channel)) return;
+    if (ms <= 0) {
+        stop(channel);
+        return;
+    }
+    Channel& c = at(channel);
+    const double now = nowMs_();
+    if (c.fadeOutEndMs >= 0 && c.fadeOutEndMs <= now + ms) return;  // a shorter fade runs
+    c.fadeOutStartMs = now;
+    c.fadeOutEndMs = now + ms;
+}
+
+double NullAudio::audibleVolume(int channel) const {
+    if (!isChannelPlaying(channel)) return 0.0;
+    const Channel& c = at(channel);
+    const double now = nowMs_();
+    double level = c.volume;
+    if (c.fadeInMs > 0 && now < c.startMs + c.fadeInMs) level *= (now - c.startMs) / c.fadeInMs;
+    if (c.fadeOutStartMs >= 0)
+        level *= (c.fadeOutEndMs - now) / (c.fadeOutEndMs - c.fadeOutStartMs);
+    return std::clamp(level, 0.0, 1.0);
+}
+
+}  // namespace grimtrail

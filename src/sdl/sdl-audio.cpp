@@ -1,0 +1,238 @@
+#include "sdl/sdl-audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace grimtrail {
+
+namespace {
+
+int mixVolume(double volume) {
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * MIX_MAX_VOLUME));
+}
+
+class SdlSound : public Sound {
+  public:
+    SdlSound(std::string path, double durationMs, Mix_Chunk* chunk, std::shared_ptr<bool> open)
+        : Sound(std::move(path), durationMs), chunk_(chunk), open_(std::move(open)) {}
+    ~SdlSound() override {
+        // Freeing a chunk also halts every channel that plays it.
+        if (*open_) Mix_FreeChunk(chunk_);
+    }
+    Mix_Chunk* chunk() const { return chunk_; }
+
+  private:
+    Mix_Chunk* chunk_;
+    std::shared_ptr<bool> open_;
+};
+
+class SdlStream : public MusicStream {
+  public:
+    SdlStream(std::string path, double durationMs, Mix_Music* music, std::shared_ptr<bool> open)
+        : MusicStream(std::move(path), durationMs), music_(music), open_(std::move(open)) {}
+    ~SdlStream() override {
+        // The backend holds the stream it plays until it has halted it, so this never frees
+        // the playing music (which would make SDL_mixer wait for a running fade-out).
+        if (*open_) Mix_FreeMusic(music_);
+    }
+    Mix_Music* music() const { return music_; }
+
+  private:
+    Mix_Music* music_;
+    std::shared_ptr<bool> open_;
+};
+
+}  // namespace
+
+std::unique_ptr<SdlAudio> SdlAudio::open(Log& log, int chunkFrames) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        log.line(std::string("ERROR: no audio, the game runs silent: ") + SDL_GetError());
+        return nullptr;
+    }
+    Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
+    // No changes allowed: the mixer runs at exactly 44.1 kHz, 16-bit stereo and chunks of
+    // chunkFrames, and SDL converts for a device that differs.
+    if (Mix_OpenAudioDevice(AUDIO_MIX_RATE, AUDIO_S16SYS, 2, chunkFrames, nullptr, 0) != 0) {
+        log.line(std::string("ERROR: no audio, the game runs silent: ") + Mix_GetError());
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    std::unique_ptr<SdlAudio> audio(new SdlAudio());
+    audio->mixerOpen_ = std::make_shared<bool>(true);
+    const char* driver = SDL_GetCurrentAudioDriver();
+    audio->driver_ = driver ? driver : "?";
+    Mix_QuerySpec(&audio->frequency_, nullptr, nullptr);
+    audio->chunkFrames_ = chunkFrames;
+    Mix_AllocateChannels(AUDIO_CHANNEL_COUNT);
+    Mix_ReserveChannels(0);
+    for (int ch = 1; ch <= AUDIO_CHANNEL_COUNT; ++ch) audio->setVolume(ch, 1.0);
+    Mix_VolumeMusic(MIX_MAX_VOLUME);
+    return audio;
+}
+
+SdlAudio::~SdlAudio() {
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    stream_.reset();
+    Mix_CloseAudio();
+    *mixerOpen_ = false;
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+std::string SdlAudio::name() const {
+    return "sdl_mixer (" + driver_ + ")";
+}
+
+SoundHandle SdlAudio::loadSound(const std::string& path) {
+    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    if (!chunk) {
+        setError(Mix_GetError());
+        return nullptr;
+    }
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    const double frameBytes = channels * (SDL_AUDIO_BITSIZE(format) / 8.0);
+    const double ms = rate > 0 && frameBytes > 0 ? 1000.0 * chunk->alen / (frameBytes * rate) : -1;
+    return std::make_shared<SdlSound>(path, ms, chunk, mixerOpen_);
+}
+
+StreamHandle SdlAudio::loadStream(const std::string& path) {
+    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    if (!music) {
+        setError(Mix_GetError());
+        return nullptr;
+    }
+    const double seconds = Mix_MusicDuration(music);
+    return std::make_shared<SdlStream>(path, seconds >= 0 ? seconds * 1000.0 : -1.0, music,
+                                       mixerOpen_);
+}
+
+void SdlAudio::reserveChannels(int count) {
+    reserved_ = std::clamp(count, 0, AUDIO_CHANNEL_COUNT);
+    Mix_ReserveChannels(reserved_);
+}
+
+void SdlAudio::setVolume(int channel, double volume) {
+    if (!validChannel(channel)) return;
+    volumes_[static_cast<size_t>(channel - 1)] = std::clamp(volume, 0.0, 1.0);
+    const int mix = mixVolume(volume);
+    const int index = channel - 1;
+    // A channel fade drives the mixer's volume itself and restores its starting volume at the
+    // end, which would undo a mute: a fading effect that is muted is stopped instead.
+    if (mix == 0 && Mix_Playing(index) && Mix_FadingChannel(index) != MIX_NO_FADING)
+        Mix_HaltChannel(index);
+    Mix_Volume(index, mix);
+    if (isStreamChannel(channel)) Mix_VolumeMusic(mix);
+}
+
+double SdlAudio::getVolume(int channel) const {
+    return validChannel(channel) ? volumes_[static_cast<size_t>(channel - 1)] : 0.0;
+}
+
+int SdlAudio::play(const SoundHandle& sound, const PlayOptions& options) {
+    auto* s = dynamic_cast<SdlSound*>(sound.get());
+    if (!s) return 0;
+    int channel = options.channel;
+    if (channel == 0) {
+        // Picked here rather than by the mixer, so that the channel a stream is bound to is
+        // never taken by an effect.
+        for (int ch = reserved_ + 1; ch <= AUDIO_CHANNEL_COUNT && channel == 0; ++ch)
+            if (!isStreamChannel(ch) && !Mix_Playing(ch - 1)) channel = ch;
+    }
+    if (!validChannel(channel)) return 0;
+    if (isStreamChannel(channel)) stopStream();
+    const int played = options.fadeInMs > 0
+                           ? Mix_FadeInChannel(channel - 1, s->chunk(), options.loops,
+                                               static_cast<int>(std::lround(options.fadeInMs)))
+                           : Mix_PlayChannel(channel - 1, s->chunk(), options.loops);
+    if (played < 0) {
+        setError(Mix_GetError());
+        return 0;
+    }
+    sounds_[static_cast<size_t>(channel - 1)] = sound;
+    return channel;
+}
+
+int SdlAudio::playStream(const StreamHandle& stream, const PlayOptions& options) {
+    auto* s = dynamic_cast<SdlStream*>(stream.get());
+    if (!s || !validChannel(options.channel)) return 0;
+    // Starting over a fade-out would make SDL_mixer wait for the fade to end.
+    stopStream();
+    Mix_HaltChannel(options.channel - 1);
+    streamChannel_ = options.channel;
+    stream_ = stream;
+    Mix_VolumeMusic(mixVolume(getVolume(options.channel)));
+    // SDL_mixer counts plays, not repeats.
+    const int plays = options.loops < 0 ? -1 : options.loops + 1;
+    const int result =
+        options.fadeInMs > 0
+            ? Mix_FadeInMusic(s->music(), plays, static_cast<int>(std::lround(options.fadeInMs)))
+            : Mix_PlayMusic(s->music(), plays);
+    if (result != 0) {
+        setError(Mix_GetError());
+        streamChannel_ = 0;
+        stream_.reset();
+        return 0;
+    }
+    return options.channel;
+}
+
+void SdlAudio::stopStream() {
+    if (Mix_PlayingMusic()) Mix_HaltMusic();
+    streamChannel_ = 0;
+    stream_.reset();
+}
+
+double SdlAudio::streamPositionMs() const {
+    auto* s = dynamic_cast<SdlStream*>(stream_.get());
+    if (!s || !Mix_PlayingMusic()) return -1;
+    const double seconds = Mix_GetMusicPosition(s->music());
+    return seconds < 0 ? -1 : seconds * 1000.0;
+}
+
+bool SdlAudio::isChannelPlaying(int channel) const {
+    if (!validChannel(channel)) return false;
+    if (isStreamChannel(channel)) return Mix_PlayingMusic() != 0;
+    return Mix_Playing(channel - 1) != 0;
+}
+
+std::string SdlAudio::playingOn(int channel) const {
+    if (!isChannelPlaying(channel)) return {};
+    if (isStreamChannel(channel)) return stream_ ? stream_->path() : std::string();
+    const auto sound = sounds_[static_cast<size_t>(channel - 1)].lock();
+    return sound ? sound->path() : std::string();
+}
+
+void SdlAudio::stop(int channel) {
+    if (channel == 0) {
+        Mix_HaltChannel(-1);
+        stopStream();
+        return;
+    }
+    if (!validChannel(channel)) return;
+    if (isStreamChannel(channel)) {
+        stopStream();
+    } else {
+        Mix_HaltChannel(channel - 1);
+    }
+}
+
+void SdlAudio::fadeOut(int channel, double ms) {
+    if (!validChannel(channel)) return;
+    const int length = static_cast<int>(std::lround(std::max(0.0, ms)));
+    if (length == 0) {
+        stop(channel);
+    } else if (isStreamChannel(channel)) {
+        Mix_FadeOutMusic(length);
+    } else {
+        Mix_FadeOutChannel(channel - 1, length);
+    }
+}
+
+}  // namespace grimtrail

@@ -1,0 +1,237 @@
+// The sound rules on the real mixer. SDL's disk audio driver writes what SDL_mixer mixed to a
+// file as it plays, in real time, so these tests read back what a player would have heard.
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "kiv/timer.h"
+#include "platform/engine.h"
+#include "presentation/swipe-audio.h"
+#include "sdl/sdl-audio.h"
+#include "support/test-game.h"
+
+namespace grimtrail {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr size_t kBytesPerFrame = 4;  // 16-bit stereo
+// Output mixed before an action may still reach the file after it: the mixer's chunk in
+// flight and the file's write buffer. Reads that must reflect an action skip this much.
+constexpr size_t kSlackBytes = 8 * AUDIO_MIX_CHUNK_FRAMES * kBytesPerFrame;
+
+size_t bytesFor(double ms) {
+    return static_cast<size_t>(ms * AUDIO_MIX_RATE / 1000.0) * kBytesPerFrame;
+}
+
+// A game whose audio is the window build's SDL_mixer backend on the disk driver.
+class MixedGame {
+  public:
+    explicit MixedGame(nlohmann::json config) {
+        static int serial = 0;
+        out_ = fs::temp_directory_path() / ("grimtrail-mix-" + std::to_string(getpid()) + "-" +
+                                            std::to_string(++serial) + ".raw");
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", out_.c_str(), 1);
+        EngineConfig cfg;
+        cfg.assetRoot = GRIMTRAIL_TEST_ASSETS;
+        engine = std::make_unique<Engine>(std::make_unique<VirtualClock>(),
+                                          std::make_unique<NullBackend>(), cfg, log);
+        auto opened = SdlAudio::open(log);
+        audio = opened.get();
+        if (opened) engine->setAudio(std::move(opened));
+        game = std::make_unique<Game>(*engine, GameOptions{});
+        game->gameConfig = std::move(config);
+        game->swipeAudio->init();
+    }
+    ~MixedGame() {
+        game.reset();
+        engine.reset();
+        SDL_Quit();
+        fs::remove(out_);
+    }
+
+    // Bytes of output so far.
+    size_t written() const {
+        std::error_code ec;
+        const auto size = fs::file_size(out_, ec);
+        return ec ? 0 : static_cast<size_t>(size);
+    }
+
+    // Waits until `ms` of output past `from` bytes have been mixed, and returns those samples.
+    std::vector<int16_t> record(size_t from, double ms) const {
+        const size_t want = from + bytesFor(ms);
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (written() < want && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(5ms);
+        std::ifstream in(out_, std::ios::binary);
+        in.seekg(static_cast<std::streamoff>(from));
+        std::vector<int16_t> samples((want - from) / 2);
+        in.read(reinterpret_cast<char*>(samples.data()),
+                static_cast<std::streamsize>(samples.size() * 2));
+        samples.resize(static_cast<size_t>(in.gcount()) / 2);
+        EXPECT_EQ(samples.size(), (want - from) / 2) << "the mixer fell behind";
+        return samples;
+    }
+    // `ms` of output that begins after everything mixed before now.
+    std::vector<int16_t> recordFromNow(double ms) const {
+        return record(written() + kSlackBytes, ms);
+    }
+
+    Log log{false};
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<Game> game;
+    SdlAudio* audio = nullptr;
+
+  private:
+    fs::path out_;
+};
+
+int peak(const std::vector<int16_t>& samples) {
+    int p = 0;
+    for (int16_t s : samples) p = std::max(p, std::abs(static_cast<int>(s)));
+    return p;
+}
+
+constexpr int kAudible = 1000;  // about -30 dB of full scale
+
+const nlohmann::json kAllOn = {{"music", true}, {"sfx", true}};
+
+TEST(Mixer, TheWindowBackendOpensForQuickTapsAndEffectsAreHeard) {
+    MixedGame t(kAllOn);
+    ASSERT_TRUE(t.audio) << t.log.lines().back();
+    EXPECT_EQ(t.audio->name(), "sdl_mixer (disk)");
+    EXPECT_EQ(t.audio->frequency(), 44100);
+    EXPECT_LE(t.audio->chunkFrames(), 1024);
+    EXPECT_EQ(t.game->swipeAudio->sfx.size(), 17u);
+    EXPECT_EQ(t.audio->reservedChannels(), 2);
+
+    const size_t mark = t.written();
+    t.game->swipeAudio->playButtonSound();
+    EXPECT_GT(peak(t.record(mark, 300)), kAudible);
+}
+
+TEST(Mixer, EffectsOffAtLaunchAreSilentInTheMixUntilSwitchedOn) {
+    MixedGame t({{"music", true}, {"sfx", false}});
+    ASSERT_TRUE(t.audio);
+    SwipeAudio& sound = *t.game->swipeAudio;
+    const size_t mark = t.written();
+    sound.playButtonSound();
+    sound.playPieceDropSound();
+    sound.playMatch3BombExplodeSound();
+    sound.playThunderStrikeSound();
+    sound.playGameOverSound();
+    sound.playCountdownSound();
+    EXPECT_TRUE(t.audio->isChannelPlaying(PIECE_DROP_CHANNEL));
+    EXPECT_EQ(peak(t.record(mark, 500)), 0);
+
+    t.game->gameConfig["sfx"] = true;
+    sound.onSoundOptionChanged();
+    sound.playSelectPieceSound();
+    EXPECT_GT(peak(t.recordFromNow(300)), kAudible);
+}
+
+TEST(Mixer, SwitchingEffectsOffSilencesAPlayingEffectAtOnce) {
+    MixedGame t(kAllOn);
+    ASSERT_TRUE(t.audio);
+    SwipeAudio& sound = *t.game->swipeAudio;
+    const size_t mark = t.written();
+    sound.playThunderStrikeSound();  // 3.3 s
+    ASSERT_GT(peak(t.record(mark, 300)), kAudible);
+
+    t.game->gameConfig["sfx"] = false;
+    sound.onSoundOptionChanged();
+    EXPECT_EQ(peak(t.recordFromNow(500)), 0);
+    EXPECT_TRUE(t.audio->isChannelPlaying(3));  // it runs on, unheard
+}
+
+TEST(Mixer, TheMusicSwitchMutesAndRestoresTheRunningTrack) {
+    MixedGame t({{"music", false}, {"sfx", true}});
+    ASSERT_TRUE(t.audio);
+    SwipeAudio& sound = *t.game->swipeAudio;
+    const size_t mark = t.written();
+    sound.playMusic({"track1", -1, 0});
+    ASSERT_TRUE(t.audio->isChannelPlaying(MUSIC_CHANNEL));
+    EXPECT_EQ(peak(t.record(mark, 400)), 0);
+    const double position = t.audio->streamPositionMs();
+    EXPECT_GT(position, 200);
+
+    t.game->gameConfig["music"] = true;
+    sound.onSoundOptionChanged();
+    EXPECT_GT(peak(t.recordFromNow(300)), kAudible);
+    EXPECT_GT(t.audio->streamPositionMs(), position);  // the same play, not a restart
+
+    t.game->gameConfig["music"] = false;
+    sound.onSoundOptionChanged();
+    EXPECT_EQ(peak(t.recordFromNow(300)), 0);
+    EXPECT_TRUE(t.audio->isChannelPlaying(MUSIC_CHANNEL));
+}
+
+std::atomic<int> finishedOnDropChannel{0};
+
+TEST(Mixer, TwentyLandingsPlayOneDropSound) {
+    MixedGame t(kAllOn);
+    ASSERT_TRUE(t.audio);
+    SwipeAudio& sound = *t.game->swipeAudio;
+    // The mixer reports every play that ends, also one cut short by a replacement.
+    finishedOnDropChannel = 0;
+    Mix_ChannelFinished([](int channel) {
+        if (channel == PIECE_DROP_CHANNEL - 1) ++finishedOnDropChannel;
+    });
+    const size_t mark = t.written();
+    for (int i = 0; i < 20; ++i) sound.playPieceDropSound();
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    EXPECT_EQ(fs::path(t.audio->playingOn(PIECE_DROP_CHANNEL)).filename(), "piece-drop.wav");
+    EXPECT_GT(peak(t.record(mark, 400)), kAudible);
+    EXPECT_FALSE(t.audio->isChannelPlaying(PIECE_DROP_CHANNEL));
+    EXPECT_EQ(finishedOnDropChannel, 1);
+    Mix_ChannelFinished(nullptr);
+}
+
+TEST(Mixer, StoppingMusicTwiceDoesNoHarmAndANewTrackSurvivesTheOldRelease) {
+    MixedGame t(kAllOn);
+    ASSERT_TRUE(t.audio);
+    SwipeAudio& sound = *t.game->swipeAudio;
+    sound.stopMusic();
+    sound.playMusic({"track1", -1, 3000});
+    sound.stopMusic();
+    sound.stopMusic();
+    EXPECT_EQ(Mix_FadingMusic(), MIX_FADING_OUT);
+    t.engine->advance(2100);
+    EXPECT_FALSE(sound.currentMusic);
+    EXPECT_FALSE(t.audio->isChannelPlaying(MUSIC_CHANNEL));
+    sound.stopMusic();
+
+    sound.playMusic({"track2", -1, 0});
+    sound.stopMusic();
+    sound.playMusic({"track3", -1, 0});  // during the real fade-out of track 2
+    t.engine->advance(2100);
+    EXPECT_EQ(Mix_FadingMusic(), MIX_NO_FADING);
+    EXPECT_EQ(fs::path(t.audio->playingOn(MUSIC_CHANNEL)).filename(), "track3.mp3");
+    EXPECT_GT(peak(t.recordFromNow(300)), kAudible);
+}
+
+TEST(Mixer, TheCountdownTickIsStoppedOnItsRememberedChannel) {
+    MixedGame t(kAllOn);
+    ASSERT_TRUE(t.audio);
+    SwipeAudio& sound = *t.game->swipeAudio;
+    sound.playMatch3BombExplodeSound();
+    sound.playCountdownSound();
+    ASSERT_EQ(sound.countDownChannel, 4);
+    EXPECT_EQ(Mix_Playing(3), 1);
+    sound.stopCountdownSound();
+    EXPECT_EQ(Mix_Playing(3), 0);
+    EXPECT_EQ(Mix_Playing(2), 1);  // the bomb on channel 3
+}
+
+}  // namespace
+}  // namespace grimtrail
