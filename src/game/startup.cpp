@@ -3,6 +3,7 @@
 #include "game/game.h"
 #include "platform/engine.h"
 #include "screens/diagnostic-board.h"
+#include "screens/effects-demo.h"
 
 namespace grimtrail {
 
@@ -35,6 +36,12 @@ std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const Sta
     Game& g = *game;
     engine.stage().registerScene(DiagnosticBoardScene::kName,
                                  [&g] { return std::make_unique<DiagnosticBoardScene>(g); });
+    if (cl.scene == EffectsDemoScene::kName) {
+        engine.stage().registerScene(EffectsDemoScene::kName,
+                                     [&g] { return std::make_unique<EffectsDemoScene>(g); });
+        engine.stage().gotoScene(EffectsDemoScene::kName);
+        return game;
+    }
     // Until the splash and the menu exist, the game opens on the board's geometry.
     engine.stage().gotoScene(DiagnosticBoardScene::kName);
     return game;
