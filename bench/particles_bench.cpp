@@ -126,3 +126,22 @@ void BM_ParticlesBusyScreenDrawSoftware(benchmark::State& state) {
 BENCHMARK(BM_ParticlesBusyScreenDrawSoftware)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// The same frame with nothing on the stage: what clearing and reading back the frame costs.
+void BM_ParticlesEmptyScreenDrawSoftware(benchmark::State& state) {
+    Log log(false);
+    SdlHost host(log);
+    if (!host.open(true, 720, 1280, 0, 0, "bench")) {
+        state.SkipWithError("no software renderer");
+        return;
+    }
+    EngineConfig cfg;
+    Engine engine(std::make_unique<VirtualClock>(), host.makeBackend(""), cfg, log);
+    engine.runFrame(false);
+    for (auto _ : state) engine.draw();
+}
+BENCHMARK(BM_ParticlesEmptyScreenDrawSoftware)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
