@@ -263,6 +263,10 @@ void ParticleEmitter::draw(RenderContext& ctx, const Affine& parentToScreen, dou
                                 static_cast<int>(vertices_.size()), blend_, fullBrightness);
 }
 
+std::optional<ParticleParams> loadParticleParams(Engine& engine, const std::string& relativePath) {
+    return loadPexFile(engine.assetPath(relativePath), engine.log());
+}
+
 std::shared_ptr<ParticleEmitter> newEmitter(Engine& engine, const ParticleParams& params,
                                             const std::string& folder, uint64_t seed) {
     std::shared_ptr<Texture> tex;

@@ -27,6 +27,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,10 @@ class ParticleEmitter : public DisplayObject, public Ticker {
     std::vector<Particle> particles_;
     std::vector<Vertex> vertices_;
 };
+
+// Reads a description from the asset folder ("images/effects/particles/rain.pex"); nothing, with
+// a log line, when it cannot be read or is refused.
+std::optional<ParticleParams> loadParticleParams(Engine& engine, const std::string& relativePath);
 
 // An emitter from a table, its texture read from `folder` + the table's textureFileName through
 // the engine (so in the chosen image set). It is not placed and not started.

@@ -32,8 +32,7 @@ EffectGenerator::EffectGenerator(Game& game)
 void EffectGenerator::init() {
     Engine& e = game_.engine;
     for (const char* name : EFFECT_NAMES) {
-        auto params =
-            loadPexFile(e.assetPath(std::string(PARTICLE_FOLDER) + name + ".pex"), e.log());
+        auto params = loadParticleParams(e, std::string(PARTICLE_FOLDER) + name + ".pex");
         if (params) {
             tables_[name] = std::move(*params);
         } else {
