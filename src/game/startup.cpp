@@ -7,6 +7,7 @@
 #include "presentation/swipe-audio.h"
 #include "screens/backgrounds-demo.h"
 #include "screens/diagnostic-board.h"
+#include "screens/effects-demo.h"
 
 namespace grimtrail {
 
@@ -61,6 +62,12 @@ std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const Sta
         engine.log().line("WARNING: no scene called " + cl.scene + "; showing the board");
     engine.stage().registerScene(DiagnosticBoardScene::kName,
                                  [&g] { return std::make_unique<DiagnosticBoardScene>(g); });
+    if (cl.scene == EffectsDemoScene::kName) {
+        engine.stage().registerScene(EffectsDemoScene::kName,
+                                     [&g] { return std::make_unique<EffectsDemoScene>(g); });
+        engine.stage().gotoScene(EffectsDemoScene::kName);
+        return game;
+    }
     // Until the splash and the menu exist, the game opens on the board's geometry.
     engine.stage().gotoScene(DiagnosticBoardScene::kName);
     return game;

@@ -2,7 +2,6 @@
 
 #include "platform/display.h"
 #include "presentation/backgrounds.h"
-#include "presentation/effect-generator.h"
 #include "presentation/game-scene.h"
 #include "rules/game-helper.h"
 #include "rules/level-manager.h"
@@ -27,7 +26,6 @@ TEST(StandIn, RecordsEveryCallWithItsArgumentsInOrder) {
     game.swipeEngine->piecesDestroyed(true, 8, 2, true);
     game.swipeEngine->piecesDestroyed(false, 1);
     game.swipeEngine->addInfoForTut({{4, 2}});
-    game.effectGenerator->createPieceDestroyEffect(10, -20.25, scene.effectsGroup, 5);
     game.scorePanicManager->init(*game.levelManager);
     game.analytics->logEvent("design", {{"event_id", "Time Attack:complete"}, {"level", 7}});
 
@@ -44,8 +42,6 @@ TEST(StandIn, RecordsEveryCallWithItsArgumentsInOrder) {
                                              "piecesDestroyed(false, 1, nothing, nothing)",
                                              "addInfoForTut([{4, 2}])",
                                          }));
-    EXPECT_EQ(game.effectGenerator->calls(),
-              std::vector<std::string>{"createPieceDestroyEffect(10, -20.25, group, 5)"});
     EXPECT_EQ(game.scorePanicManager->calls(), std::vector<std::string>{"init(levelManager)"});
     EXPECT_EQ(game.analytics->calls(),
               std::vector<std::string>{
@@ -101,13 +97,6 @@ TEST(StandIn, AnswersNeutrally) {
     EXPECT_EQ(blend.b, 1);
     EXPECT_EQ(blend.a, 1);
 
-    // Display objects come back as fresh empty groups that belong to nobody yet.
-    for (const auto& made : {game.effectGenerator->createRainEffect()}) {
-        ASSERT_NE(made, nullptr);
-        ASSERT_TRUE(made->isGroup());
-        EXPECT_EQ(static_cast<GroupObject&>(*made).numChildren(), 0);
-        EXPECT_EQ(made->parent(), nullptr);
-    }
     for (const auto& layer : {scene.boardGroup, scene.gameGroup, scene.effectsGroup}) {
         ASSERT_NE(layer, nullptr);
         EXPECT_EQ(layer->numChildren(), 0);
