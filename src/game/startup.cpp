@@ -1,13 +1,20 @@
 #include "game/startup.h"
 
+#include <map>
+
 #include "game/app.h"
 #include "game/game.h"
 #include "persistence/global-tables.h"
+#include "persistence/inventory.h"
 #include "platform/engine.h"
+#include "presentation/backgrounds.h"
+#include "presentation/effect-generator.h"
 #include "presentation/swipe-audio.h"
 #include "screens/backgrounds-demo.h"
 #include "screens/diagnostic-board.h"
 #include "screens/effects-demo.h"
+#include "services/analytics.h"
+#include "services/sgs.h"
 
 namespace grimtrail {
 
@@ -50,26 +57,35 @@ std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const Sta
     auto game = std::make_unique<Game>(engine, o);
     Game& g = *game;
     loadGlobalTables(g);
-    // The sound is initialised 1000 ms after launch, on a plain timer outside kivtimer.
-    engine.timers().performWithDelay(1000, [&g] { g.swipeAudio->init(); });
-    if (cl.scene == "backgrounds") {
-        engine.stage().registerScene(BackgroundsDemoScene::kName,
-                                     [&g] { return std::make_unique<BackgroundsDemoScene>(g); });
-        engine.stage().gotoScene(BackgroundsDemoScene::kName);
-        return game;
+
+    // 1000 ms after launch the sound and the services start, on a plain timer that nothing in the
+    // game can pause or cancel.
+    engine.timers().performWithDelay(1000, [&g] {
+        g.swipeAudio->init();
+        g.musicManager->init();
+        g.effectGenerator->init();
+        g.inventory->init();
+        g.analytics->init();
+        g.sgs->init();
+    });
+
+    // Until the splash and the menu exist, the game opens on the board's geometry, or on a demo
+    // scene asked for with --scene.
+    const std::map<std::string, SceneFactory> demos = {
+        {DiagnosticBoardScene::kName, [&g] { return std::make_unique<DiagnosticBoardScene>(g); }},
+        {BackgroundsDemoScene::kName, [&g] { return std::make_unique<BackgroundsDemoScene>(g); }},
+        {EffectsDemoScene::kName, [&g] { return std::make_unique<EffectsDemoScene>(g); }},
+    };
+    std::string first = DiagnosticBoardScene::kName;
+    if (!cl.scene.empty()) {
+        if (demos.count(cl.scene)) {
+            first = cl.scene;
+        } else {
+            engine.log().line("WARNING: no scene called " + cl.scene + "; showing the board");
+        }
     }
-    if (!cl.scene.empty())
-        engine.log().line("WARNING: no scene called " + cl.scene + "; showing the board");
-    engine.stage().registerScene(DiagnosticBoardScene::kName,
-                                 [&g] { return std::make_unique<DiagnosticBoardScene>(g); });
-    if (cl.scene == EffectsDemoScene::kName) {
-        engine.stage().registerScene(EffectsDemoScene::kName,
-                                     [&g] { return std::make_unique<EffectsDemoScene>(g); });
-        engine.stage().gotoScene(EffectsDemoScene::kName);
-        return game;
-    }
-    // Until the splash and the menu exist, the game opens on the board's geometry.
-    engine.stage().gotoScene(DiagnosticBoardScene::kName);
+    for (const auto& [name, factory] : demos) engine.stage().registerScene(name, factory);
+    engine.stage().gotoScene(first);
     return game;
 }
 

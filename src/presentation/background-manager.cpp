@@ -1,5 +1,7 @@
 #include "presentation/background-manager.h"
 
+#include "platform/particles.h"
+
 #include <algorithm>
 #include <string>
 
@@ -285,14 +287,13 @@ void BackgroundManager::createRain() {
     startRain();
 }
 
-// The rain arrives from the effect generator as a display object; until the emitter type of its
-// own reaches this module, starting and stopping it shows and hides it.
+// Stopping lets the drops already falling finish.
 void BackgroundManager::startRain() {
-    if (rainEmitter) rainEmitter->isVisible = true;
+    if (rainEmitter) rainEmitter->start();
 }
 
 void BackgroundManager::stopRain() {
-    if (rainEmitter) rainEmitter->isVisible = false;
+    if (rainEmitter) rainEmitter->stop();
 }
 
 void BackgroundManager::startFlashBackground() {

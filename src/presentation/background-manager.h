@@ -15,6 +15,7 @@
 namespace grimtrail {
 
 class Game;
+class ParticleEmitter;
 class DisplayObject;
 class GroupObject;
 class RectObject;
@@ -55,7 +56,7 @@ class BackgroundManager {
     std::shared_ptr<ImageObject> menuBackground;  // the current menu picture
     std::shared_ptr<ImageObject> gameplayBg1;     // the gameplay picture at the top, once arrived
     std::shared_ptr<ImageObject> gameplayBg2;     // the bottom picture of tall screens
-    std::shared_ptr<DisplayObject> rainEmitter;
+    std::shared_ptr<ParticleEmitter> rainEmitter;
     bool isRaining = false;
     TimerHandle flashTimer;  // the repeating thunder check
 

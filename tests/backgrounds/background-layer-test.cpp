@@ -9,6 +9,7 @@
 #include "draws.h"
 #include "kiv/timer.h"
 #include "platform/engine.h"
+#include "platform/particles.h"
 #include "presentation/backgrounds.h"
 #include "support/test-game.h"
 
@@ -209,7 +210,7 @@ TEST(BackgroundLayer, FirstBoardFadesTheMenuPictureOutAndRainStaysInFront) {
 
     // Pictures of later boards go in beneath the rain.
     bm.switchGameplayBackground();
-    EXPECT_EQ(bm.group->children().back(), bm.rainEmitter);
+    EXPECT_EQ(bm.group->children().back().get(), bm.rainEmitter.get());
 }
 
 TEST(BackgroundLayer, GradientFadesInThenBecomesCurrentAndTheOldOneFadesOut) {

@@ -6,6 +6,7 @@
 #include "kiv/timer.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
+#include "platform/particles.h"
 #include "presentation/backgrounds.h"
 #include "presentation/swipe-audio.h"
 #include "support/test-game.h"
@@ -52,16 +53,16 @@ TEST(Rain, EmitterSitsAtTheTopEdgeOfTheLayerAndStopsAndStartsInPlace) {
     EXPECT_EQ(bm.rainEmitter->parent(), bm.group.get());
     EXPECT_EQ(bm.rainEmitter->x, 0);
     EXPECT_EQ(bm.rainEmitter->y, -t.engine->content().viewableContentHeight() / 2);
-    EXPECT_TRUE(bm.rainEmitter->isVisible);
+    EXPECT_TRUE(bm.rainEmitter->isEmitting());
 
     const auto emitter = bm.rainEmitter;
     bm.enableRain(false);
     EXPECT_FALSE(bm.isRaining);
-    EXPECT_FALSE(emitter->isVisible);
+    EXPECT_FALSE(emitter->isEmitting());
     bm.enableRain(true);
     EXPECT_EQ(bm.rainEmitter, emitter);  // the same emitter again, not a second one
     EXPECT_TRUE(bm.isRaining);
-    EXPECT_TRUE(emitter->isVisible);
+    EXPECT_TRUE(emitter->isEmitting());
 }
 
 struct ThunderCase {
