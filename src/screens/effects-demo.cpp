@@ -7,8 +7,10 @@
 #include "platform/engine.h"
 #include "platform/particles.h"
 #include "platform/sprite-sheet.h"
+#include "presentation/backgrounds.h"
 #include "presentation/datablock.h"
 #include "presentation/effect-generator.h"
+#include "presentation/swipe-audio.h"
 
 namespace grimtrail {
 
@@ -26,8 +28,10 @@ void EffectsDemoScene::create(const nlohmann::json&) {
 
     auto bg = e.newRect(&view(), content.contentWidth / 2.0, content.contentHeight / 2.0,
                         content.contentWidth, content.contentHeight);
-    bg->fill = {0.12, 0.08, 0.2, 1};
-    bg->gradientBottom = Color{0.02, 0.02, 0.05, 1};
+    // Translucent, so the lightning band of the background layer beneath shows through.
+    bg->fill = {0.12, 0.08, 0.2, 0.8};
+    bg->gradientBottom = Color{0.02, 0.02, 0.05, 0.8};
+    game_.backgroundManager->init();
 
     auto root = e.newGroup(&view());
     game_.kiv->setPos(root.get(), 0, 0);
@@ -119,6 +123,43 @@ std::vector<EffectsDemoStep> EffectsDemoScene::buildSteps() {
                      fx.createPumpkinFireBurstEffect(leftFirePos.x, leftFirePos.y, effectsGroup);
                      fx.createPumpkinFireBurstEffect(rightFirePos.x, rightFirePos.y, effectsGroup);
                  }});
+
+    // Sounds: each effect above with its own, then the rest one by one; the next game track on
+    // every pass (the music starts once the sound is up, a second after launch).
+    SwipeAudio& audio = *game_.swipeAudio;
+    const std::pair<double, void (SwipeAudio::*)()> withEffects[] = {
+        {900, &SwipeAudio::playPieceDestroySound},
+        {1350, &SwipeAudio::playMatch3BombExplodeSound},
+        {1900, &SwipeAudio::playMatch3FreezingDestroySound},
+        {2400, &SwipeAudio::playMatch3MultiDestroySound},
+        {3300, &SwipeAudio::playMatch3FreezingSound},
+        {3700, &SwipeAudio::playFireBlastSound},
+        {4300, &SwipeAudio::playMatch3CrossDestroySound},
+        {4800, &SwipeAudio::playFireBlastSound},
+    };
+    for (const auto& [at, play] : withEffects)
+        s.push_back({at, false, "", [&audio, play = play] { (audio.*play)(); }});
+    s.push_back({1200, false, "", [this] { game_.musicManager->start("game"); }});
+    const std::pair<const char*, void (SwipeAudio::*)()> sounds[] = {
+        {"playButtonSound", &SwipeAudio::playButtonSound},
+        {"playSelectPieceSound", &SwipeAudio::playSelectPieceSound},
+        {"playPieceDropSound", &SwipeAudio::playPieceDropSound},
+        {"playIceBrokenSound", &SwipeAudio::playIceBrokenSound},
+        {"playPieceUnlockSound", &SwipeAudio::playPieceUnlockSound},
+        {"playCollectDoneSound", &SwipeAudio::playCollectDoneSound},
+        {"playLevelStartSound", &SwipeAudio::playLevelStartSound},
+        {"playCountdownSound", &SwipeAudio::playCountdownSound},
+        {"playLevelClearSound", &SwipeAudio::playLevelClearSound},
+        {"playTimeUpSound", &SwipeAudio::playTimeUpSound},
+        {"playGameOverSound", &SwipeAudio::playGameOverSound},
+    };
+    double at = 5400;
+    for (const auto& [label, play] : sounds) {
+        s.push_back({at, false, label, [&audio, play = play] { (audio.*play)(); }});
+        at += 450;
+    }
+    s.push_back({at, false, "thunder: lightning flash",
+                 [this] { game_.backgroundManager->thunderStrike(); }});
     return s;
 }
 

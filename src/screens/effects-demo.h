@@ -1,6 +1,8 @@
-// A scene for looking at the game's effects one after the other (`--scene effects`): rain, the
-// two pumpkin fires and the menu ghosts run all the time, and a timeline of steps fires every
-// other effect in turn, over and over. To show something new, add a step to the list in
+// A scene for looking at and listening to the game's effects one after the other
+// (`--scene effects`): rain, the two pumpkin fires and the menu ghosts run all the time, and a
+// timeline of steps fires every other effect in turn with its sound, then plays the remaining
+// sounds and a thunder strike with its lightning flash, over and over; each pass moves the music
+// on to the next track. To show something new, add a step to the list in
 // EffectsDemoScene::buildSteps.
 #pragma once
 #include <functional>
@@ -28,7 +30,7 @@ class EffectsDemoScene : public Scene {
   public:
     static constexpr const char* kName = "effects";
     // One pass of the timeline.
-    static constexpr double kPassMs = 6000;
+    static constexpr double kPassMs = 11000;
 
     explicit EffectsDemoScene(Game& game) : game_(game) {}
 
