@@ -10,17 +10,6 @@ namespace {
 // Instrumentation only: lets tests see that removed objects are really freed.
 std::atomic<int64_t> gLiveObjects{0};
 
-Vertex vtx(const Point& p, const Color& c, float u = 0, float v = 0) {
-    return {static_cast<float>(p.x),
-            static_cast<float>(p.y),
-            static_cast<float>(c.r),
-            static_cast<float>(c.g),
-            static_cast<float>(c.b),
-            static_cast<float>(c.a),
-            u,
-            v};
-}
-
 Color modulate(const Color& a, const Color& b, double alpha) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a * alpha};
 }
@@ -49,12 +38,12 @@ void strokeOutline(RenderContext& ctx, const std::vector<Point>& pts, bool close
                     p1 = m.apply(b.x + ex + nx, b.y + ey + ny);
         const Point p2 = m.apply(b.x + ex - nx, b.y + ey - ny),
                     p3 = m.apply(a.x - ex - nx, a.y - ey - ny);
-        v.push_back(vtx(p0, c));
-        v.push_back(vtx(p1, c));
-        v.push_back(vtx(p2, c));
-        v.push_back(vtx(p0, c));
-        v.push_back(vtx(p2, c));
-        v.push_back(vtx(p3, c));
+        v.push_back(makeVertex(p0, c));
+        v.push_back(makeVertex(p1, c));
+        v.push_back(makeVertex(p2, c));
+        v.push_back(makeVertex(p0, c));
+        v.push_back(makeVertex(p2, c));
+        v.push_back(makeVertex(p3, c));
     }
     ctx.drawTriangles(v, blend);
 }
@@ -295,10 +284,10 @@ void CircleObject::drawSelf(RenderContext& ctx, const Affine& m, double drawAlph
         v.clear();
         const Point centre = m.apply(cx, cy);
         for (int i = 0; i < segments; ++i) {
-            v.push_back(vtx(centre, c));
-            v.push_back(vtx(m.apply(ring[i].x, ring[i].y), c));
+            v.push_back(makeVertex(centre, c));
+            v.push_back(makeVertex(m.apply(ring[i].x, ring[i].y), c));
             const auto& nxt = ring[(i + 1) % segments];
-            v.push_back(vtx(m.apply(nxt.x, nxt.y), c));
+            v.push_back(makeVertex(m.apply(nxt.x, nxt.y), c));
         }
         ctx.drawTriangles(v, blendOf(*this));
     }
@@ -333,7 +322,8 @@ void PolygonObject::drawSelf(RenderContext& ctx, const Affine& m, double drawAlp
         const Color c = brightened(*this, modulate(tint, fill, drawAlpha));
         auto& v = ctx.scratch();
         v.clear();
-        for (int i : triangles_) v.push_back(vtx(mm.apply(vertices_[i].x, vertices_[i].y), c));
+        for (int i : triangles_)
+            v.push_back(makeVertex(mm.apply(vertices_[i].x, vertices_[i].y), c));
         ctx.drawTriangles(v, blendOf(*this));
     }
     if (strokeWidth > 0) {
@@ -440,9 +430,9 @@ void RenderContext::popClip() {
 
 void RenderContext::drawQuad(const Texture* tex, const Point c[4], const Color col[4],
                              const float uv[4], BlendMode blend, bool silhouette) {
-    Vertex v[6] = {vtx(c[0], col[0], uv[0], uv[1]), vtx(c[1], col[1], uv[2], uv[1]),
-                   vtx(c[2], col[2], uv[2], uv[3]), vtx(c[0], col[0], uv[0], uv[1]),
-                   vtx(c[2], col[2], uv[2], uv[3]), vtx(c[3], col[3], uv[0], uv[3])};
+    Vertex v[6] = {makeVertex(c[0], col[0], uv[0], uv[1]), makeVertex(c[1], col[1], uv[2], uv[1]),
+                   makeVertex(c[2], col[2], uv[2], uv[3]), makeVertex(c[0], col[0], uv[0], uv[1]),
+                   makeVertex(c[2], col[2], uv[2], uv[3]), makeVertex(c[3], col[3], uv[0], uv[3])};
     backend_.drawTriangles(tex, v, 6, blend, silhouette);
 }
 

@@ -17,17 +17,6 @@ double lerp(double from, double to, double t) {
     return from + (to - from) * t;
 }
 
-Vertex vertexAt(const Point& p, const Color& c, float u, float v) {
-    return {static_cast<float>(p.x),
-            static_cast<float>(p.y),
-            static_cast<float>(c.r),
-            static_cast<float>(c.g),
-            static_cast<float>(c.b),
-            static_cast<float>(c.a),
-            u,
-            v};
-}
-
 }  // namespace
 
 BlendMode pexBlendMode(double source, double destination) {
@@ -251,12 +240,12 @@ void ParticleEmitter::draw(RenderContext& ctx, const Affine& parentToScreen, dou
                     bl = corner(-hw, hh);
         const Color c{p.color.r * tint.r, p.color.g * tint.g, p.color.b * tint.b,
                       p.color.a * tint.a * drawAlpha};
-        vertices_.push_back(vertexAt(tl, c, 0, 0));
-        vertices_.push_back(vertexAt(tr, c, 1, 0));
-        vertices_.push_back(vertexAt(br, c, 1, 1));
-        vertices_.push_back(vertexAt(tl, c, 0, 0));
-        vertices_.push_back(vertexAt(br, c, 1, 1));
-        vertices_.push_back(vertexAt(bl, c, 0, 1));
+        vertices_.push_back(makeVertex(tl, c, 0, 0));
+        vertices_.push_back(makeVertex(tr, c, 1, 0));
+        vertices_.push_back(makeVertex(br, c, 1, 1));
+        vertices_.push_back(makeVertex(tl, c, 0, 0));
+        vertices_.push_back(makeVertex(br, c, 1, 1));
+        vertices_.push_back(makeVertex(bl, c, 0, 1));
     }
     if (vertices_.empty()) return;
     ctx.backend().drawTriangles(texture_.get(), vertices_.data(),

@@ -25,6 +25,18 @@ struct Vertex {
     float u, v;        // 0..1 texture coordinates
 };
 
+// A vertex at a screen point with a colour and texture coordinates.
+inline Vertex makeVertex(const Point& p, const Color& c, float u = 0, float v = 0) {
+    return {static_cast<float>(p.x),
+            static_cast<float>(p.y),
+            static_cast<float>(c.r),
+            static_cast<float>(c.g),
+            static_cast<float>(c.b),
+            static_cast<float>(c.a),
+            u,
+            v};
+}
+
 enum class BlendMode { Normal, Additive };
 
 enum class TextAlign { Left, Center, Right };

@@ -12,6 +12,7 @@
 #include "platform/engine.h"
 #include "presentation/backgrounds.h"
 #include "screens/backgrounds-demo.h"
+#include "support/screenshots.h"
 #include "support/test-game.h"
 
 namespace grimtrail {
@@ -56,10 +57,9 @@ struct Mean {
 // The mean colour of a band of rows of a screenshot.
 Mean meanOfRows(const std::string& path, int y0, int y1) {
     Mean m;
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) return m;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
+    const auto picture = testing::loadPicture(path);
+    if (!picture) return m;
+    const SDL_Surface* s = picture.get();
     const auto* px = static_cast<const Uint8*>(s->pixels);
     double n = 0;
     for (int y = y0; y < y1 && y < s->h; ++y) {
@@ -68,23 +68,19 @@ Mean meanOfRows(const std::string& path, int y0, int y1) {
             m.r += p[0], m.g += p[1], m.b += p[2];
         }
     }
-    SDL_FreeSurface(s);
     if (n > 0) m.r /= n, m.g /= n, m.b /= n;
     return m;
 }
 
 TEST(BackgroundsDemo, LightningShowsThroughTheSkyOfTheTopPictureOnly) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("grimtrail-backgrounds-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    testing::TempDir scratch;
+    const std::filesystem::path dir = scratch.path;
     // The first strike comes 1950 ms after the first board (at 2000 ms): the band is lit at
     // 4000 ms and dark again at 4100.
     const auto lit = (dir / "lit.png").string(), dark = (dir / "dark.png").string();
-    const std::string cmd =
-        std::string(GRIMTRAIL_TEST_BINARY) + " --assets " + GRIMTRAIL_TEST_ASSETS +
-        " --scene backgrounds --headless --run-for 4200 --screenshot 4000:" + lit +
-        " --screenshot 4100:" + dark + " > /dev/null 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    ASSERT_EQ(testing::runGame("--scene backgrounds --headless --run-for 4200 --screenshot 4000:" +
+                               lit + " --screenshot 4100:" + dark),
+              "");
 
     // The desktop screen is 720 x 1280 for 400 x 712 content units: the band covers the top
     // 206 units (about 370 pixels); the caption takes the first 110 pixels.
@@ -93,7 +89,6 @@ TEST(BackgroundsDemo, LightningShowsThroughTheSkyOfTheTopPictureOnly) {
     EXPECT_GT(skyLit.sum(), skyDark.sum() + 3 * 8);
     const Mean lowLit = meanOfRows(lit, 700, 1150), lowDark = meanOfRows(dark, 700, 1150);
     EXPECT_NEAR(lowLit.sum(), lowDark.sum(), 3 * 1.0);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -11,27 +11,18 @@
 #include <string>
 
 #include "platform/content.h"
+#include "support/screenshots.h"
+#include "support/test-game.h"
 
 namespace grimtrail {
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb pixel(SDL_Surface* s, int px, int py) {
-    Uint32 v = 0;
-    const Uint8* p =
-        static_cast<const Uint8*>(s->pixels) + py * s->pitch + px * s->format->BytesPerPixel;
-    std::memcpy(&v, p, s->format->BytesPerPixel);
-    Uint8 r, g, b;
-    SDL_GetRGB(v, s->format, &r, &g, &b);
-    return {r, g, b};
-}
+using testing::pixel;
+using testing::Rgb;
 
 // How many pixels of the rectangle pass the test.
 template <class Test>
-int count(SDL_Surface* s, int x0, int y0, int w, int h, Test test) {
+int count(const SDL_Surface* s, int x0, int y0, int w, int h, Test test) {
     int n = 0;
     for (int py = y0; py < y0 + h; ++py) {
         for (int px = x0; px < x0 + w; ++px) n += test(pixel(s, px, py));
@@ -40,17 +31,14 @@ int count(SDL_Surface* s, int x0, int y0, int w, int h, Test test) {
 }
 
 TEST(EffectsScreenshot, BurstFireAndRainAcrossTheWidth) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("grimtrail-effects-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string shot = (dir / "fx.png").string();
-    const std::string cmd = std::string(GRIMTRAIL_TEST_BINARY) + " --assets " +
-                            GRIMTRAIL_TEST_ASSETS +
-                            " --scene effects --headless --run-for 1600 --screenshot 1500:" + shot +
-                            " > /dev/null 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    SDL_Surface* s = IMG_Load(shot.c_str());
-    ASSERT_NE(s, nullptr) << IMG_GetError();
+    testing::TempDir scratch;
+    const std::string shot = (std::filesystem::path(scratch.path) / "fx.png").string();
+    ASSERT_EQ(
+        testing::runGame("--scene effects --headless --run-for 1600 --screenshot 1500:" + shot),
+        "");
+    const auto picture = testing::loadPicture(shot);
+    ASSERT_NE(picture, nullptr) << IMG_GetError();
+    const SDL_Surface* s = picture.get();
     const ContentArea content;  // the desktop preset
     ASSERT_EQ(s->w, content.screenWidth);
 
@@ -79,8 +67,6 @@ TEST(EffectsScreenshot, BurstFireAndRainAcrossTheWidth) {
                                  60, 60, [](Rgb p) { return p.r > 150 && p.r > p.b + 80; });
         EXPECT_GT(flames, 30) << "side " << side << ": " << flames;
     }
-    SDL_FreeSurface(s);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -11,25 +11,16 @@
 #include "board/swipe-utils.h"
 #include "kiv/kiv-utils.h"
 #include "screens/diagnostic-board.h"
+#include "support/screenshots.h"
 #include "support/test-game.h"
 
 using namespace grimtrail;
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb pixel(SDL_Surface* s, int x, int y) {
-    Uint32 v = 0;
-    const Uint8* p =
-        static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
-    std::memcpy(&v, p, s->format->BytesPerPixel);
-    Uint8 r, g, b;
-    SDL_GetRGB(v, s->format, &r, &g, &b);
-    return {r, g, b};
-}
+using grimtrail::testing::pixel;
+using grimtrail::testing::Rgb;
+using grimtrail::testing::runGame;
 
 bool near(Rgb a, const Color& c, int tol = 6) {
     return std::abs(a.r - static_cast<int>(c.r * 255)) <= tol &&
@@ -37,18 +28,11 @@ bool near(Rgb a, const Color& c, int tol = 6) {
            std::abs(a.b - static_cast<int>(c.b * 255)) <= tol;
 }
 
-std::string runGame(const std::string& args) {
-    const std::string cmd = std::string(GRIMTRAIL_TEST_BINARY) + " --assets " +
-                            GRIMTRAIL_TEST_ASSETS + " " + args + " > /dev/null 2>&1";
-    return std::system(cmd.c_str()) == 0 ? "" : "failed: " + cmd;
-}
-
 }  // namespace
 
 TEST(BoardScreenshot, FortyNineHexagonsAtTheirCentresAndTheTouchedCellFilled) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("grimtrail-render-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    grimtrail::testing::TempDir scratch;
+    const std::filesystem::path dir = scratch.path;
     grimtrail::testing::TestGame t;
     Game& g = *t.game;
     g.swipeUtils->setupBoardPosition();
@@ -67,8 +51,9 @@ TEST(BoardScreenshot, FortyNineHexagonsAtTheirCentresAndTheTouchedCellFilled) {
     ASSERT_EQ(runGame("--headless --run-for 500 --script " + (dir / "touch.jsonl").string() +
                       " --screenshot 400:" + shot),
               "");
-    SDL_Surface* s = IMG_Load(shot.c_str());
-    ASSERT_NE(s, nullptr) << IMG_GetError();
+    const auto picture = grimtrail::testing::loadPicture(shot);
+    ASSERT_NE(picture, nullptr) << IMG_GetError();
+    const SDL_Surface* s = picture.get();
     EXPECT_EQ(s->w, content.screenWidth);
     EXPECT_EQ(s->h, content.screenHeight);
     for (int row = 0; row < BOARD_ROWS; ++row) {
@@ -89,6 +74,4 @@ TEST(BoardScreenshot, FortyNineHexagonsAtTheirCentresAndTheTouchedCellFilled) {
                       DiagnosticBoardScene::kCellFill));
     EXPECT_TRUE(near(pixel(s, static_cast<int>(c01.x), static_cast<int>(c00.y - halfCell - 6)),
                      DiagnosticBoardScene::kCellFill));
-    SDL_FreeSurface(s);
-    std::filesystem::remove_all(dir);
 }
