@@ -2,6 +2,7 @@
 
 #include "game/game.h"
 #include "platform/engine.h"
+#include "screens/board-demo.h"
 #include "screens/diagnostic-board.h"
 
 namespace grimtrail {
@@ -35,6 +36,14 @@ std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const Sta
     Game& g = *game;
     engine.stage().registerScene(DiagnosticBoardScene::kName,
                                  [&g] { return std::make_unique<DiagnosticBoardScene>(g); });
+    engine.stage().registerScene(BoardDemoScene::kName,
+                                 [&g] { return std::make_unique<BoardDemoScene>(g); });
+    if (cl.boardDemo) {
+        SceneOptions demo;
+        demo.params = {{"mode", cl.mode}};
+        engine.stage().gotoScene(BoardDemoScene::kName, demo);
+        return game;
+    }
     // Until the splash and the menu exist, the game opens on the board's geometry.
     engine.stage().gotoScene(DiagnosticBoardScene::kName);
     return game;
