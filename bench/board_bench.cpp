@@ -17,6 +17,7 @@
 #include "kiv/timer.h"
 #include "platform/engine.h"
 #include "presentation/datablock.h"
+#include "rules/swipe-engine-delegate.h"
 
 using namespace grimtrail;
 

@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "platform/geometry.h"
-#include "rules/swipe-engine-delegate.h"
 
 namespace grimtrail {
+
+// A cell as the tutorial script lists it (rules/swipe-engine-delegate.h). Only named here, so
+// that the controller's header can include this one.
+struct TutorialCell;
 
 class BoardEngineDelegate {
   public:

@@ -14,6 +14,7 @@
 #include "presentation/game-scene.h"
 #include "presentation/swipe-audio.h"
 #include "rules/level-manager.h"
+#include "rules/swipe-engine-delegate.h"
 
 namespace grimtrail {
 

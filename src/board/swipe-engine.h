@@ -20,11 +20,12 @@
 #include "kiv/kiv-list.h"
 #include "platform/display.h"
 #include "platform/timer.h"
-#include "rules/swipe-engine-delegate.h"
 
 namespace grimtrail {
 
 class Game;
+// The tutorial's two scripted paths (rules/swipe-engine-delegate.h).
+struct TutorialInfo;
 
 // A special piece waiting to enter the board.
 struct SpecialPieceEntry {

@@ -9,6 +9,7 @@
 #include "platform/engine.h"
 #include "presentation/datablock.h"
 #include "rules/level-manager.h"
+#include "rules/swipe-engine-delegate.h"
 
 namespace grimtrail {
 

@@ -14,6 +14,7 @@
 #include "board/swipe-engine.h"
 #include "board/swipe-utils.h"
 #include "presentation/datablock.h"
+#include "rules/swipe-engine-delegate.h"
 #include "support/test-game.h"
 
 namespace grimtrail::testing {
