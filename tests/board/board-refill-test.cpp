@@ -231,6 +231,31 @@ TEST_F(BoardRefill, ANewBombDuringTheTutorialIsToldBeforeItAppears) {
     EXPECT_EQ(delegate.count("continueTutorial"), 7);
 }
 
+TEST_F(BoardRefill, ARefillDuringTheLastOnesAppearancesSharesItsCountsAndReportsOnce) {
+    // The top row refills with new pieces only, so the board is ready again at once while
+    // they appear; a second path then brings a second refill into those appearances.
+    auto data = withPath({{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}});
+    for (int r = 4; r < 7; ++r) entry(data, r, 6)["value"] = 5;
+    load(data);
+    const double t0 = now();
+    release({{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}});
+    refillLater();
+    t.advance(520);
+    ASSERT_TRUE(engine.isBoardReady(true)) << "new pieces are ready while they appear";
+    EXPECT_TRUE(engine.isSpawningPieces);
+    release({{4, 6}, {5, 6}, {6, 6}});
+    refillLater();
+    t.advance(1500);
+    EXPECT_EQ(delegate.count("piecesSpawned"), 1);
+    // Told when the shared count first ran out, before the second refill's pieces were done
+    // (they finish at 1020 + 720 ms).
+    EXPECT_LT(delegate.timeOf("piecesSpawned") - t0, 1740);
+    EXPECT_GT(delegate.timeOf("piecesSpawned") - t0, 1240) << "after the last fall landed";
+    EXPECT_FALSE(engine.isSpawningPieces);
+    EXPECT_LT(engine.spawnPiecesCount, 0);
+    expectInvariants();
+}
+
 TEST_F(BoardRefill, APauseFreezesFallsAndShakesButTheGlowGoesOn) {
     load(withPath(kBottomRow));
     release(kBottomRow);
