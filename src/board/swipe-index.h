@@ -9,8 +9,8 @@ namespace grimtrail {
 class SwipeIndex;
 
 // What an index needs from the board engine: the one shared index object of a cell. The board
-// engine, when it comes, implements this and keeps one index per cell for the board's life; an
-// index made without an engine (a touch result, for instance) finds no neighbours.
+// engine implements this and keeps one index per cell for the board's life; an index made
+// without an engine (a touch result, for instance) finds no neighbours.
 class SwipeIndexBoard {
   public:
     virtual ~SwipeIndexBoard() = default;

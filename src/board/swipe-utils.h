@@ -3,6 +3,10 @@
 // and y downwards, laid out by game.constants.
 #pragma once
 #include <array>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
 
 #include "board/swipe-constants.h"
 #include "board/swipe-index.h"
@@ -11,6 +15,11 @@
 namespace grimtrail {
 
 class Game;
+class DisplayObject;
+class GroupObject;
+class SwipePiece;
+class SwipeCell;
+class BoardEngine;
 
 class SwipeUtils {
   public:
@@ -33,10 +42,63 @@ class SwipeUtils {
         return index.row >= 0 && index.row < BOARD_ROWS && index.col >= 0 && index.col < BOARD_COLS;
     }
 
+    // Sprite factory. Frames come from the game sheet (loaded on first use); a frame the sheet
+    // lacks is drawn as a plain square, with one log line per missing name.
+
+    // When set, the mode the piece frames and the arcade checks follow instead of asking
+    // levelManager: for the board demo and tests, which run without a level manager.
+    std::optional<int> gameModeOverride;
+    bool isInArcadeMode();
+    bool isInGemCollectorMode();
+    bool isInTimeAttackMode();
+
+    // The sheet frame of a piece in the current mode.
+    std::string getPieceFrameName(int value, int colorValue);
+    // Not inserted.
+    std::shared_ptr<DisplayObject> createPieceSprite(int value, int piecesGroup, int colorValue);
+    // Blocked sprite at the tile scale or piece sprite at the piece scale, inserted into
+    // `layer`, at `position` when one is given.
+    std::shared_ptr<SwipePiece> createPiece(int value, const Point* position,
+                                            const std::shared_ptr<GroupObject>& layer,
+                                            int colorValue, bool allowTiles, int piecesGroup);
+    void deletePiece(SwipePiece* piece);
+    void deleteSprite(const std::shared_ptr<DisplayObject>& sprite);
+    void hideTile(const std::shared_ptr<DisplayObject>& sprite) { deleteSprite(sprite); }
+    void hideConnectArrow(const std::shared_ptr<DisplayObject>& sprite) { deleteSprite(sprite); }
+    // Tinted with the day's blend colour; not inserted.
+    std::shared_ptr<DisplayObject> createBgTile(const std::shared_ptr<GroupObject>& layer);
+    // Each of these is inserted into `layer`.
+    std::shared_ptr<DisplayObject> createTile(const std::shared_ptr<GroupObject>& layer);
+    std::shared_ptr<DisplayObject> createBlockedPiece(const std::shared_ptr<GroupObject>& layer);
+    std::shared_ptr<DisplayObject> createLockCover(const std::shared_ptr<GroupObject>& layer);
+    std::shared_ptr<DisplayObject> createIceCover(const std::shared_ptr<GroupObject>& layer);
+    std::shared_ptr<DisplayObject> createConnectArrow(const std::shared_ptr<GroupObject>& layer);
+    std::shared_ptr<DisplayObject> createTargetSeeker(const std::shared_ptr<GroupObject>& layer);
+    // The looping selection glow, playing; nullptr when its strip cannot be read.
+    std::shared_ptr<DisplayObject> createSelectPieceEffect(
+        const std::shared_ptr<GroupObject>& layer);
+    // Shrinks the glow away in 500 ms, then deletes it.
+    void removeSelectPieceEffect(const std::shared_ptr<DisplayObject>& sprite);
+    // A projectile that flies five times the distance from (x0, y0) towards (x1, y1), or away
+    // from the screen centre when the two points are the same. Returns its group.
+    std::shared_ptr<GroupObject> createFireProjectileEffect(
+        const std::shared_ptr<GroupObject>& layer, double x0, double y0, double x1, double y1);
+    // A fireball from (fromX, fromY) to the cell's centre; the engine hears
+    // onZeusThunderPieceDestroyed(cell) on arrival.
+    void shootFireballAtTarget(const std::shared_ptr<GroupObject>& layer, double fromX,
+                               double fromY, const std::shared_ptr<SwipeCell>& cell,
+                               BoardEngine* engine);
+    // The mode's name; nothing for a number that is no mode.
+    static std::optional<std::string> getGameModeText(int mode);
+
   private:
+    std::shared_ptr<DisplayObject> frameSprite(const std::string& frame,
+                                               const std::shared_ptr<GroupObject>& layer, double sx,
+                                               double sy);
     Game& game_;
     bool positionsReady_ = false;
     std::array<std::array<Point, BOARD_COLS>, BOARD_ROWS> positions_{};
+    std::set<std::string> reportedFrames_;
 };
 
 }  // namespace grimtrail

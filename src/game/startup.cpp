@@ -11,6 +11,7 @@
 #include "presentation/effect-generator.h"
 #include "presentation/swipe-audio.h"
 #include "screens/backgrounds-demo.h"
+#include "screens/board-demo.h"
 #include "screens/diagnostic-board.h"
 #include "screens/effects-demo.h"
 #include "services/analytics.h"
@@ -75,8 +76,9 @@ std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const Sta
         {DiagnosticBoardScene::kName, [&g] { return std::make_unique<DiagnosticBoardScene>(g); }},
         {BackgroundsDemoScene::kName, [&g] { return std::make_unique<BackgroundsDemoScene>(g); }},
         {EffectsDemoScene::kName, [&g] { return std::make_unique<EffectsDemoScene>(g); }},
+        {BoardDemoScene::kName, [&g] { return std::make_unique<BoardDemoScene>(g); }},
     };
-    std::string first = DiagnosticBoardScene::kName;
+    std::string first = cl.boardDemo ? BoardDemoScene::kName : DiagnosticBoardScene::kName;
     if (!cl.scene.empty()) {
         if (demos.count(cl.scene)) {
             first = cl.scene;
@@ -85,7 +87,9 @@ std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const Sta
         }
     }
     for (const auto& [name, factory] : demos) engine.stage().registerScene(name, factory);
-    engine.stage().gotoScene(first);
+    SceneOptions options;
+    if (first == BoardDemoScene::kName) options.params = {{"mode", cl.mode}};
+    engine.stage().gotoScene(first, options);
     return game;
 }
 

@@ -1,0 +1,59 @@
+// What the board engine reports to the one who drives it (the board controller `swipeEngine`,
+// the board demo, the tests), and the few questions it asks: the level's hazards, the pieces
+// group, and the tutorial's wishes. Exactly the callbacks the board engine makes.
+#pragma once
+#include <optional>
+#include <vector>
+
+#include "platform/geometry.h"
+
+namespace grimtrail {
+
+// A cell as the tutorial script lists it (rules/swipe-engine-delegate.h). Only named here, so
+// that the controller's header can include this one.
+struct TutorialCell;
+
+class BoardEngineDelegate {
+  public:
+    virtual ~BoardEngineDelegate() = default;
+
+    // Read by the engine as a field: true while the first-run tutorial runs on the board.
+    bool isShowingFirstTutorial = false;
+
+    // Board setup.
+    virtual void boardPrepared() = 0;
+    virtual void boardFilled() = 0;
+    virtual void noVailableMoves() = 0;
+    virtual void doneNoMoves() = 0;
+
+    // Play.
+    virtual void piecesDestroyed(bool fromPlayer, int count,
+                                 std::optional<int> lastValue = std::nullopt,
+                                 std::optional<bool> perfect = std::nullopt) = 0;
+    virtual void pieceColorDestroyed(int value, int count, Point position,
+                                     std::optional<bool> fromPlayer = std::nullopt) = 0;
+    virtual void piecesSpawned() = 0;
+    virtual void specialPieceAppeared(int value) = 0;
+    virtual void readyForLevelUp() = 0;
+    virtual void readyForGameOver() = 0;
+    virtual void prepareLevelUp() = 0;
+    virtual void notifyLevelUp() = 0;
+    virtual void boardCleared() = 0;
+    virtual void bombExploded() = 0;
+    virtual void freezeLevelTimer(int seconds) = 0;
+
+    // Questions.
+    virtual int getPiecesGroup() = 0;
+    // Asked at a fill without regard to who answers: the answer must not depend on the
+    // delegate's own state.
+    virtual int getMaxBlockedTiles() = 0;
+    virtual int getMaxLockCoverPieces() = 0;
+    virtual int getMaxFrozenPieces() = 0;
+
+    // First-run tutorial.
+    virtual bool checkTutRequireCount(int length) = 0;
+    virtual void addInfoForTut(const std::vector<TutorialCell>& cells) = 0;
+    virtual void continueTutorial() = 0;
+};
+
+}  // namespace grimtrail

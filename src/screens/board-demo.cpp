@@ -1,0 +1,240 @@
+#include "screens/board-demo.h"
+
+#include <string>
+
+#include "board/swipe-utils.h"
+#include "game/game.h"
+#include "kiv/kiv-utils.h"
+#include "kiv/timer.h"
+#include "platform/engine.h"
+#include "presentation/datablock.h"
+#include "rules/level-manager.h"
+#include "rules/swipe-engine-delegate.h"
+
+namespace grimtrail {
+
+namespace {
+const char* modeTitle(int mode) {
+    switch (mode) {
+        case LevelManager::GAME_MODE_ARCADE:
+            return "Zombie Strike";
+        case LevelManager::GAME_MODE_GEM_COLLECTOR:
+            return "Bone Collector";
+        case LevelManager::GAME_MODE_TIME_ATTACK:
+            return "Time Attack";
+        default:
+            return "Score Panic";
+    }
+}
+}  // namespace
+
+// ---- controller ----
+
+BoardDemoController::~BoardDemoController() {
+    for (auto* id : {&timerId_, &levelUpTimerId_, &shuffleTimerId_}) game_.kivtimer->cancel(*id);
+}
+
+bool BoardDemoController::processTouch(const TouchEvent& event) {
+    if (!engine_.isStateReady()) return false;
+    const SwipeConstants& k = game_.constants;
+    const double bx = game_.kiv->convertTouchPosX(event.x);
+    const double by = game_.kiv->convertTouchPosY(event.y);
+    const bool insideX =
+        bx >= k.BOARD_TOUCH_AREA_LIMIT_MIN_X && bx <= k.BOARD_TOUCH_AREA_LIMIT_MAX_X;
+    const bool insideY =
+        by >= k.BOARD_TOUCH_AREA_LIMIT_MIN_Y && by <= k.BOARD_TOUCH_AREA_LIMIT_MAX_Y;
+    switch (event.phase) {
+        case TouchPhase::began: {
+            if (!insideX || !insideY) return false;
+            const SwipeIndex index = game_.swipeUtils->getPieceIndex(bx, by);
+            if (!SwipeUtils::isValidPieceIndex(index)) return false;
+            const auto cell = engine_.getCell(index);
+            if (cell->isReady() && engine_.selectPieceAtIndex(index)) selectedIndex_ = index;
+            return true;
+        }
+        case TouchPhase::moved: {
+            if (!insideX) return false;
+            const SwipeIndex index = game_.swipeUtils->getPieceIndex(bx, by);
+            if (SwipeUtils::isValidPieceIndex(index) && selectedIndex_)
+                engine_.selectPieceAtIndex(index);
+            return true;
+        }
+        case TouchPhase::ended:
+            engine_.deselectPiece(true);
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool BoardDemoController::processTap(const TapEvent& event) {
+    if (event.numTaps != 2) return false;
+    const SwipeConstants& k = game_.constants;
+    const double bx = game_.kiv->convertTouchPosX(event.x);
+    const double by = game_.kiv->convertTouchPosY(event.y);
+    if (bx < k.BOARD_TOUCH_AREA_LIMIT_MIN_X || bx > k.BOARD_TOUCH_AREA_LIMIT_MAX_X) return false;
+    const SwipeIndex index = game_.swipeUtils->getPieceIndex(bx, by);
+    if (!SwipeUtils::isValidPieceIndex(index)) return false;
+    engine_.activateSpecialPieceAtIndex(index);
+    if (selectedIndex_ && selectedIndex_->isEqual(index)) resetTouch(true);
+    return true;
+}
+
+void BoardDemoController::resetTouch(bool deselect) {
+    if (deselect) {
+        engine_.deselectPiece(true);
+        if (selectedIndex_) {
+            if (auto cell = engine_.getCell(*selectedIndex_)) cell->deselect(true);
+        }
+    }
+    selectedIndex_.reset();
+}
+
+void BoardDemoController::layDemoBoard() {
+    for (auto* id : {&timerId_, &levelUpTimerId_, &shuffleTimerId_}) game_.kivtimer->cancel(*id);
+    resetTouch(false);
+    engine_.resetBoard(false);
+    const bool arcade = game_.swipeUtils->isInArcadeMode();
+    nlohmann::json board = nlohmann::json::object();
+    for (int r = 0; r < BOARD_ROWS; ++r) {
+        for (int c = 0; c < BOARD_COLS; ++c) {
+            nlohmann::json cell = {{"value", 0}, {"colorValue", 0}};
+            if (arcade) cell["isContainTile"] = true;
+            board[std::to_string(r)][std::to_string(c)] = cell;
+        }
+    }
+    auto at = [&](int r, int c) -> nlohmann::json& {
+        return board[std::to_string(r)][std::to_string(c)];
+    };
+    at(0, 1)["value"] = BOMB_PIECE_VALUE;
+    at(0, 5)["value"] = MULTI_COLOR_PIECE_VALUE;
+    at(6, 1) = {{"value", MULTI_DESTROY_PIECE_VALUE}, {"colorValue", 3}};
+    at(6, 5)["value"] = CROSS_DESTROY_PIECE_VALUE;
+    at(3, 3)["value"] = FREEZE_TIME_PIECE_VALUE;
+    for (auto [r, c] : {std::pair{2, 1}, std::pair{4, 5}}) {
+        at(r, c) = {{"value", BLOCKED_VALUE}};
+    }
+    at(5, 3)["isContainLockedPiece"] = true;
+    at(1, 3)["isContainFrozenPiece"] = true;
+    if (arcade)
+        for (auto [r, c] : {std::pair{2, 1}, std::pair{4, 5}}) at(r, c).erase("isContainTile");
+    engine_.loadGame({{"piecesGroup", 1}, {"board", board}}, false);
+    // The layout in the log, for whoever scripts touches on it.
+    for (int r = 0; r < BOARD_ROWS; ++r) {
+        std::string line = "board demo: row " + std::to_string(r) + ":";
+        for (int c = 0; c < BOARD_COLS; ++c) {
+            line += ' ';
+            line += std::to_string(engine_.board[r][c]->value);
+        }
+        game_.log.line(line);
+    }
+    if (!engine_.checkAvailableMoves()) noVailableMoves();
+    checkBoard("the demo board");
+}
+
+void BoardDemoController::boardPrepared() {
+    engine_.fillBoard(true);
+}
+
+void BoardDemoController::noVailableMoves() {
+    engine_.prepareShuffleBoard();
+    resetTouch(true);
+    game_.log.line("board demo: no moves, shuffling");
+    game_.kivtimer->cancel(shuffleTimerId_);
+    shuffleTimerId_ = game_.kivtimer->performWithDelay(1000, [this] { engine_.shuffleBoard(); });
+}
+
+void BoardDemoController::piecesDestroyed(bool, int count, std::optional<int>,
+                                          std::optional<bool>) {
+    game_.kivtimer->cancel(timerId_);
+    timerId_ = game_.kivtimer->performWithDelay(500, [this] {
+        engine_.spawnNewPieces();
+        checkBoard("a refill started");
+    });
+    if (count > 0) resetTouch(false);
+    checkBoard("a destruction");
+}
+
+void BoardDemoController::prepareLevelUp() {
+    resetTouch(false);
+    engine_.prepareLevelUp();
+}
+
+void BoardDemoController::readyForLevelUp() {
+    levelUpTimerId_ = game_.kivtimer->performWithDelay(50, [this] { engine_.clearBoard(); });
+}
+
+void BoardDemoController::notifyLevelUp() {
+    levelUpTimerId_ = game_.kivtimer->performWithDelay(50, [this] {
+        engine_.fillBoard(true);
+        resetTouch(true);
+    });
+}
+
+void BoardDemoController::checkBoard(const char* after) {
+    for (const auto& problem : engine_.checkInvariants())
+        game_.log.line(std::string("board demo: after ") + after + ": " + problem);
+}
+
+// ---- scene ----
+
+void BoardDemoScene::create(const nlohmann::json& params) {
+    Engine& e = game_.engine;
+    const auto& content = e.content();
+    int mode = LevelManager::GAME_MODE_SCORE_PANIC;
+    if (auto it = params.find("mode"); it != params.end() && it->is_number_integer()) {
+        const int m = it->get<int>();
+        if (m >= LevelManager::GAME_MODE_ARCADE && m <= LevelManager::GAME_MODE_TIME_ATTACK)
+            mode = m;
+    }
+    game_.swipeUtils->gameModeOverride = mode;
+
+    auto bg = e.newRect(&view(), content.contentWidth / 2.0, content.contentHeight / 2.0,
+                        content.contentWidth, content.contentHeight);
+    bg->fill = {0.10, 0.07, 0.16, 1};
+    bg->gradientBottom = Color{0.02, 0.02, 0.05, 1};
+    auto title = e.newText(&view(), std::string("board demo: ") + modeTitle(mode),
+                           content.contentWidth / 2.0,
+                           (content.contentHeight - content.viewableContentHeight()) / 2 + 40,
+                           "Ghostwriter", 18, 0, TextAlign::Center);
+    title->setFillColor(0.9, 0.85, 1.0);
+
+    auto root = e.newGroup(&view());
+    game_.kiv->setPos(root.get(), 0, 0);
+    auto boardLayer = e.newGroup(root.get());
+    auto gameLayer = e.newGroup(root.get());
+    auto effectsLayer = e.newGroup(root.get());
+
+    game_.datablock->loadGameAssets();
+    engine_ = std::make_unique<BoardEngine>(game_);
+    controller_ = std::make_unique<BoardDemoController>(game_, *engine_);
+    engine_->init(SwipeEngineDelegate::MATCH_PIECES, controller_.get(), boardLayer, gameLayer,
+                  effectsLayer);
+    engine_->enableTiles(mode == LevelManager::GAME_MODE_ARCADE);
+    engine_->enableBlockedTiles(true);
+    engine_->enableFreezeTimerPiece(true);
+    controller_->layDemoBoard();
+
+    Input& input = e.input();
+    touchListener_ = input.addTouchListener(
+        [this](const TouchEvent& ev) { return controller_->processTouch(ev); });
+    tapListener_ =
+        input.addTapListener([this](const TapEvent& ev) { return controller_->processTap(ev); });
+    keyListener_ = input.addKeyListener([this](const KeyEvent& ev) {
+        if (ev.keyName != "r" || ev.phase != "up") return false;
+        controller_->layDemoBoard();
+        return true;
+    });
+}
+
+void BoardDemoScene::destroy() {
+    Input& input = game_.engine.input();
+    for (int* id : {&touchListener_, &tapListener_, &keyListener_}) {
+        if (*id) input.removeListener(*id);
+        *id = 0;
+    }
+    if (engine_) engine_->endGame();
+    game_.swipeUtils->gameModeOverride.reset();
+}
+
+}  // namespace grimtrail
