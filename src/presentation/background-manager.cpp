@@ -90,7 +90,7 @@ void BackgroundManager::sendOff(const std::shared_ptr<DisplayObject>& object,
     TransitionManager& tm = game_.engine.transitions();
     tm.cancelFor(object.get());
     std::weak_ptr<DisplayObject> weak = object;
-    params.onComplete = [this, weak, &list] {
+    params.onComplete = [weak, &list] {
         auto o = weak.lock();
         if (!o) return;
         o->removeSelf();
