@@ -765,7 +765,10 @@ void BoardEngine::refillEnded() {
     } else {
         if (specialPieceValueWillDrop && *specialPieceValueWillDrop > MAX_PIECES)
             reportTo().specialPieceAppeared(*specialPieceValueWillDrop);
-        if (!checkAvailableMoves()) reportTo().noVailableMoves();
+        // The board takes touches before the last pieces have finished appearing, so a special
+        // piece may already be destroying cells. Then the refill that destruction brings tests
+        // the board when it ends; a shuffle now would move pieces onto that refill's cells.
+        if (isBoardReady(false) && !checkAvailableMoves()) reportTo().noVailableMoves();
     }
 }
 

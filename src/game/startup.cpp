@@ -78,7 +78,10 @@ std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const Sta
         {EffectsDemoScene::kName, [&g] { return std::make_unique<EffectsDemoScene>(g); }},
         {BoardDemoScene::kName, [&g] { return std::make_unique<BoardDemoScene>(g); }},
     };
-    std::string first = cl.boardDemo ? BoardDemoScene::kName : DiagnosticBoardScene::kName;
+    // The bot plays the board demo until the game scene exists.
+    const bool boardDemo = cl.boardDemo || cl.autoplay;
+    if (cl.autoplay && !cl.boardDemo) engine.log().line("autoplay: the bot plays the board demo");
+    std::string first = boardDemo ? BoardDemoScene::kName : DiagnosticBoardScene::kName;
     if (!cl.scene.empty()) {
         if (demos.count(cl.scene)) {
             first = cl.scene;
@@ -88,7 +91,8 @@ std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const Sta
     }
     for (const auto& [name, factory] : demos) engine.stage().registerScene(name, factory);
     SceneOptions options;
-    if (first == BoardDemoScene::kName) options.params = {{"mode", cl.mode}};
+    if (first == BoardDemoScene::kName)
+        options.params = {{"mode", cl.mode}, {"autoplay", cl.autoplay}, {"seed", o.seed}};
     engine.stage().gotoScene(first, options);
     return game;
 }

@@ -1,5 +1,7 @@
 #include "screens/board-demo.h"
 
+#include "screens/board-bot.h"
+
 #include <string>
 
 #include "board/swipe-utils.h"
@@ -225,9 +227,24 @@ void BoardDemoScene::create(const nlohmann::json& params) {
         controller_->layDemoBoard();
         return true;
     });
+    if (params.value("autoplay", false)) {
+        const uint64_t seed = params.value("seed", uint64_t{1});
+        bot_ = std::make_unique<BoardBot>(game_, *engine_, seed);
+        bot_->start();
+    }
 }
 
+BoardDemoScene::BoardDemoScene(Game& game) : game_(game) {}
+BoardDemoScene::~BoardDemoScene() = default;
+
 void BoardDemoScene::destroy() {
+    if (bot_) {
+        game_.log.line("bot: " + std::to_string(bot_->swipes) + " swipes (" +
+                       std::to_string(bot_->destroyed) + " taken), " +
+                       std::to_string(bot_->specials) + " special pieces, " +
+                       std::to_string(bot_->problems.size()) + " broken rules");
+        bot_.reset();
+    }
     Input& input = game_.engine.input();
     for (int* id : {&touchListener_, &tapListener_, &keyListener_}) {
         if (*id) input.removeListener(*id);

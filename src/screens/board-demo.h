@@ -15,6 +15,7 @@
 
 namespace grimtrail {
 
+class BoardBot;
 class Game;
 struct TouchEvent;
 struct TapEvent;
@@ -71,18 +72,23 @@ class BoardDemoController : public BoardEngineDelegate {
 class BoardDemoScene : public Scene {
   public:
     static constexpr const char* kName = "board-demo";
-    explicit BoardDemoScene(Game& game) : game_(game) {}
+    explicit BoardDemoScene(Game& game);
 
-    // params: {"mode": 0..3}; any other value shows the plain pieces.
+    // params: {"mode": 0..3} (any other value shows the plain pieces), {"autoplay": true} to let
+    // the bot play, {"seed": N} for the bot's own draws.
     void create(const nlohmann::json& params) override;
     void destroy() override;
+    ~BoardDemoScene() override;
 
     BoardEngine* boardEngine() { return engine_.get(); }
+    // The bot that plays when the scene was opened with {"autoplay": true}, else nullptr.
+    BoardBot* bot() { return bot_.get(); }
 
   private:
     Game& game_;
     std::unique_ptr<BoardEngine> engine_;
     std::unique_ptr<BoardDemoController> controller_;
+    std::unique_ptr<BoardBot> bot_;
     int touchListener_ = 0, tapListener_ = 0, keyListener_ = 0;
 };
 
