@@ -24,34 +24,13 @@ using namespace grimtrail;
 namespace {
 
 // What the controller does that matters here: the refill 500 ms after a destruction.
-class BenchDelegate : public BoardEngineDelegate {
+class BenchDelegate : public SilentBoardDelegate {
   public:
     BoardEngine* engine = nullptr;
     Game* game = nullptr;
-    void boardPrepared() override {}
-    void boardFilled() override {}
-    void noVailableMoves() override {}
-    void doneNoMoves() override {}
     void piecesDestroyed(bool, int, std::optional<int>, std::optional<bool>) override {
         game->kivtimer->performWithDelay(500, [this] { engine->spawnNewPieces(); });
     }
-    void pieceColorDestroyed(int, int, Point, std::optional<bool>) override {}
-    void piecesSpawned() override {}
-    void specialPieceAppeared(int) override {}
-    void readyForLevelUp() override {}
-    void readyForGameOver() override {}
-    void prepareLevelUp() override {}
-    void notifyLevelUp() override {}
-    void boardCleared() override {}
-    void bombExploded() override {}
-    void freezeLevelTimer(int) override {}
-    int getPiecesGroup() override { return 1; }
-    int getMaxBlockedTiles() override { return 0; }
-    int getMaxLockCoverPieces() override { return 0; }
-    int getMaxFrozenPieces() override { return 0; }
-    bool checkTutRequireCount(int) override { return true; }
-    void addInfoForTut(const std::vector<TutorialCell>&) override {}
-    void continueTutorial() override {}
 };
 
 // No cell has a like neighbour.

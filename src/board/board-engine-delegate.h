@@ -56,4 +56,32 @@ class BoardEngineDelegate {
     virtual void continueTutorial() = 0;
 };
 
+// Hears every report and does nothing, answers every question neutrally: the engine uses it
+// before it has a delegate, and a delegate that cares about a few reports can derive from it.
+class SilentBoardDelegate : public BoardEngineDelegate {
+  public:
+    void boardPrepared() override {}
+    void boardFilled() override {}
+    void noVailableMoves() override {}
+    void doneNoMoves() override {}
+    void piecesDestroyed(bool, int, std::optional<int>, std::optional<bool>) override {}
+    void pieceColorDestroyed(int, int, Point, std::optional<bool>) override {}
+    void piecesSpawned() override {}
+    void specialPieceAppeared(int) override {}
+    void readyForLevelUp() override {}
+    void readyForGameOver() override {}
+    void prepareLevelUp() override {}
+    void notifyLevelUp() override {}
+    void boardCleared() override {}
+    void bombExploded() override {}
+    void freezeLevelTimer(int) override {}
+    int getPiecesGroup() override { return 1; }
+    int getMaxBlockedTiles() override { return 0; }
+    int getMaxLockCoverPieces() override { return 0; }
+    int getMaxFrozenPieces() override { return 0; }
+    bool checkTutRequireCount(int) override { return true; }
+    void addInfoForTut(const std::vector<TutorialCell>&) override {}
+    void continueTutorial() override {}
+};
+
 }  // namespace grimtrail

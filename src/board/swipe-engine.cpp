@@ -38,33 +38,6 @@ bool isValidValue(int value) {
            value == BLOCKED_VALUE;
 }
 
-// Answers every question neutrally, for an engine used before it has a delegate.
-class SilentDelegate : public BoardEngineDelegate {
-  public:
-    void boardPrepared() override {}
-    void boardFilled() override {}
-    void noVailableMoves() override {}
-    void doneNoMoves() override {}
-    void piecesDestroyed(bool, int, std::optional<int>, std::optional<bool>) override {}
-    void pieceColorDestroyed(int, int, Point, std::optional<bool>) override {}
-    void piecesSpawned() override {}
-    void specialPieceAppeared(int) override {}
-    void readyForLevelUp() override {}
-    void readyForGameOver() override {}
-    void prepareLevelUp() override {}
-    void notifyLevelUp() override {}
-    void boardCleared() override {}
-    void bombExploded() override {}
-    void freezeLevelTimer(int) override {}
-    int getPiecesGroup() override { return 1; }
-    int getMaxBlockedTiles() override { return 0; }
-    int getMaxLockCoverPieces() override { return 0; }
-    int getMaxFrozenPieces() override { return 0; }
-    bool checkTutRequireCount(int) override { return true; }
-    void addInfoForTut(const std::vector<TutorialCell>&) override {}
-    void continueTutorial() override {}
-};
-
 }  // namespace
 
 // ---- saved board block ----
@@ -153,7 +126,7 @@ SavedBoardData SavedBoardData::fromJson(const nlohmann::json& data,
 
 // ---- the board ----
 
-BoardEngine::BoardEngine(Game& g) : game(g), silent_(std::make_unique<SilentDelegate>()) {
+BoardEngine::BoardEngine(Game& g) : game(g), silent_(std::make_unique<SilentBoardDelegate>()) {
     for (auto& n : neighbours_) n.fill(-1);
 }
 
