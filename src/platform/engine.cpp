@@ -36,13 +36,20 @@ void Engine::runFrame(bool drawFrame) {
     input_.deliver(*stage_->root(), frameTime_, stage_->isChangingScene());
     timers_.update(frameTime_);
     transitions_.update(frameTime_);
-    auto listeners = frameListeners_;
-    for (auto& [id, fn] : listeners) {
-        // A listener removed by an earlier one in this frame does not run.
-        if (std::any_of(frameListeners_.begin(), frameListeners_.end(),
-                        [id = id](const auto& p) { return p.first == id; }))
-            fn();
+    // Listeners added during this pass wait for the next frame; one removed during the pass
+    // (even by itself) is skipped and dropped afterwards, so a running listener is never
+    // destroyed and the list is never copied.
+    runningListeners_ = true;
+    const size_t count = frameListeners_.size();
+    for (size_t i = 0; i < count; ++i) {
+        const int id = frameListeners_[i].first;
+        if (std::find(removedListeners_.begin(), removedListeners_.end(), id) ==
+            removedListeners_.end())
+            frameListeners_[i].second();
     }
+    runningListeners_ = false;
+    for (int id : removedListeners_) removeFrameListener(id);
+    removedListeners_.clear();
     const double dt =
         frames_ == 1 ? unitsToMs(UNITS_PER_FRAME) : unitsToMs(frameTime_ - lastTickTime_);
     lastTickTime_ = frameTime_;
@@ -69,9 +76,11 @@ int Engine::addFrameListener(std::function<void()> fn) {
 }
 
 void Engine::removeFrameListener(int id) {
-    frameListeners_.erase(std::remove_if(frameListeners_.begin(), frameListeners_.end(),
-                                         [id](const auto& p) { return p.first == id; }),
-                          frameListeners_.end());
+    if (runningListeners_) {
+        removedListeners_.push_back(id);
+        return;
+    }
+    std::erase_if(frameListeners_, [id](const auto& p) { return p.first == id; });
 }
 
 void Engine::addTicker(const std::shared_ptr<Ticker>& ticker) {

@@ -124,6 +124,8 @@ class Engine {
     int64_t frames_ = 0;
     int nextListener_ = 1;
     std::vector<std::pair<int, std::function<void()>>> frameListeners_;
+    bool runningListeners_ = false;
+    std::vector<int> removedListeners_;
     std::vector<std::weak_ptr<Ticker>> tickers_;
     std::map<std::string, std::shared_ptr<Texture>> textures_;
     std::map<std::string, bool> failedTextures_;

@@ -98,3 +98,25 @@ TEST(Timers, PauseKeepsTheTimeThatWasLeft) {
     e.timers().cancel(nullptr);
     e.timers().pause(nullptr);
 }
+
+TEST(FrameListeners, RemovalDuringThePassSkipsAndAdditionsWaitForTheNextFrame) {
+    TestEngine t;
+    auto& e = *t.engine;
+    std::vector<std::string> ran;
+    int second = 0, self = 0;
+    e.addFrameListener([&] {
+        ran.push_back("first");
+        e.removeFrameListener(second);  // not run in this frame any more
+        e.addFrameListener([&] { ran.push_back("added"); });
+    });
+    second = e.addFrameListener([&] { ran.push_back("second"); });
+    self = e.addFrameListener([&] {
+        ran.push_back("self");
+        e.removeFrameListener(self);  // removing itself while it runs is safe
+    });
+    e.runFrame(false);
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "self"}));
+    ran.clear();
+    e.runFrame(false);
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "added"}));
+}
