@@ -78,6 +78,16 @@ std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const Sta
         {EffectsDemoScene::kName, [&g] { return std::make_unique<EffectsDemoScene>(g); }},
         {BoardDemoScene::kName, [&g] { return std::make_unique<BoardDemoScene>(g); }},
     };
+    // Flags that belong to the parts of the game still to come say so instead of doing nothing.
+    if (cl.mode >= 0 && !cl.boardDemo && !cl.autoplay)
+        engine.log().line("--mode: the game scene is not built yet; --board-demo --mode " +
+                          std::to_string(cl.mode) + " shows that mode's board");
+    if (cl.continueGame)
+        engine.log().line("--continue: the game scene is not built yet; nothing to continue");
+    if (cl.logEvents)
+        engine.log().line(
+            "--log-events: analytics and the game service are not built yet; no events to print");
+
     // The bot plays the board demo until the game scene exists.
     const bool boardDemo = cl.boardDemo || cl.autoplay;
     if (cl.autoplay && !cl.boardDemo) engine.log().line("autoplay: the bot plays the board demo");
