@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -206,45 +208,94 @@ TEST(DocumentsDirectory, ResolvesFromOverrideThenEnvironment) {
 
 // A child saves in a loop, alternating two tables, and is killed at seeded moments. However the
 // kill falls, the file on disk must parse and hold one of the two tables.
+// A child saves numbered tables in a loop and reports each finished save through a pipe; it is
+// killed at moments that follow its real progress rather than a fixed clock, so that a slow
+// machine or a sanitizer build kills it as often mid-save as a fast one does. Every kill must leave
+// a parseable file holding either the last reported save or the one in progress, never an older
+// one: nothing finished is lost and nothing half-written is seen.
 TEST(TableStoreCrash, KilledWhileSavingLeavesTheOldOrTheNewTable) {
     TempDir dir;
-    auto table = [](const char* which, char fill) {
-        return json{{"which", which},
-                    {"fill", std::string(256 * 1024, fill)},
-                    {"list", json::array({which, fill, 1, 2, 3})}};
+    auto table = [](long n) {
+        return json{{"n", n},
+                    {"fill", std::string(256 * 1024, static_cast<char>('a' + n % 26))},
+                    {"list", json::array({n, 1, 2, 3})}};
     };
-    const json a = table("A", 'a'), b = table("B", 'b');
-    {
-        Log log(false);
-        TableStore store(dir.path, log);
-        ASSERT_TRUE(store.save("t", a));
+    Log quiet(false);
+    TableStore parentStore(dir.path, quiet);
+    // Calibrate: how long one save takes on this machine, in this build.
+    std::vector<long> us;
+    for (int i = 0; i < 5; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        ASSERT_TRUE(parentStore.save("t", table(0)));
+        us.push_back(std::chrono::duration_cast<std::chrono::microseconds>(
+                         std::chrono::steady_clock::now() - t0)
+                         .count());
     }
+    std::sort(us.begin(), us.end());
+    const long saveUs = std::max(us[2], 50L);
+
+    auto savedNumber = [&](int kill, long* n) {
+        std::string error;
+        auto text = readTextFile(dir.path + "/t.json", 1u << 24, &error);
+        ASSERT_TRUE(text) << "kill " << kill << ": " << error;
+        auto t = TableStore::parse(*text, &error);
+        ASSERT_TRUE(t) << "kill " << kill << ": " << error;
+        ASSERT_TRUE(t->contains("n")) << "kill " << kill;
+        const json& field = t->at("n");
+        *n = field.is_string() ? std::stol(field.get<std::string>()) : field.get<long>();
+        const json expected = table(*n);
+        ASSERT_EQ(t->at("fill"), expected.at("fill"))
+            << "kill " << kill << ": table " << *n << " is torn";
+        ASSERT_EQ(t->at("list").size(), expected.at("list").size()) << "kill " << kill;
+    };
+
     std::mt19937 rng(20261223);
-    std::uniform_int_distribution<int> delayUs(0, 6000);
-    int sawA = 0, sawB = 0;
+    int sawOld = 0, sawNew = 0, sawMidSave = 0;
+    long base = 0;
     for (int i = 0; i < 200; ++i) {
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            ::close(fds[0]);
             Log log(false);
             TableStore store(dir.path, log);
-            for (unsigned n = 1;; ++n) store.save("t", n % 2 ? b : a);
+            for (long n = base + 1;; ++n) {
+                store.save("t", table(n));
+                const char done = 1;
+                if (::write(fds[1], &done, 1) != 1) ::_exit(3);
+            }
         }
-        ::usleep(static_cast<useconds_t>(delayUs(rng)));
+        ::close(fds[1]);
+        // Wait for no or one finished save, then kill within about one save's time. The first run
+        // kills at once, before any save can finish, so the old table must be there.
+        const int waitFor = i % 2;
+        long reported = 0;
+        char byte = 0;
+        while (reported < waitFor && ::read(fds[0], &byte, 1) == 1) ++reported;
+        const long delay = i == 0 ? 0 : std::uniform_int_distribution<long>(0, saveUs * 6 / 5)(rng);
+        if (delay > 0) ::usleep(static_cast<useconds_t>(delay));
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status));
+        while (::read(fds[0], &byte, 1) == 1) ++reported;
+        ::close(fds[0]);
 
-        std::string error;
-        auto text = readTextFile(dir.path + "/t.json", 1u << 24, &error);
-        ASSERT_TRUE(text) << "kill " << i << ": " << error;
-        auto t = TableStore::parse(*text, &error);
-        ASSERT_TRUE(t) << "kill " << i << ": " << error;
-        ASSERT_TRUE(*t == a || *t == b) << "kill " << i << ": neither table";
-        (*t == a ? sawA : sawB)++;
+        long n = -1;
+        savedNumber(i, &n);
+        if (::testing::Test::HasFatalFailure()) return;
+        // The last reported save, or the one after it if the kill came between rename and report.
+        ASSERT_TRUE(n == base + reported || n == base + reported + 1)
+            << "kill " << i << ": file holds save " << n << " after " << reported
+            << " reported from " << base;
+        (n == base ? sawOld : sawNew)++;
+        if (n == base + reported && reported == waitFor) ++sawMidSave;
+        base = n;
     }
-    // The kills fell both before and after completed saves.
-    EXPECT_GT(sawA, 0);
-    EXPECT_GT(sawB, 0);
+    // Both outcomes were seen: the old table kept, and new ones that landed.
+    EXPECT_GT(sawOld, 0);
+    EXPECT_GT(sawNew, 0);
+    EXPECT_GT(sawMidSave, 0);
 }
