@@ -206,8 +206,6 @@ TEST(DocumentsDirectory, ResolvesFromOverrideThenEnvironment) {
     EXPECT_EQ(noHome.front(), '/');
 }
 
-// A child saves in a loop, alternating two tables, and is killed at seeded moments. However the
-// kill falls, the file on disk must parse and hold one of the two tables.
 // A child saves numbered tables in a loop and reports each finished save through a pipe; it is
 // killed at moments that follow its real progress rather than a fixed clock, so that a slow
 // machine or a sanitizer build kills it as often mid-save as a fast one does. Every kill must leave
