@@ -15,8 +15,13 @@
 #include "presentation/font.h"
 #include "presentation/game-scene.h"
 #include "presentation/swipe-audio.h"
-#include "rules/game-helper.h"
+#include "rules/collectible-item-manager.h"
 #include "rules/level-manager.h"
+#include "rules/level-timer.h"
+#include "rules/points-manager.h"
+#include "rules/progress-meter.h"
+#include "rules/score-manager.h"
+#include "rules/score-panic-manager.h"
 #include "rules/swipe-engine-delegate.h"
 #include "screens/tutorial.h"
 #include "services/analytics.h"
@@ -44,10 +49,10 @@ Game::Game(Engine& e, GameOptions options)
     analytics = std::make_unique<Analytics>(*this);
     AppRater = std::make_unique<AppRaterService>(*this);
     swipeUtils = std::make_unique<SwipeUtils>(*this);
-    scoreManager = std::make_unique<ScoreManager>(*this);
+    scoreManager = std::make_unique<ScoreManager>();
     pointsManager = std::make_unique<PointsManager>(*this);
-    collectibleItemManager = std::make_unique<CollectibleItemManager>(*this);
-    scorePanicManager = std::make_unique<ScorePanicManager>(*this);
+    collectibleItemManager = std::make_unique<CollectibleItemManager>();
+    scorePanicManager = std::make_unique<ScorePanicManager>();
     progressMeter = std::make_unique<ProgressMeter>(*this);
     timerManager = std::make_unique<LevelTimer>(*this);
     backgroundManager = std::make_unique<BackgroundManager>(*this);

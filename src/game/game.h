@@ -92,6 +92,8 @@ class Game {
     std::unique_ptr<ScorePanicManager> scorePanicManager;
     std::unique_ptr<ProgressMeter> progressMeter;
     std::unique_ptr<LevelTimer> timerManager;
+    // The level timer's other name: one countdown known as both.
+    std::unique_ptr<LevelTimer>& levelTimer = timerManager;
 
     // Presentation. gameBoard is the game scene while it exists, else nullptr.
     GameScene* gameBoard = nullptr;

@@ -12,12 +12,13 @@
 
 #include "game/stand-in.h"
 #include "platform/geometry.h"
+#include "rules/level-timer.h"
 
 namespace grimtrail {
 
 class Game;
 
-class LevelManager : public StandIn {
+class LevelManager : public StandIn, public LevelTimerObserver {
   public:
     static constexpr int GAME_MODE_ARCADE = 0;
     static constexpr int GAME_MODE_GEM_COLLECTOR = 1;
@@ -65,9 +66,9 @@ class LevelManager : public StandIn {
 
     // The level timer's observer notifications; the controller also calls unFreezeLevelTimer
     // without an id.
-    void timerTick(const std::string& id, int remainingTimePercentage);
-    void timerElapsed(const std::string& id);
-    void unFreezeLevelTimer(std::optional<std::string> id = std::nullopt);
+    void timerTick(const std::string& id, int remainingTimePercentage) override;
+    void timerElapsed(const std::string& id) override;
+    void unFreezeLevelTimer(std::optional<std::string> id = std::nullopt) override;
     void freezeLevelTimer(int seconds);
     void forceunFreezeLevelTimer();
 

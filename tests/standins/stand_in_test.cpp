@@ -3,7 +3,6 @@
 #include "platform/display.h"
 #include "presentation/backgrounds.h"
 #include "presentation/game-scene.h"
-#include "rules/game-helper.h"
 #include "rules/level-manager.h"
 #include "rules/swipe-engine-delegate.h"
 #include "services/analytics.h"
@@ -26,7 +25,6 @@ TEST(StandIn, RecordsEveryCallWithItsArgumentsInOrder) {
     game.swipeEngine->piecesDestroyed(true, 8, 2, true);
     game.swipeEngine->piecesDestroyed(false, 1);
     game.swipeEngine->addInfoForTut({{4, 2}});
-    game.scorePanicManager->init(*game.levelManager);
     game.analytics->logEvent("design", {{"event_id", "Time Attack:complete"}, {"level", 7}});
 
     EXPECT_EQ(scene.calls(), (std::vector<std::string>{
@@ -42,7 +40,8 @@ TEST(StandIn, RecordsEveryCallWithItsArgumentsInOrder) {
                                              "piecesDestroyed(false, 1, nothing, nothing)",
                                              "addInfoForTut([{4, 2}])",
                                          }));
-    EXPECT_EQ(game.scorePanicManager->calls(), std::vector<std::string>{"init(levelManager)"});
+    // A stand-in passed as an argument reads as its singleton name.
+    EXPECT_EQ(standInText(*game.levelManager), "levelManager");
     EXPECT_EQ(game.analytics->calls(),
               std::vector<std::string>{
                   R"(logEvent("design", {"event_id":"Time Attack:complete","level":7}))"});
@@ -84,7 +83,6 @@ TEST(StandIn, AnswersNeutrally) {
     EXPECT_FALSE(game.swipeEngine->isStateReady());
     EXPECT_FALSE(game.swipeEngine->destroyArcadeTile(5));
     EXPECT_EQ(game.swipeEngine->getMaxBlockedTiles(), 0);
-    EXPECT_EQ(game.pointsManager->trackPoints(5, true), 0);
     EXPECT_EQ(game.levelManager->getArcadeGameModeName(), "");
 
     const Point pumpkin = scene.getClosestPumpkinPos(-50, 10);
@@ -101,7 +99,6 @@ TEST(StandIn, AnswersNeutrally) {
         ASSERT_NE(layer, nullptr);
         EXPECT_EQ(layer->numChildren(), 0);
     }
-    EXPECT_EQ(game.progressMeter->bar, nullptr);
     EXPECT_FALSE(game.swipeEngine->isShowingFirstTutorial);
 }
 

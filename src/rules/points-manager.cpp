@@ -1,0 +1,61 @@
+#include "rules/points-manager.h"
+
+#include <cmath>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "game/game.h"
+#include "platform/log.h"
+#include "rules/swipe-engine-delegate.h"
+
+namespace grimtrail {
+
+void PointsManager::init(int levelNo) {
+    level = levelNo;
+    levelPoints = 0;
+    requiredPoints = 0;
+    calcPointsToFinishLevel();
+}
+
+int PointsManager::calcPointsToFinishLevel() {
+    if (requiredPoints == 0) requiredPoints = 1000 + 200 * (level - 1);
+    return requiredPoints;
+}
+
+int PointsManager::trackPoints(int count, std::optional<bool> perfect) {
+    int points = count * SwipeEngineDelegate::SCORE_PER_PIECE;
+    // SCORE_PER_PIECE is even, so the bonus of one half stays a whole number.
+    if (perfect.value_or(false)) points = points * 3 / 2;
+    levelPoints += points;
+    return points;
+}
+
+int PointsManager::getProgress() const {
+    if (levelPoints <= 0 || requiredPoints == 0) return 0;
+    // The division comes first: 290 of 1000 is 28 %, where 290 × 100 / 1000 rounded would be 29.
+    return static_cast<int>(std::floor(static_cast<double>(levelPoints) / requiredPoints * 100));
+}
+
+nlohmann::json PointsManager::getSavePointData() const {
+    return {{"levelPoints", levelPoints}};
+}
+
+void PointsManager::loadData(const nlohmann::json& block) {
+    const auto it = block.is_object() ? block.find("levelPoints") : block.end();
+    if (it == block.end() || !it->is_number()) {
+        game_.log.line("ERROR: the saved points hold no level points; the level's points stay " +
+                       std::to_string(levelPoints));
+        return;
+    }
+    const double value = it->get<double>();
+    if (!std::isfinite(value) || value < std::numeric_limits<int>::min() ||
+        value > std::numeric_limits<int>::max()) {
+        game_.log.line("ERROR: the saved level points are out of range; the level's points stay " +
+                       std::to_string(levelPoints));
+        return;
+    }
+    levelPoints = static_cast<int>(value);
+}
+
+}  // namespace grimtrail
