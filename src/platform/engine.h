@@ -49,6 +49,7 @@ class Engine {
     Log& log() { return log_; }
     FrameClock& clock() { return *clock_; }
     TimerSystem& timers() { return timers_; }
+    // The game's transitions: what the game's pause and cancel act on.
     TransitionManager& transitions() { return transitions_; }
     Stage& stage() { return *stage_; }
     Input& input() { return input_; }
@@ -116,6 +117,9 @@ class Engine {
     EngineConfig config_;
     TimerSystem timers_;
     TransitionManager transitions_;
+    // The stage's scene fades, apart from the game's: a pause during a scene change must not
+    // hold the change (touches stay dropped until it ends), nor a cancel strand it.
+    TransitionManager stageTransitions_;
     std::unique_ptr<Stage> stage_;
     Input input_;
     DeviceServices device_;
