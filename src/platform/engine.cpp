@@ -15,6 +15,7 @@ Engine::Engine(std::unique_ptr<FrameClock> clock, std::unique_ptr<RenderBackend>
       config_(std::move(config)) {
     stage_ = std::make_unique<Stage>(stageTransitions_, config_.content.contentWidth,
                                      config_.content.contentHeight);
+    stage_->root()->joinCensus(census_);
     device_.setGameClock([this] { return nowMs(); });
     setAudio(nullptr);
 }

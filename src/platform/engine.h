@@ -80,6 +80,10 @@ class Engine {
     void draw();
     int lastDrawCalls() const { return lastDrawCalls_; }
 
+    // How many display objects of this engine are alive: those that have been in its stage's
+    // tree and are not freed yet (removed ones still held somewhere count).
+    int64_t liveDisplayObjects() const { return census_->live(); }
+
     // Assets.
     std::string assetPath(const std::string& relative) const;
     // The texture of an image path such as "images/game/game-assets.png", in the chosen image
@@ -111,6 +115,7 @@ class Engine {
 
   private:
     Log& log_;
+    std::shared_ptr<DisplayCensus> census_ = std::make_shared<DisplayCensus>();
     std::unique_ptr<FrameClock> clock_;
     std::unique_ptr<RenderBackend> backend_;
     std::unique_ptr<AudioBackend> audio_;
