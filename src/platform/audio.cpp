@@ -116,7 +116,10 @@ double probeSoundDurationMs(const std::string& path, bool& ok, std::string& erro
 
 NullAudio::NullAudio(std::function<double()> nowMs) : nowMs_(std::move(nowMs)) {}
 
-SoundHandle NullAudio::loadSound(const std::string& path) {
+// A sound or stream of the length its file's headers give; nullptr, with the reason kept, when
+// the file is not one the backend could play.
+template <class Loaded>
+std::shared_ptr<Loaded> NullAudio::probed(const std::string& path) {
     bool ok = false;
     std::string error;
     const double ms = probeSoundDurationMs(path, ok, error);
@@ -124,18 +127,15 @@ SoundHandle NullAudio::loadSound(const std::string& path) {
         setError(error);
         return nullptr;
     }
-    return std::make_shared<NullSound>(path, ms);
+    return std::make_shared<Loaded>(path, ms);
+}
+
+SoundHandle NullAudio::loadSound(const std::string& path) {
+    return probed<NullSound>(path);
 }
 
 StreamHandle NullAudio::loadStream(const std::string& path) {
-    bool ok = false;
-    std::string error;
-    const double ms = probeSoundDurationMs(path, ok, error);
-    if (!ok) {
-        setError(error);
-        return nullptr;
-    }
-    return std::make_shared<NullStream>(path, ms);
+    return probed<NullStream>(path);
 }
 
 void NullAudio::clear(Channel& c) {

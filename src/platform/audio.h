@@ -173,6 +173,8 @@ class NullAudio : public AudioBackend {
     void start(int channel, double lengthMs, const PlayOptions& options);
     static void clear(Channel& c);
     void record(Played played);
+    template <class Loaded>
+    std::shared_ptr<Loaded> probed(const std::string& path);
 
     std::function<double()> nowMs_;
     std::array<Channel, AUDIO_CHANNEL_COUNT> playing_;

@@ -10,6 +10,10 @@
 // is their origin, and their alpha, scale and rotation apply to their children. Every other
 // object has an anchor (default centre) and an unscaled width and height. Rotation is in degrees,
 // clockwise on screen (y grows downwards).
+//
+// Each kind of object has its own header (display-object.h, display-group.h, ...), and
+// display-fwd.h declares them all for headers that only pass objects around; this header brings
+// in every kind.
 #pragma once
 #include "platform/display-circle.h"
 #include "platform/display-fwd.h"
