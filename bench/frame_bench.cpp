@@ -51,7 +51,7 @@ void BM_FrameUpdate500Objects200Transitions(benchmark::State& state) {
     auto e = makeEngine(log, std::make_unique<NullBackend>());
     populate(*e);
     for (auto _ : state) e->runFrame(false);
-    state.counters["objects"] = static_cast<double>(DisplayObject::liveCount());
+    state.counters["objects"] = static_cast<double>(e->liveDisplayObjects());
     state.counters["transitions"] = static_cast<double>(e->transitions().liveCount());
 }
 BENCHMARK(BM_FrameUpdate500Objects200Transitions)->Unit(benchmark::kMicrosecond);

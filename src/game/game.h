@@ -75,17 +75,22 @@ class Game {
     nlohmann::json gameConfig = nlohmann::json::object();
     nlohmann::json audit = nlohmann::json::object();
 
-    // Utility kit.
-    std::unique_ptr<KivTimer> kivtimer;
-    std::unique_ptr<Kiv> kiv;
+    // The modules, declared in the order the constructor makes them (the order the game loads
+    // them), so that they are destroyed in reverse: a module may use, also from its destructor,
+    // every module declared above it.
     std::unique_ptr<Utils> utils;
-
-    // Board.
+    std::unique_ptr<Kiv> kiv;
+    std::unique_ptr<KivTimer> kivtimer;
+    std::unique_ptr<App> app;
+    std::unique_ptr<GameFont> gameFont;
+    std::unique_ptr<Datablock> datablock;
+    std::unique_ptr<TableStore> tableStore;
+    std::unique_ptr<GameSave> GameData;
+    std::unique_ptr<Sgs> sgs;
+    std::unique_ptr<Tutorial> tutorial;
+    std::unique_ptr<Analytics> analytics;
+    std::unique_ptr<AppRaterService> AppRater;
     std::unique_ptr<SwipeUtils> swipeUtils;
-
-    // Rules.
-    std::unique_ptr<SwipeEngineDelegate> swipeEngine;
-    std::unique_ptr<LevelManager> levelManager;
     std::unique_ptr<ScoreManager> scoreManager;
     std::unique_ptr<PointsManager> pointsManager;
     std::unique_ptr<CollectibleItemManager> collectibleItemManager;
@@ -94,31 +99,18 @@ class Game {
     std::unique_ptr<LevelTimer> timerManager;
     // The level timer's other name: one countdown known as both.
     std::unique_ptr<LevelTimer>& levelTimer = timerManager;
-
-    // Presentation. gameBoard is the game scene while it exists, else nullptr.
-    GameScene* gameBoard = nullptr;
-    std::unique_ptr<EffectGenerator> effectGenerator;
-    std::unique_ptr<SwipeAudio> swipeAudio;
-    std::unique_ptr<Datablock> datablock;
-    std::unique_ptr<GameFont> gameFont;
     std::unique_ptr<BackgroundManager> backgroundManager;
     std::unique_ptr<ColorManager> colorManager;
     std::unique_ptr<MusicManager> musicManager;
-
-    // Screens and flow.
-    std::unique_ptr<App> app;
-    std::unique_ptr<Tutorial> tutorial;
-
-    // Persistence.
-    std::unique_ptr<TableStore> tableStore;
-    std::unique_ptr<GameSave> GameData;
+    std::unique_ptr<EffectGenerator> effectGenerator;
     std::unique_ptr<Inventory> inventory;
-
-    // Services.
-    std::unique_ptr<Sgs> sgs;
-    std::unique_ptr<Analytics> analytics;
-    std::unique_ptr<AppRaterService> AppRater;
     std::unique_ptr<ZeusThunderPowerUp> ZeusThunder;
+    std::unique_ptr<LevelManager> levelManager;
+    std::unique_ptr<SwipeAudio> swipeAudio;
+    std::unique_ptr<SwipeEngineDelegate> swipeEngine;
+
+    // The game scene while it exists, else nullptr; the stage owns it.
+    GameScene* gameBoard = nullptr;
 };
 
 }  // namespace grimtrail

@@ -66,8 +66,18 @@ void KivTimer::cancelAll() {
     while (TimerHandle handle = timers_.pop()) game_.engine.timers().cancel(handle);
 }
 
-void KivTimer::pauseAll() {
-    timers_.iterate([this](int, const TimerHandle& h) { game_.engine.timers().pause(h); });
+TimerPause KivTimer::pauseAll() {
+    std::vector<std::weak_ptr<Timer>> paused;
+    timers_.iterate([&](int, const TimerHandle& h) {
+        if (!h || h->isPaused() || h->isFinished()) return;
+        game_.engine.timers().pause(h);
+        paused.push_back(h);
+    });
+    return TimerPause(std::move(paused));
+}
+
+void KivTimer::resume(TimerPause token) {
+    game_.engine.timers().resume(std::move(token));
 }
 
 void KivTimer::resumeAll() {

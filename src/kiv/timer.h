@@ -30,8 +30,11 @@ class KivTimer {
 
     // Stops the registered calls one by one from the end until the registry is empty.
     void cancelAll();
-    // Pause or resume every registered call, in registration order.
-    void pauseAll();
+    // Pauses every registered call that runs, in registration order, and returns what it paused;
+    // resume(token) resumes exactly those, so calls made meanwhile are not touched.
+    TimerPause pauseAll();
+    void resume(TimerPause token);
+    // Resumes every registered call, in registration order, also one paused on its own.
     void resumeAll();
 
     int registrySize() const { return timers_.length(); }

@@ -116,7 +116,10 @@ double probeSoundDurationMs(const std::string& path, bool& ok, std::string& erro
 
 NullAudio::NullAudio(std::function<double()> nowMs) : nowMs_(std::move(nowMs)) {}
 
-SoundHandle NullAudio::loadSound(const std::string& path) {
+// A sound or stream of the length its file's headers give; nullptr, with the reason kept, when
+// the file is not one the backend could play.
+template <class Loaded>
+std::shared_ptr<Loaded> NullAudio::probed(const std::string& path) {
     bool ok = false;
     std::string error;
     const double ms = probeSoundDurationMs(path, ok, error);
@@ -124,30 +127,15 @@ SoundHandle NullAudio::loadSound(const std::string& path) {
         setError(error);
         return nullptr;
     }
-    return std::make_shared<NullSound>(path, ms);
+    return std::make_shared<Loaded>(path, ms);
+}
+
+SoundHandle NullAudio::loadSound(const std::string& path) {
+    return probed<NullSound>(path);
 }
 
 StreamHandle NullAudio::loadStream(const std::string& path) {
-    bool ok = false;
-    std::string error;
-    const double ms = probeSoundDurationMs(path, ok, error);
-    if (!ok) {
-        setError(error);
-        return nullptr;
-    }
-    return std::make_shared<NullStream>(path, ms);
-}
-
-void NullAudio::reserveChannels(int count) {
-    reserved_ = std::clamp(count, 0, AUDIO_CHANNEL_COUNT);
-}
-
-void NullAudio::setVolume(int channel, double volume) {
-    if (validChannel(channel)) at(channel).volume = std::clamp(volume, 0.0, 1.0);
-}
-
-double NullAudio::getVolume(int channel) const {
-    return validChannel(channel) ? at(channel).volume : 0.0;
+    return probed<NullStream>(path);
 }
 
 void NullAudio::clear(Channel& c) {
@@ -169,33 +157,36 @@ void NullAudio::start(int channel, double lengthMs, const PlayOptions& options) 
     c.fadeOutEndMs = -1;
 }
 
+void NullAudio::record(Played played) {
+    if (history_.size() == HISTORY_LIMIT) history_.pop_front();
+    history_.push_back(std::move(played));
+    ++playCount_;
+}
+
 int NullAudio::play(const SoundHandle& sound, const PlayOptions& options) {
     if (!sound) return 0;
-    int channel = options.channel;
-    if (channel == 0) {
-        for (int ch = reserved_ + 1; ch <= AUDIO_CHANNEL_COUNT && channel == 0; ++ch)
-            if (!isChannelPlaying(ch)) channel = ch;
-    }
-    if (!validChannel(channel)) return 0;
+    const int channel =
+        channels_.pick(options.channel, [this](int ch) { return isChannelPlaying(ch); });
+    if (channel == 0) return 0;
+    if (channels_.isStreamChannel(channel)) channels_.unbindStream();
     Channel& c = at(channel);
     clear(c);
     c.sound = sound;
     start(channel, sound->durationMs(), options);
-    history_.push_back(
-        {nowMs_(), channel, sound->path(), c.volume, options.loops, options.fadeInMs});
+    record({nowMs_(), channel, sound->path(), getVolume(channel), options.loops, options.fadeInMs});
     return channel;
 }
 
 int NullAudio::playStream(const StreamHandle& stream, const PlayOptions& options) {
     if (!stream || !validChannel(options.channel)) return 0;
-    for (auto& c : channels_)
-        if (c.stream) clear(c);
+    if (channels_.streamChannel() != 0) clear(at(channels_.streamChannel()));
     Channel& c = at(options.channel);
     clear(c);
     c.stream = stream;
+    channels_.bindStream(options.channel);
     start(options.channel, stream->durationMs(), options);
-    history_.push_back(
-        {nowMs_(), options.channel, stream->path(), c.volume, options.loops, options.fadeInMs});
+    record({nowMs_(), options.channel, stream->path(), getVolume(options.channel), options.loops,
+            options.fadeInMs});
     return options.channel;
 }
 
@@ -217,9 +208,11 @@ std::string NullAudio::playingOn(int channel) const {
 
 void NullAudio::stop(int channel) {
     if (channel == 0) {
-        for (auto& c : channels_) clear(c);
+        for (auto& c : playing_) clear(c);
+        channels_.unbindStream();
     } else if (validChannel(channel)) {
         clear(at(channel));
+        if (channels_.isStreamChannel(channel)) channels_.unbindStream();
     }
 }
 
@@ -240,7 +233,7 @@ double NullAudio::audibleVolume(int channel) const {
     if (!isChannelPlaying(channel)) return 0.0;
     const Channel& c = at(channel);
     const double now = nowMs_();
-    double level = c.volume;
+    double level = getVolume(channel);
     if (c.fadeInMs > 0 && now < c.startMs + c.fadeInMs) level *= (now - c.startMs) / c.fadeInMs;
     if (c.fadeOutStartMs >= 0)
         level *= (c.fadeOutEndMs - now) / (c.fadeOutEndMs - c.fadeOutStartMs);

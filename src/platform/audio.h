@@ -1,20 +1,23 @@
 // Audio channels for the game: 32 channels numbered 1 to 32, some reserved so that they are never
 // picked automatically, a volume per channel, fully loaded sounds played once or looped on a
-// channel, and streamed music played on a channel of its own choosing.
+// channel, and streamed music played on a channel of its own choosing. Which channel and how
+// loud is one policy for every backend (AudioChannels, audio-channels.h).
 //
 // Two implementations: the SDL_mixer one (src/sdl/sdl-audio.h) and NullAudio below, which plays
 // nothing but keeps the channels' state honestly (what plays where, and until when) so that the
 // game runs and is tested without a mixer.
 #pragma once
 #include <array>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
+
+#include "platform/audio-channels.h"
 
 namespace grimtrail {
 
-inline constexpr int AUDIO_CHANNEL_COUNT = 32;
 inline constexpr int AUDIO_MIX_RATE = 44100;
 // Frames per mixer chunk: small, so that a tap is heard within a few milliseconds.
 inline constexpr int AUDIO_MIX_CHUNK_FRAMES = 1024;
@@ -76,12 +79,14 @@ class AudioBackend {
     const std::string& lastError() const { return lastError_; }
 
     // Channels 1 to count are never picked automatically; 0 frees them all.
-    virtual void reserveChannels(int count) = 0;
-    virtual int reservedChannels() const = 0;
+    void reserveChannels(int count) { channels_.reserve(count); }
+    int reservedChannels() const { return channels_.reserved(); }
 
     // 0 (silent) to 1 (full). It applies at once, also to what the channel is playing now.
-    virtual void setVolume(int channel, double volume) = 0;
-    virtual double getVolume(int channel) const = 0;
+    void setVolume(int channel, double volume) {
+        if (channels_.setVolume(channel, volume)) volumeChanged(channel);
+    }
+    double getVolume(int channel) const { return channels_.volume(channel); }
 
     // Plays on options.channel (replacing what plays there) or on the first free unreserved
     // channel. Returns the channel, or 0 when nothing was played (no sound, no free channel).
@@ -101,8 +106,12 @@ class AudioBackend {
     virtual void fadeOut(int channel, double ms) = 0;
 
   protected:
-    static bool validChannel(int channel) { return channel >= 1 && channel <= AUDIO_CHANNEL_COUNT; }
+    static bool validChannel(int channel) { return AudioChannels::valid(channel); }
     void setError(std::string error) { lastError_ = std::move(error); }
+    // After the channel's volume was set, for a backend that applies it to its mixer.
+    virtual void volumeChanged(int /*channel*/) {}
+
+    AudioChannels channels_;
 
   private:
     std::string lastError_;
@@ -123,10 +132,6 @@ class NullAudio : public AudioBackend {
     std::string name() const override { return "null"; }
     SoundHandle loadSound(const std::string& path) override;
     StreamHandle loadStream(const std::string& path) override;
-    void reserveChannels(int count) override;
-    int reservedChannels() const override { return reserved_; }
-    void setVolume(int channel, double volume) override;
-    double getVolume(int channel) const override;
     int play(const SoundHandle& sound, const PlayOptions& options) override;
     int playStream(const StreamHandle& stream, const PlayOptions& options) override;
     bool isChannelPlaying(int channel) const override;
@@ -134,7 +139,7 @@ class NullAudio : public AudioBackend {
     void stop(int channel) override;
     void fadeOut(int channel, double ms) override;
 
-    // Every play so far, in order: when, where, what, and the channel's volume at that moment.
+    // One play: when, where, what, and the channel's volume at that moment.
     struct Played {
         double atMs;
         int channel;
@@ -143,7 +148,12 @@ class NullAudio : public AudioBackend {
         int loops;
         double fadeInMs;
     };
-    const std::vector<Played>& history() const { return history_; }
+    // The latest plays, oldest first. A long run keeps only the last HISTORY_LIMIT of them, so
+    // that hours of play do not grow the memory.
+    static constexpr size_t HISTORY_LIMIT = 1024;
+    const std::deque<Played>& history() const { return history_; }
+    // Plays since the backend was made, the forgotten ones included.
+    uint64_t playCount() const { return playCount_; }
     // What the channel would sound like now: its volume, scaled down while a fade runs; 0 when
     // it is idle.
     double audibleVolume(int channel) const;
@@ -157,17 +167,19 @@ class NullAudio : public AudioBackend {
         double fadeInMs = 0;
         double fadeOutStartMs = -1;
         double fadeOutEndMs = -1;
-        double volume = 1;
     };
-    Channel& at(int channel) { return channels_[static_cast<size_t>(channel - 1)]; }
-    const Channel& at(int channel) const { return channels_[static_cast<size_t>(channel - 1)]; }
+    Channel& at(int channel) { return playing_[static_cast<size_t>(channel - 1)]; }
+    const Channel& at(int channel) const { return playing_[static_cast<size_t>(channel - 1)]; }
     void start(int channel, double lengthMs, const PlayOptions& options);
     static void clear(Channel& c);
+    void record(Played played);
+    template <class Loaded>
+    std::shared_ptr<Loaded> probed(const std::string& path);
 
     std::function<double()> nowMs_;
-    int reserved_ = 0;
-    std::array<Channel, AUDIO_CHANNEL_COUNT> channels_;
-    std::vector<Played> history_;
+    std::array<Channel, AUDIO_CHANNEL_COUNT> playing_;
+    std::deque<Played> history_;
+    uint64_t playCount_ = 0;
 };
 
 }  // namespace grimtrail

@@ -13,8 +13,9 @@ Engine::Engine(std::unique_ptr<FrameClock> clock, std::unique_ptr<RenderBackend>
       clock_(std::move(clock)),
       backend_(std::move(backend)),
       config_(std::move(config)) {
-    stage_ = std::make_unique<Stage>(transitions_, config_.content.contentWidth,
+    stage_ = std::make_unique<Stage>(stageTransitions_, config_.content.contentWidth,
                                      config_.content.contentHeight);
+    stage_->root()->joinCensus(census_);
     device_.setGameClock([this] { return nowMs(); });
     setAudio(nullptr);
 }
@@ -33,9 +34,11 @@ void Engine::runFrame(bool drawFrame) {
     ++frames_;
     timers_.setNow(frameTime_);
     transitions_.setNow(frameTime_);
+    stageTransitions_.setNow(frameTime_);
     input_.deliver(*stage_->root(), frameTime_, stage_->isChangingScene());
     timers_.update(frameTime_);
     transitions_.update(frameTime_);
+    stageTransitions_.update(frameTime_);
     // Listeners added during this pass wait for the next frame; one removed during the pass
     // (even by itself) is skipped and dropped afterwards, so a running listener is never
     // destroyed and the list is never copied.

@@ -49,6 +49,7 @@ class Engine {
     Log& log() { return log_; }
     FrameClock& clock() { return *clock_; }
     TimerSystem& timers() { return timers_; }
+    // The game's transitions: what the game's pause and cancel act on.
     TransitionManager& transitions() { return transitions_; }
     Stage& stage() { return *stage_; }
     Input& input() { return input_; }
@@ -78,6 +79,10 @@ class Engine {
 
     void draw();
     int lastDrawCalls() const { return lastDrawCalls_; }
+
+    // How many display objects of this engine are alive: those that have been in its stage's
+    // tree and are not freed yet (removed ones still held somewhere count).
+    int64_t liveDisplayObjects() const { return census_->live(); }
 
     // Assets.
     std::string assetPath(const std::string& relative) const;
@@ -110,12 +115,16 @@ class Engine {
 
   private:
     Log& log_;
+    std::shared_ptr<DisplayCensus> census_ = std::make_shared<DisplayCensus>();
     std::unique_ptr<FrameClock> clock_;
     std::unique_ptr<RenderBackend> backend_;
     std::unique_ptr<AudioBackend> audio_;
     EngineConfig config_;
     TimerSystem timers_;
     TransitionManager transitions_;
+    // The stage's scene fades, apart from the game's: a pause during a scene change must not
+    // hold the change (touches stay dropped until it ends), nor a cancel strand it.
+    TransitionManager stageTransitions_;
     std::unique_ptr<Stage> stage_;
     Input input_;
     DeviceServices device_;

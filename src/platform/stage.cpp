@@ -53,7 +53,6 @@ void Stage::zoom(const GroupPtr& view, bool in, double time, std::function<void(
     p.y = ch_ / 2 * (1 - s1);
     p.alpha = in ? 1.0 : 0.0;
     p.time = time;
-    p.exempt = true;
     p.onComplete = std::move(done);
     transitions_.to(view, p);
 }
@@ -66,7 +65,6 @@ void Stage::runEffect(Scene* in, Scene* out, SceneEffect effect, double time,
         p.alpha = to;
         p.time = t;
         p.delay = delay;
-        p.exempt = true;
         p.onComplete = std::move(cb);
         transitions_.to(v, p);
     };

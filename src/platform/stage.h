@@ -4,7 +4,8 @@
 // shown (create), then runs show(will), the effect, show(did); the scene it replaces gets
 // hide(will) and hide(did) and stays in memory until removeScene. An overlay is made afresh by
 // every showOverlay and destroyed by hideOverlay; a modal overlay blocks touches and taps to
-// everything beneath it. The stage's own fades are exempt from the game's pause and cancel.
+// everything beneath it. The stage's own fades run on a transition manager of their own, so the
+// game's pause and cancel, which act on the game's transitions, never reach them.
 #pragma once
 #include <functional>
 #include <map>

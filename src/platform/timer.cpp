@@ -36,6 +36,10 @@ void TimerSystem::resume(const TimerHandle& t) {
     t->dueAt_ = now_ + t->left_;
 }
 
+void TimerSystem::resume(TimerPause token) {
+    for (const auto& weak : token.paused()) resume(weak.lock());
+}
+
 void TimerSystem::update(TimeUnits frameTime) {
     now_ = frameTime;
     due_.clear();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/pause-token.h"
 
 namespace grimtrail {
 
@@ -49,6 +50,9 @@ class TimerSystem {
     void cancel(const TimerHandle& t);
     void pause(const TimerHandle& t);
     void resume(const TimerHandle& t);
+    // Resumes what the token paused (kivtimer's pauseAll), skipping what has fired its last or
+    // been cancelled since.
+    void resume(TimerPause token);
 
     // Called by the frame loop with the time of the frame being run.
     void update(TimeUnits frameTime);

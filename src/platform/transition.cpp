@@ -82,22 +82,26 @@ void TransitionManager::resume(const TransitionHandle& t) {
     t->endAt_ += shift;
 }
 
-void TransitionManager::pauseAll() {
-    for (auto& t : std::vector<TransitionHandle>(list_)) {
-        if (!t->p_.exempt) pause(t);
+TransitionPause TransitionManager::pauseAll() {
+    std::vector<std::weak_ptr<Transition>> paused;
+    for (auto& t : list_) {
+        if (t->paused_) continue;
+        pause(t);
+        paused.push_back(t);
     }
+    return TransitionPause(std::move(paused));
+}
+
+void TransitionManager::resume(TransitionPause token) {
+    for (const auto& weak : token.paused()) resume(weak.lock());
 }
 
 void TransitionManager::resumeAll() {
-    for (auto& t : std::vector<TransitionHandle>(list_)) {
-        if (!t->p_.exempt) resume(t);
-    }
+    for (auto& t : list_) resume(t);
 }
 
 void TransitionManager::cancelAll() {
-    for (auto& t : std::vector<TransitionHandle>(list_)) {
-        if (!t->p_.exempt) cancel(t);
-    }
+    for (auto& t : std::vector<TransitionHandle>(list_)) cancel(t);
 }
 
 void TransitionManager::cancelFor(const DisplayObject* target) {

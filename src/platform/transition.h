@@ -4,9 +4,9 @@
 // first frame after the delay may already be part-way), and ends exactly on its end values in the
 // first frame at or after its end, then calls its completion. cancel() never calls the
 // completion. A transition whose target was removed (removeSelf) or freed ends silently.
-// pauseAll()/resumeAll() act on the transitions that exist at that moment; one made while all are
-// paused runs. Transitions marked `exempt` (the stage's own fades) are left alone by pauseAll,
-// resumeAll and cancelAll.
+// pauseAll() pauses the transitions running at that moment and returns them as a token; resuming
+// the token resumes exactly those, so one made while they are paused (a dialog's own) runs and is
+// never touched by that resume.
 #pragma once
 #include <functional>
 #include <memory>
@@ -15,6 +15,7 @@
 
 #include "platform/clock.h"
 #include "platform/easing.h"
+#include "platform/pause-token.h"
 
 namespace grimtrail {
 
@@ -26,7 +27,6 @@ struct TransitionParams {
     double delay = 0;   // ms
     Easing transition = Easing::linear;
     std::function<void()> onComplete;
-    bool exempt = false;
 };
 
 class Transition {
@@ -51,7 +51,11 @@ class TransitionManager {
     void cancel(const TransitionHandle& t);
     void pause(const TransitionHandle& t);
     void resume(const TransitionHandle& t);
-    void pauseAll();
+    // Pauses every running transition (not those paused already) and returns what it paused.
+    TransitionPause pauseAll();
+    // Resumes what the token paused, skipping what has finished or been cancelled since.
+    void resume(TransitionPause token);
+    // Resumes every paused transition, also those paused one by one.
     void resumeAll();
     void cancelAll();
     // Cancels every transition of one object.

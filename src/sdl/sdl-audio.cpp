@@ -68,6 +68,8 @@ std::unique_ptr<SdlAudio> SdlAudio::open(Log& log, int chunkFrames) {
     Mix_QuerySpec(&audio->frequency_, nullptr, nullptr);
     audio->chunkFrames_ = chunkFrames;
     Mix_AllocateChannels(AUDIO_CHANNEL_COUNT);
+    // Channels are picked by the AudioChannels policy, never by the mixer, so SDL_mixer's own
+    // reservation stays at none.
     Mix_ReserveChannels(0);
     for (int ch = 1; ch <= AUDIO_CHANNEL_COUNT; ++ch) audio->setVolume(ch, 1.0);
     Mix_VolumeMusic(MIX_MAX_VOLUME);
@@ -113,40 +115,24 @@ StreamHandle SdlAudio::loadStream(const std::string& path) {
                                        mixerOpen_);
 }
 
-void SdlAudio::reserveChannels(int count) {
-    reserved_ = std::clamp(count, 0, AUDIO_CHANNEL_COUNT);
-    Mix_ReserveChannels(reserved_);
-}
-
-void SdlAudio::setVolume(int channel, double volume) {
-    if (!validChannel(channel)) return;
-    volumes_[static_cast<size_t>(channel - 1)] = std::clamp(volume, 0.0, 1.0);
-    const int mix = mixVolume(volume);
+void SdlAudio::volumeChanged(int channel) {
+    const int mix = mixVolume(getVolume(channel));
     const int index = channel - 1;
     // A channel fade drives the mixer's volume itself and restores its starting volume at the
     // end, which would undo a mute: a fading effect that is muted is stopped instead.
     if (mix == 0 && Mix_Playing(index) && Mix_FadingChannel(index) != MIX_NO_FADING)
         Mix_HaltChannel(index);
     Mix_Volume(index, mix);
-    if (isStreamChannel(channel)) Mix_VolumeMusic(mix);
-}
-
-double SdlAudio::getVolume(int channel) const {
-    return validChannel(channel) ? volumes_[static_cast<size_t>(channel - 1)] : 0.0;
+    if (channels_.isStreamChannel(channel)) Mix_VolumeMusic(mix);
 }
 
 int SdlAudio::play(const SoundHandle& sound, const PlayOptions& options) {
     auto* s = dynamic_cast<SdlSound*>(sound.get());
     if (!s) return 0;
-    int channel = options.channel;
-    if (channel == 0) {
-        // Picked here rather than by the mixer, so that the channel a stream is bound to is
-        // never taken by an effect.
-        for (int ch = reserved_ + 1; ch <= AUDIO_CHANNEL_COUNT && channel == 0; ++ch)
-            if (!isStreamChannel(ch) && !Mix_Playing(ch - 1)) channel = ch;
-    }
-    if (!validChannel(channel)) return 0;
-    if (isStreamChannel(channel)) stopStream();
+    const int channel =
+        channels_.pick(options.channel, [](int ch) { return Mix_Playing(ch - 1) != 0; });
+    if (channel == 0) return 0;
+    if (channels_.isStreamChannel(channel)) stopStream();
     const int played = options.fadeInMs > 0
                            ? Mix_FadeInChannel(channel - 1, s->chunk(), options.loops,
                                                static_cast<int>(std::lround(options.fadeInMs)))
@@ -165,7 +151,7 @@ int SdlAudio::playStream(const StreamHandle& stream, const PlayOptions& options)
     // Starting over a fade-out would make SDL_mixer wait for the fade to end.
     stopStream();
     Mix_HaltChannel(options.channel - 1);
-    streamChannel_ = options.channel;
+    channels_.bindStream(options.channel);
     stream_ = stream;
     Mix_VolumeMusic(mixVolume(getVolume(options.channel)));
     // SDL_mixer counts plays, not repeats.
@@ -176,7 +162,7 @@ int SdlAudio::playStream(const StreamHandle& stream, const PlayOptions& options)
             : Mix_PlayMusic(s->music(), plays);
     if (result != 0) {
         setError(Mix_GetError());
-        streamChannel_ = 0;
+        channels_.unbindStream();
         stream_.reset();
         return 0;
     }
@@ -185,7 +171,7 @@ int SdlAudio::playStream(const StreamHandle& stream, const PlayOptions& options)
 
 void SdlAudio::stopStream() {
     if (Mix_PlayingMusic()) Mix_HaltMusic();
-    streamChannel_ = 0;
+    channels_.unbindStream();
     stream_.reset();
 }
 
@@ -198,13 +184,13 @@ double SdlAudio::streamPositionMs() const {
 
 bool SdlAudio::isChannelPlaying(int channel) const {
     if (!validChannel(channel)) return false;
-    if (isStreamChannel(channel)) return Mix_PlayingMusic() != 0;
+    if (channels_.isStreamChannel(channel)) return Mix_PlayingMusic() != 0;
     return Mix_Playing(channel - 1) != 0;
 }
 
 std::string SdlAudio::playingOn(int channel) const {
     if (!isChannelPlaying(channel)) return {};
-    if (isStreamChannel(channel)) return stream_ ? stream_->path() : std::string();
+    if (channels_.isStreamChannel(channel)) return stream_ ? stream_->path() : std::string();
     const auto sound = sounds_[static_cast<size_t>(channel - 1)].lock();
     return sound ? sound->path() : std::string();
 }
@@ -216,7 +202,7 @@ void SdlAudio::stop(int channel) {
         return;
     }
     if (!validChannel(channel)) return;
-    if (isStreamChannel(channel)) {
+    if (channels_.isStreamChannel(channel)) {
         stopStream();
     } else {
         Mix_HaltChannel(channel - 1);
@@ -228,7 +214,7 @@ void SdlAudio::fadeOut(int channel, double ms) {
     const int length = static_cast<int>(std::lround(std::max(0.0, ms)));
     if (length == 0) {
         stop(channel);
-    } else if (isStreamChannel(channel)) {
+    } else if (channels_.isStreamChannel(channel)) {
         Mix_FadeOutMusic(length);
     } else {
         Mix_FadeOutChannel(channel - 1, length);

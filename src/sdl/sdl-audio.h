@@ -24,10 +24,6 @@ class SdlAudio : public AudioBackend {
     std::string name() const override;
     SoundHandle loadSound(const std::string& path) override;
     StreamHandle loadStream(const std::string& path) override;
-    void reserveChannels(int count) override;
-    int reservedChannels() const override { return reserved_; }
-    void setVolume(int channel, double volume) override;
-    double getVolume(int channel) const override;
     int play(const SoundHandle& sound, const PlayOptions& options) override;
     int playStream(const StreamHandle& stream, const PlayOptions& options) override;
     bool isChannelPlaying(int channel) const override;
@@ -42,9 +38,11 @@ class SdlAudio : public AudioBackend {
     int frequency() const { return frequency_; }
     int chunkFrames() const { return chunkFrames_; }
 
+  protected:
+    void volumeChanged(int channel) override;
+
   private:
     SdlAudio() = default;
-    bool isStreamChannel(int channel) const { return channel != 0 && channel == streamChannel_; }
     void stopStream();
 
     // Shared with every loaded sound: their data is freed through SDL_mixer only while it is
@@ -53,10 +51,7 @@ class SdlAudio : public AudioBackend {
     std::string driver_;
     int frequency_ = 0;
     int chunkFrames_ = 0;
-    int reserved_ = 0;
-    std::array<double, AUDIO_CHANNEL_COUNT> volumes_{};
     std::array<std::weak_ptr<Sound>, AUDIO_CHANNEL_COUNT> sounds_;
-    int streamChannel_ = 0;
     StreamHandle stream_;
 };
 

@@ -101,6 +101,38 @@ TEST_F(kivTimer, ResumeAllAlsoResumesACallPausedOnItsOwn) {
     EXPECT_EQ(firedB, std::vector<int64_t>{14});
 }
 
+TEST_F(kivTimer, APauseTokenResumesExactlyTheCallsItPaused) {
+    std::vector<int64_t> fired(4, -1);
+    auto call = [&](int i, int frames) {
+        return timer.performWithDelay(
+            framesMs(frames), [&fired, i, this] { fired[static_cast<size_t>(i)] = frame(); });
+    };
+    call(0, 4);
+    TimerHandle own = call(1, 4);
+    timer.pause(own);
+    runFrames(1);
+    TimerPause outer = timer.pauseAll();  // frame 1: 3 frames left of call 0
+    EXPECT_EQ(outer.size(), 1u);
+    call(2, 2);  // made while paused (the dialog's own): fires
+    runFrames(1);
+    TimerHandle cancelled = call(3, 10);
+    TimerPause inner = timer.pauseAll();  // frame 2: holds calls 2 and 3
+    EXPECT_EQ(inner.size(), 2u);
+    timer.cancel(cancelled);
+    runFrames(10);  // frame 12
+    EXPECT_EQ(fired, (std::vector<int64_t>{-1, -1, -1, -1}));
+    timer.resume(std::move(outer));
+    runFrames(5);  // frame 17
+    EXPECT_EQ(fired[0], 15);
+    EXPECT_EQ(fired[2], -1);  // still held by the inner pause
+    EXPECT_TRUE(own->isPaused());
+    timer.resume(std::move(inner));
+    runFrames(20);
+    EXPECT_EQ(fired[2], 18);  // 1 frame was left
+    EXPECT_EQ(fired[3], -1);  // cancelled while paused: the resume does not revive it
+    EXPECT_EQ(fired[1], -1);
+}
+
 TEST_F(kivTimer, RepeatingCallStaysRegisteredUntilCancelled) {
     int firings = 0;
     // 10 ms is less than a frame: it serves as a per-frame loop.

@@ -8,10 +8,12 @@ using namespace grimtrail;
 using grimtrail::testing::TestEngine;
 
 TEST(DisplayTree, RemovedObjectsAreFreedAndGroupsApplyTheirTransform) {
-    const auto before = DisplayObject::liveCount();
+    TestEngine other;  // its objects are its own count
+    const auto before = other.engine->liveDisplayObjects();
     {
         TestEngine t;
         auto& e = *t.engine;
+        EXPECT_EQ(e.liveDisplayObjects(), 4);  // the stage's root and its three layers
         auto g = e.newGroup(e.stage().root().get());
         g->x = 100;
         g->y = 50;
@@ -21,13 +23,21 @@ TEST(DisplayTree, RemovedObjectsAreFreedAndGroupsApplyTheirTransform) {
         EXPECT_DOUBLE_EQ(b.x, 100 + 2 * (10 - 10));
         EXPECT_DOUBLE_EQ(b.y, 50 + 2 * (10 - 5));
         EXPECT_DOUBLE_EQ(b.w, 40);
+        // A subtree built apart is counted when it enters the tree.
+        auto loose = e.newGroup();
+        e.newRect(loose.get(), 0, 0, 1, 1);
+        EXPECT_EQ(e.liveDisplayObjects(), 6);
+        g->insert(loose);
+        EXPECT_EQ(e.liveDisplayObjects(), 8);
+        loose.reset();
         g->removeSelf();
-        EXPECT_TRUE(r->isRemoved());  // children go for good with their group
+        EXPECT_TRUE(r->isRemoved());           // children go for good with their group
+        EXPECT_EQ(e.liveDisplayObjects(), 8);  // removed, but still held here
         g.reset();
         r.reset();
-        EXPECT_EQ(DisplayObject::liveCount(), before + 4);  // the stage's root and its three layers
+        EXPECT_EQ(e.liveDisplayObjects(), 4);
+        EXPECT_EQ(other.engine->liveDisplayObjects(), before);
     }
-    EXPECT_EQ(DisplayObject::liveCount(), before);
 }
 
 TEST(Polygons, ConcaveOutlinesTriangulateToTheirArea) {

@@ -58,7 +58,7 @@ TEST(Stage, OverlayIsMadeAfreshAndDestroyedWhenHidden) {
     SceneOptions zoom;
     zoom.effect = SceneEffect::zoomOutInFade;
     zoom.time = 300;
-    const auto before = DisplayObject::liveCount();
+    const auto before = e.liveDisplayObjects();
     e.stage().showOverlay("modal", zoom);
     e.newRect(&e.stage().overlay()->view(), 0, 0, 10, 10);
     e.advance(300);
@@ -70,5 +70,5 @@ TEST(Stage, OverlayIsMadeAfreshAndDestroyedWhenHidden) {
     e.advance(320);
     EXPECT_EQ(log,
               (std::vector<std::string>{"modal:hide-will", "modal:hide-did", "modal:destroy"}));
-    EXPECT_EQ(DisplayObject::liveCount(), before);  // the overlay's objects are gone
+    EXPECT_EQ(e.liveDisplayObjects(), before);  // the overlay's objects are gone
 }

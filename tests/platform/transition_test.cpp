@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "platform/easing.h"
 #include "support/test-game.h"
 
@@ -90,33 +92,94 @@ TEST(Transitions, MovingToAnotherGroupKeepsThemRunning) {
     EXPECT_EQ(o->y, 50);
 }
 
-TEST(Transitions, PauseAllActsOnThoseThatExistAndSparesExemptOnes) {
+// Four objects moving 100 ms each, and the frame time at which each one's move completed.
+struct Movers {
+    explicit Movers(Engine& engine) : e(engine) {
+        e.runFrame(false);
+        for (auto& o : objects) o = e.newRect(e.stage().root().get(), 0, 0, 1, 1);
+    }
+    TransitionHandle move(int i) {
+        TransitionParams p;
+        p.x = 10;
+        p.time = 100;
+        p.onComplete = [this, i] { doneAt[static_cast<size_t>(i)] = e.nowMs(); };
+        return e.transitions().to(objects[static_cast<size_t>(i)], p);
+    }
+    Engine& e;
+    std::array<std::shared_ptr<RectObject>, 4> objects;
+    std::array<double, 4> doneAt{-1, -1, -1, -1};
+};
+
+TEST(Transitions, APauseTokenResumesExactlyWhatItPaused) {
     TestEngine t;
-    auto& e = *t.engine;
-    e.runFrame(false);
-    auto root = e.stage().root().get();
-    auto a = e.newRect(root, 0, 0, 1, 1), fade = e.newRect(root, 0, 0, 1, 1),
-         late = e.newRect(root, 0, 0, 1, 1);
-    double aDone = -1, fadeDone = -1, lateDone = -1;
-    TransitionParams p;
-    p.x = 10;
-    p.time = 100;
-    p.onComplete = [&] { aDone = e.nowMs(); };
-    e.transitions().to(a, p);
-    TransitionParams q = p;
-    q.exempt = true;
-    q.onComplete = [&] { fadeDone = e.nowMs(); };
-    e.transitions().to(fade, q);
-    e.advance(50);
-    e.transitions().pauseAll();
-    TransitionParams r = p;
-    r.onComplete = [&] { lateDone = e.nowMs(); };
-    e.transitions().to(late, r);  // made while all are paused: runs
-    e.advance(500);
-    EXPECT_LT(aDone, 0);
-    EXPECT_NEAR(fadeDone, 100, 17);
-    EXPECT_NEAR(lateDone, 150, 17);
-    e.transitions().resumeAll();
-    e.advance(100);
-    EXPECT_NEAR(aDone, 600, 17);  // 50 ms were left when paused at 550
+    Movers m(*t.engine);
+    auto& tr = t.engine->transitions();
+    m.move(0);
+    const TransitionHandle own = m.move(1);
+    tr.pause(own);  // paused on its own before the pause: not the token's
+    t.engine->advance(50);
+    TransitionPause token = tr.pauseAll();
+    EXPECT_EQ(token.size(), 1u);
+    const TransitionHandle late = m.move(2);  // made while paused (a dialog's): runs
+    t.engine->advance(500);                   // 550 ms
+    EXPECT_LT(m.doneAt[0], 0);
+    EXPECT_NEAR(m.doneAt[2], 150, 17);
+    const TransitionHandle after = m.move(3);
+    tr.pause(after);
+    tr.resume(std::move(token));
+    EXPECT_TRUE(token.empty());  // a token is resumed once
+    t.engine->advance(100);
+    EXPECT_NEAR(m.doneAt[0], 600, 17);  // 50 ms were left when paused at 50
+    EXPECT_TRUE(own->isPaused());       // untouched by the token's resume
+    EXPECT_TRUE(after->isPaused());
+    EXPECT_LT(m.doneAt[1], 0);
+    tr.resumeAll();  // every paused one, also those paused on their own
+    t.engine->advance(200);
+    EXPECT_GT(m.doneAt[1], 0);
+    EXPECT_GT(m.doneAt[3], 0);
+}
+
+TEST(Transitions, NestedPauseTokensResumeInEitherOrder) {
+    for (bool innerFirst : {true, false}) {
+        SCOPED_TRACE(innerFirst ? "inner resumed first" : "outer resumed first");
+        TestEngine t;
+        Movers m(*t.engine);
+        auto& tr = t.engine->transitions();
+        m.move(0);
+        TransitionPause outer = tr.pauseAll();  // the pause dialog
+        m.move(1);                              // its own transition
+        t.engine->advance(50);
+        TransitionPause inner = tr.pauseAll();  // a dialog over the dialog
+        EXPECT_EQ(inner.size(), 1u);
+        t.engine->advance(200);
+        EXPECT_LT(m.doneAt[0], 0);
+        EXPECT_LT(m.doneAt[1], 0);
+        tr.resume(std::move(innerFirst ? inner : outer));
+        t.engine->advance(150);
+        // Only what the resumed token held has moved on (100 and 50 ms were left).
+        EXPECT_EQ(m.doneAt[1] > 0, innerFirst);
+        EXPECT_EQ(m.doneAt[0] > 0, !innerFirst);
+        tr.resume(std::move(innerFirst ? outer : inner));
+        t.engine->advance(200);
+        EXPECT_GT(m.doneAt[0], 0);
+        EXPECT_GT(m.doneAt[1], 0);
+    }
+}
+
+TEST(Transitions, ATransitionCancelledWhilePausedStaysCancelled) {
+    TestEngine t;
+    Movers m(*t.engine);
+    auto& tr = t.engine->transitions();
+    const TransitionHandle a = m.move(0);
+    m.move(1);
+    TransitionPause token = tr.pauseAll();
+    tr.cancel(a);
+    m.objects[1]->removeSelf();
+    t.engine->advance(20);
+    tr.resume(std::move(token));
+    t.engine->advance(300);
+    EXPECT_TRUE(a->isFinished());
+    EXPECT_LT(m.doneAt[0], 0);  // a cancel never completes, and the resume did not revive it
+    EXPECT_LT(m.doneAt[1], 0);  // its object is gone
+    EXPECT_EQ(tr.liveCount(), 0u);
 }

@@ -16,6 +16,7 @@
 #include "platform/engine.h"
 #include "presentation/swipe-audio.h"
 #include "sdl/sdl-audio.h"
+#include "support/channel-cases.h"
 #include "support/test-game.h"
 
 namespace grimtrail {
@@ -33,15 +34,29 @@ size_t bytesFor(double ms) {
     return static_cast<size_t>(ms * AUDIO_MIX_RATE / 1000.0) * kBytesPerFrame;
 }
 
+// Points SDL's disk driver at a fresh file of raw output, removed when done.
+class DiskOutput {
+  public:
+    DiskOutput() {
+        static int serial = 0;
+        path_ = fs::temp_directory_path() / ("grimtrail-mix-" + std::to_string(getpid()) + "-" +
+                                             std::to_string(++serial) + ".raw");
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", path_.c_str(), 1);
+    }
+    ~DiskOutput() { fs::remove(path_); }
+    DiskOutput(const DiskOutput&) = delete;
+    DiskOutput& operator=(const DiskOutput&) = delete;
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
 // A game whose audio is the window build's SDL_mixer backend on the disk driver.
 class MixedGame {
   public:
     explicit MixedGame(nlohmann::json config) {
-        static int serial = 0;
-        out_ = fs::temp_directory_path() / ("grimtrail-mix-" + std::to_string(getpid()) + "-" +
-                                            std::to_string(++serial) + ".raw");
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", out_.c_str(), 1);
         EngineConfig cfg;
         cfg.assetRoot = GRIMTRAIL_TEST_ASSETS;
         engine = std::make_unique<Engine>(std::make_unique<VirtualClock>(),
@@ -57,13 +72,12 @@ class MixedGame {
         game.reset();
         engine.reset();
         SDL_Quit();
-        fs::remove(out_);
     }
 
     // Bytes of output so far.
     size_t written() const {
         std::error_code ec;
-        const auto size = fs::file_size(out_, ec);
+        const auto size = fs::file_size(out_.path(), ec);
         return ec ? 0 : static_cast<size_t>(size);
     }
 
@@ -73,7 +87,7 @@ class MixedGame {
         const auto deadline = std::chrono::steady_clock::now() + 20s;
         while (written() < want && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(5ms);
-        std::ifstream in(out_, std::ios::binary);
+        std::ifstream in(out_.path(), std::ios::binary);
         in.seekg(static_cast<std::streamoff>(from));
         std::vector<int16_t> samples((want - from) / 2);
         in.read(reinterpret_cast<char*>(samples.data()),
@@ -87,13 +101,14 @@ class MixedGame {
         return record(written() + kSlackBytes, ms);
     }
 
+  private:
+    DiskOutput out_;  // first: the driver reads it when the audio opens
+
+  public:
     Log log{false};
     std::unique_ptr<Engine> engine;
     std::unique_ptr<Game> game;
     SdlAudio* audio = nullptr;
-
-  private:
-    fs::path out_;
 };
 
 int peak(const std::vector<int16_t>& samples) {
@@ -105,6 +120,34 @@ int peak(const std::vector<int16_t>& samples) {
 constexpr int kAudible = 1000;  // about -30 dB of full scale
 
 const nlohmann::json kAllOn = {{"music", true}, {"sfx", true}};
+
+// The shared channel table on the real mixer, on SDL's disk driver and in real time.
+class MixerRig : public testing::ChannelRig {
+  public:
+    MixerRig() : audio_(SdlAudio::open(log_)) {}
+    ~MixerRig() override {
+        audio_.reset();
+        SDL_Quit();
+    }
+    bool opened() const { return audio_ != nullptr; }
+    AudioBackend& audio() override { return *audio_; }
+    void wait(double ms) override {
+        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms));
+    }
+
+  private:
+    DiskOutput out_;
+    Log log_{false};
+    std::unique_ptr<SdlAudio> audio_;
+};
+
+TEST(Mixer, KeepsTheSameChannelRulesAsTheSilentBackend) {
+    testing::runChannelCases([]() -> std::unique_ptr<testing::ChannelRig> {
+        auto rig = std::make_unique<MixerRig>();
+        if (!rig->opened()) return nullptr;
+        return rig;
+    });
+}
 
 TEST(Mixer, TheWindowBackendOpensForQuickTapsAndEffectsAreHeard) {
     MixedGame t(kAllOn);

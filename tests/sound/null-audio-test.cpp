@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "platform/audio.h"
+#include "support/channel-cases.h"
 
 namespace grimtrail {
 namespace {
@@ -129,25 +130,33 @@ TEST(NullAudio, ChannelsPlayForTheSoundsLengthAndLoopsMultiplyIt) {
     EXPECT_FALSE(c.audio.isChannelPlaying(3));
 }
 
-TEST(NullAudio, ReservedChannelsAreOnlyPlayedWhenNamed) {
+// The rig for the shared channel table: the silent backend on a clock the case moves.
+class NullRig : public testing::ChannelRig {
+  public:
+    AudioBackend& audio() override { return audio_; }
+    void wait(double ms) override { now_ += ms; }
+
+  private:
+    double now_ = 0;
+    NullAudio audio_{[this] { return now_; }};
+};
+
+TEST(NullAudio, KeepsTheChannelRulesOfTheRealMixer) {
+    testing::runChannelCases([] { return std::make_unique<NullRig>(); });
+}
+
+TEST(NullAudio, TheHistoryKeepsTheLatestPlaysAndCountsThemAll) {
     Clocked c;
-    SoundHandle bomb = c.load("bomb-explode.wav");
-    c.audio.reserveChannels(2);
-    EXPECT_EQ(c.audio.play(bomb, {}), 3);
-    EXPECT_EQ(c.audio.play(bomb, {2, 0, 0}), 2);
-    EXPECT_EQ(c.audio.play(bomb, {2, 0, 0}), 2);  // replaces what plays there
-    for (int i = 4; i <= 32; ++i) EXPECT_EQ(c.audio.play(bomb, {}), i);
-    EXPECT_EQ(c.audio.play(bomb, {}), 0);  // all taken
-    EXPECT_FALSE(c.audio.isChannelPlaying(1));
-    for (int bad : {-1, 33}) {
-        EXPECT_EQ(c.audio.play(bomb, {bad, 0, 0}), 0);
-        c.audio.setVolume(bad, 0.5);
-        EXPECT_EQ(c.audio.getVolume(bad), 0.0);
-        EXPECT_FALSE(c.audio.isChannelPlaying(bad));
+    SoundHandle drop = c.load("piece-drop.wav");
+    const size_t plays = NullAudio::HISTORY_LIMIT + 500;
+    for (size_t i = 0; i < plays; ++i) {
+        c.now = static_cast<double>(i) * 1000;
+        c.audio.play(drop, {});
     }
-    EXPECT_EQ(c.audio.play(nullptr, {}), 0);
-    c.audio.stop(0);
-    for (int ch = 1; ch <= 32; ++ch) EXPECT_FALSE(c.audio.isChannelPlaying(ch));
+    EXPECT_EQ(c.audio.playCount(), plays);
+    ASSERT_EQ(c.audio.history().size(), NullAudio::HISTORY_LIMIT);
+    EXPECT_EQ(c.audio.history().front().atMs, 500 * 1000.0);
+    EXPECT_EQ(c.audio.history().back().atMs, static_cast<double>(plays - 1) * 1000);
 }
 
 TEST(NullAudio, FadesScaleTheChannelAndAFadeOutEndsIt) {
