@@ -95,6 +95,11 @@ class SwipeUtils {
     std::shared_ptr<DisplayObject> frameSprite(const std::string& frame,
                                                const std::shared_ptr<GroupObject>& layer, double sx,
                                                double sy);
+    // A frame at the tile scale or at the piece scale.
+    std::shared_ptr<DisplayObject> tileSprite(const std::string& frame,
+                                              const std::shared_ptr<GroupObject>& layer);
+    std::shared_ptr<DisplayObject> pieceSprite(const std::string& frame,
+                                               const std::shared_ptr<GroupObject>& layer);
     Game& game_;
     bool positionsReady_ = false;
     std::array<std::array<Point, BOARD_COLS>, BOARD_ROWS> positions_{};

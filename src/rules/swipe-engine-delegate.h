@@ -10,6 +10,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "board/board-engine-delegate.h"
 #include "game/stand-in.h"
 #include "platform/geometry.h"
 
@@ -19,18 +20,6 @@ class Game;
 class GroupObject;
 struct TouchEvent;
 struct TapEvent;
-
-// A cell as the tutorial script lists it: row and column counted from 0.
-struct TutorialCell {
-    int row = 0;
-    int col = 0;
-};
-
-// The tutorial script (`tutInfo`) that the board engine's tutorial layout makes: `indices[0]` and
-// `indices[1]` are the two scripted paths, `indices[2]` the cell where the power-up landed.
-struct TutorialInfo {
-    std::vector<std::vector<TutorialCell>> indices;
-};
 
 class SwipeEngineDelegate : public StandIn {
   public:
