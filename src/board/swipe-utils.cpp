@@ -73,15 +73,12 @@ const char* colourWord(int colour) {
 }  // namespace
 
 bool SwipeUtils::isInArcadeMode() {
-    if (gameModeOverride) return *gameModeOverride == LevelManager::GAME_MODE_ARCADE;
     return game_.levelManager->isInArcadeMode();
 }
 bool SwipeUtils::isInGemCollectorMode() {
-    if (gameModeOverride) return *gameModeOverride == LevelManager::GAME_MODE_GEM_COLLECTOR;
     return game_.levelManager->isInGemCollectorMode();
 }
 bool SwipeUtils::isInTimeAttackMode() {
-    if (gameModeOverride) return *gameModeOverride == LevelManager::GAME_MODE_TIME_ATTACK;
     return game_.levelManager->isInTimeAttackMode();
 }
 

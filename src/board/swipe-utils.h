@@ -45,9 +45,7 @@ class SwipeUtils {
     // Sprite factory. Frames come from the game sheet (loaded on first use); a frame the sheet
     // lacks is drawn as a plain square, with one log line per missing name.
 
-    // When set, the mode the piece frames and the arcade checks follow instead of asking
-    // levelManager: for the board demo and tests, which run without a level manager.
-    std::optional<int> gameModeOverride;
+    // The mode, as levelManager has it.
     bool isInArcadeMode();
     bool isInGemCollectorMode();
     bool isInTimeAttackMode();
