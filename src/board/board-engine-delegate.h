@@ -9,9 +9,17 @@
 
 namespace grimtrail {
 
-// A cell as the tutorial script lists it (rules/swipe-engine-delegate.h). Only named here, so
-// that the controller's header can include this one.
-struct TutorialCell;
+// A cell as the tutorial script lists it: row and column counted from 0.
+struct TutorialCell {
+    int row = 0;
+    int col = 0;
+};
+
+// The tutorial script (`tutInfo`) that the board engine's tutorial layout makes: `indices[0]` and
+// `indices[1]` are the two scripted paths, `indices[2]` the cell where the power-up landed.
+struct TutorialInfo {
+    std::vector<std::vector<TutorialCell>> indices;
+};
 
 class BoardEngineDelegate {
   public:

@@ -24,9 +24,6 @@
 namespace grimtrail {
 
 class Game;
-// The tutorial's two scripted paths (rules/swipe-engine-delegate.h).
-struct TutorialInfo;
-
 // A special piece waiting to enter the board.
 struct SpecialPieceEntry {
     int value = 0;
@@ -189,6 +186,11 @@ class BoardEngine : public SwipeIndexBoard {
 
   private:
     BoardEngineDelegate& reportTo();
+    // The cell a touch or a double tap names; off the board it logs one line and gives nullptr.
+    SwipeCellPtr cellForInput(int row, int col, const char* what) const;
+    // What every fill does before and after it lays the pieces.
+    void startFill();
+    void finishFill(bool animate);
     void fillCompleted();
     void refillEnded();
     void destroyCell(const SwipeCellPtr& cell, const GroupPtr& layer, int effectValue);
@@ -197,9 +199,6 @@ class BoardEngine : public SwipeIndexBoard {
     void spawnPieceAt(const SwipeCellPtr& cell, double delay);
     void startThunder(const std::vector<SwipeCellPtr>& targets);
 
-    // The six neighbours of each cell (row * 7 + col) in the order north-west, north-east,
-    // south-west, south-east, north, south; -1 off the board.
-    std::array<std::array<int, 6>, BOARD_ROWS * BOARD_COLS> neighbours_{};
     // Wraps a delayed step so that it does nothing once the board was reset or the engine is
     // gone.
     template <class F>

@@ -9,28 +9,34 @@ std::shared_ptr<SwipeIndex> SwipeIndex::lookUp(int r, int c) const {
     return engine->indexAt(r, c);
 }
 
+std::shared_ptr<SwipeIndex> SwipeIndex::getNeighbor(int direction) const {
+    if (direction < 0 || direction >= HEX_DIRECTIONS) return nullptr;
+    const HexOffset& o = hexNeighborOffset(col, direction);
+    return lookUp(row + o.row, col + o.col);
+}
+
 std::shared_ptr<SwipeIndex> SwipeIndex::getNorthNeighbor() const {
-    return lookUp(row - 1, col);
+    return getNeighbor(HEX_NORTH);
 }
 
 std::shared_ptr<SwipeIndex> SwipeIndex::getSouthNeighbor() const {
-    return lookUp(row + 1, col);
+    return getNeighbor(HEX_SOUTH);
 }
 
 std::shared_ptr<SwipeIndex> SwipeIndex::getNorthWestNeighbor() const {
-    return lookUp(col % 2 == 0 ? row : row - 1, col - 1);
+    return getNeighbor(HEX_NORTH_WEST);
 }
 
 std::shared_ptr<SwipeIndex> SwipeIndex::getNorthEastNeighbor() const {
-    return lookUp(col % 2 == 0 ? row : row - 1, col + 1);
+    return getNeighbor(HEX_NORTH_EAST);
 }
 
 std::shared_ptr<SwipeIndex> SwipeIndex::getSouthWestNeighbor() const {
-    return lookUp(col % 2 == 0 ? row + 1 : row, col - 1);
+    return getNeighbor(HEX_SOUTH_WEST);
 }
 
 std::shared_ptr<SwipeIndex> SwipeIndex::getSouthEastNeighbor() const {
-    return lookUp(col % 2 == 0 ? row + 1 : row, col + 1);
+    return getNeighbor(HEX_SOUTH_EAST);
 }
 
 }  // namespace grimtrail

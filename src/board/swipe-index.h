@@ -18,15 +18,42 @@ class SwipeIndexBoard {
     virtual std::shared_ptr<SwipeIndex> indexAt(int row, int col) const = 0;
 };
 
+// The six directions of the grid, in the order every neighbour table of the board lists them.
+enum HexDirection : int {
+    HEX_NORTH_WEST,
+    HEX_NORTH_EAST,
+    HEX_SOUTH_WEST,
+    HEX_SOUTH_EAST,
+    HEX_NORTH,
+    HEX_SOUTH,
+    HEX_DIRECTIONS
+};
+
+struct HexOffset {
+    int row;
+    int col;
+};
+
+// The one statement of the grid's adjacency: the row and column steps to each neighbour, for an
+// even column (first row of the table) and an odd one. An even column sits half a cell lower
+// than its neighbours, so beside it lie rows r and r + 1; beside an odd column rows r - 1 and r.
+inline constexpr HexOffset HEX_NEIGHBOR_OFFSETS[2][HEX_DIRECTIONS] = {
+    {{0, -1}, {0, 1}, {1, -1}, {1, 1}, {-1, 0}, {1, 0}},
+    {{-1, -1}, {-1, 1}, {0, -1}, {0, 1}, {-1, 0}, {1, 0}},
+};
+
+// Parity by the low bit, so that a column left of the board (-1) counts as odd like column 1.
+constexpr const HexOffset& hexNeighborOffset(int col, int direction) {
+    return HEX_NEIGHBOR_OFFSETS[col & 1][direction];
+}
+
 // True when (r2, c2) is one of the six neighbours of (r1, c1). Pure arithmetic: no bounds test.
 constexpr bool isNeighborCell(int r1, int c1, int r2, int c2) {
-    const int dc = c2 - c1;
-    if (dc == 0) return r2 == r1 - 1 || r2 == r1 + 1;
-    if (dc != 1 && dc != -1) return false;
-    // An even column is lower than its neighbours, so it meets rows r and r + 1 beside it; an
-    // odd column meets rows r - 1 and r.
-    if (c1 % 2 == 0) return r2 == r1 || r2 == r1 + 1;
-    return r2 == r1 - 1 || r2 == r1;
+    for (int d = 0; d < HEX_DIRECTIONS; ++d) {
+        const HexOffset& o = hexNeighborOffset(c1, d);
+        if (r1 + o.row == r2 && c1 + o.col == c2) return true;
+    }
+    return false;
 }
 
 class SwipeIndex {
@@ -56,6 +83,9 @@ class SwipeIndex {
     bool isEqual(const Other& other) const {
         return row == other.row && col == other.col;
     }
+
+    // The neighbour in one HexDirection, as the getters above.
+    std::shared_ptr<SwipeIndex> getNeighbor(int direction) const;
 
   private:
     std::shared_ptr<SwipeIndex> lookUp(int r, int c) const;

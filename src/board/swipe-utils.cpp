@@ -73,15 +73,12 @@ const char* colourWord(int colour) {
 }  // namespace
 
 bool SwipeUtils::isInArcadeMode() {
-    if (gameModeOverride) return *gameModeOverride == LevelManager::GAME_MODE_ARCADE;
     return game_.levelManager->isInArcadeMode();
 }
 bool SwipeUtils::isInGemCollectorMode() {
-    if (gameModeOverride) return *gameModeOverride == LevelManager::GAME_MODE_GEM_COLLECTOR;
     return game_.levelManager->isInGemCollectorMode();
 }
 bool SwipeUtils::isInTimeAttackMode() {
-    if (gameModeOverride) return *gameModeOverride == LevelManager::GAME_MODE_TIME_ATTACK;
     return game_.levelManager->isInTimeAttackMode();
 }
 
@@ -168,46 +165,51 @@ void SwipeUtils::deleteSprite(const std::shared_ptr<DisplayObject>& sprite) {
     if (sprite) sprite->removeSelf();
 }
 
-std::shared_ptr<DisplayObject> SwipeUtils::createBgTile(const std::shared_ptr<GroupObject>&) {
+std::shared_ptr<DisplayObject> SwipeUtils::tileSprite(const std::string& frame,
+                                                      const std::shared_ptr<GroupObject>& layer) {
     const SwipeConstants& k = game_.constants;
-    auto bg = frameSprite("forever-block", nullptr, k.TILE_SCALE_X, k.TILE_SCALE_Y);
+    return frameSprite(frame, layer, k.TILE_SCALE_X, k.TILE_SCALE_Y);
+}
+
+std::shared_ptr<DisplayObject> SwipeUtils::pieceSprite(const std::string& frame,
+                                                       const std::shared_ptr<GroupObject>& layer) {
+    const SwipeConstants& k = game_.constants;
+    return frameSprite(frame, layer, k.PIECE_SCALE_X, k.PIECE_SCALE_Y);
+}
+
+std::shared_ptr<DisplayObject> SwipeUtils::createBgTile(const std::shared_ptr<GroupObject>&) {
+    auto bg = tileSprite("forever-block", nullptr);
     bg->tint = game_.colorManager->getGlobalBlendColor();
     return bg;
 }
 
 std::shared_ptr<DisplayObject> SwipeUtils::createTile(const std::shared_ptr<GroupObject>& layer) {
-    const SwipeConstants& k = game_.constants;
-    return frameSprite("arcade-bar", layer, k.TILE_SCALE_X, k.TILE_SCALE_Y);
+    return tileSprite("arcade-bar", layer);
 }
 
 std::shared_ptr<DisplayObject> SwipeUtils::createBlockedPiece(
     const std::shared_ptr<GroupObject>& layer) {
-    const SwipeConstants& k = game_.constants;
-    return frameSprite("forever-block", layer, k.TILE_SCALE_X, k.TILE_SCALE_Y);
+    return tileSprite("forever-block", layer);
 }
 
 std::shared_ptr<DisplayObject> SwipeUtils::createLockCover(
     const std::shared_ptr<GroupObject>& layer) {
-    const SwipeConstants& k = game_.constants;
-    return frameSprite("block", layer, k.TILE_SCALE_X, k.TILE_SCALE_Y);
+    return tileSprite("block", layer);
 }
 
 std::shared_ptr<DisplayObject> SwipeUtils::createIceCover(
     const std::shared_ptr<GroupObject>& layer) {
-    const SwipeConstants& k = game_.constants;
-    return frameSprite("ice-cover", layer, k.TILE_SCALE_X, k.TILE_SCALE_Y);
+    return tileSprite("ice-cover", layer);
 }
 
 std::shared_ptr<DisplayObject> SwipeUtils::createConnectArrow(
     const std::shared_ptr<GroupObject>& layer) {
-    const SwipeConstants& k = game_.constants;
-    return frameSprite("arrow", layer, k.PIECE_SCALE_X, k.PIECE_SCALE_Y);
+    return pieceSprite("arrow", layer);
 }
 
 std::shared_ptr<DisplayObject> SwipeUtils::createTargetSeeker(
     const std::shared_ptr<GroupObject>& layer) {
-    const SwipeConstants& k = game_.constants;
-    return frameSprite("arrow", layer, k.PIECE_SCALE_X, k.PIECE_SCALE_Y);
+    return pieceSprite("arrow", layer);
 }
 
 std::shared_ptr<DisplayObject> SwipeUtils::createSelectPieceEffect(
@@ -248,8 +250,7 @@ std::shared_ptr<GroupObject> SwipeUtils::createFireProjectileEffect(
         angle = game_.utils->calcAngleRotation(x0, y0, x0 + 5 * x1, y0 + 5 * y1);
     }
     group->rotation = angle;
-    const SwipeConstants& k = game_.constants;
-    auto arrow = frameSprite("arrow", group, k.PIECE_SCALE_X, k.PIECE_SCALE_Y);
+    auto arrow = pieceSprite("arrow", group);
     arrow->additive = true;
     auto effect = game_.effectGenerator->createProjectileEffect();
     if (effect) {

@@ -45,9 +45,7 @@ class SwipeUtils {
     // Sprite factory. Frames come from the game sheet (loaded on first use); a frame the sheet
     // lacks is drawn as a plain square, with one log line per missing name.
 
-    // When set, the mode the piece frames and the arcade checks follow instead of asking
-    // levelManager: for the board demo and tests, which run without a level manager.
-    std::optional<int> gameModeOverride;
+    // The mode, as levelManager has it.
     bool isInArcadeMode();
     bool isInGemCollectorMode();
     bool isInTimeAttackMode();
@@ -95,6 +93,11 @@ class SwipeUtils {
     std::shared_ptr<DisplayObject> frameSprite(const std::string& frame,
                                                const std::shared_ptr<GroupObject>& layer, double sx,
                                                double sy);
+    // A frame at the tile scale or at the piece scale.
+    std::shared_ptr<DisplayObject> tileSprite(const std::string& frame,
+                                              const std::shared_ptr<GroupObject>& layer);
+    std::shared_ptr<DisplayObject> pieceSprite(const std::string& frame,
+                                               const std::shared_ptr<GroupObject>& layer);
     Game& game_;
     bool positionsReady_ = false;
     std::array<std::array<Point, BOARD_COLS>, BOARD_ROWS> positions_{};

@@ -69,6 +69,8 @@ Game::Game(Engine& e, GameOptions options)
 Game::~Game() {
     // Scenes refer to the game's modules: they go first, while everything they use still exists.
     engine.stage().shutdown();
+    // The board engine's cells hold sprites of modules declared after the controller.
+    if (swipeEngine) swipeEngine->destroy();
 }
 
 }  // namespace grimtrail

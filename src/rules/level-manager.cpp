@@ -1,5 +1,7 @@
 #include "rules/level-manager.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 namespace grimtrail {
@@ -9,35 +11,32 @@ LevelManager::LevelManager(Game& game) : StandIn(game, "levelManager") {}
 void LevelManager::init() {
     record("init");
 }
+// The mode and the difficulty curves are what the board engine asks for; the HUD that
+// setGameMode also builds is still to come.
 void LevelManager::setGameMode(int mode) {
     record("setGameMode", mode);
+    gameMode = mode;
+    resetTimerEachLevel = mode != GAME_MODE_TIME_ATTACK;
 }
 int LevelManager::getGameMode() {
-    record("getGameMode");
-    return 0;
+    return gameMode;
 }
 int LevelManager::getCurrentLevelNo() {
-    record("getCurrentLevelNo");
-    return 0;
+    return levelNo;
 }
 bool LevelManager::isInArcadeMode() {
-    record("isInArcadeMode");
-    return false;
+    return gameMode == GAME_MODE_ARCADE;
 }
 bool LevelManager::isInGemCollectorMode() {
-    record("isInGemCollectorMode");
-    return false;
+    return gameMode == GAME_MODE_GEM_COLLECTOR;
 }
 bool LevelManager::isInScorePanicMode() {
-    record("isInScorePanicMode");
-    return false;
+    return gameMode == GAME_MODE_SCORE_PANIC;
 }
 bool LevelManager::isInTimeAttackMode() {
-    record("isInTimeAttackMode");
-    return false;
+    return gameMode == GAME_MODE_TIME_ATTACK;
 }
 bool LevelManager::isInZenMode() {
-    record("isInZenMode");
     return false;
 }
 std::string LevelManager::getArcadeGameModeName() {
@@ -60,17 +59,16 @@ int LevelManager::getTimerLimit() {
     record("getTimerLimit");
     return 0;
 }
+// Level 1 has no hazards; blocked cells come from level 5, locks from 9, ice from 14, and each
+// kind stops at ten.
 int LevelManager::getMaxBlockedTiles() {
-    record("getMaxBlockedTiles");
-    return 0;
+    return std::min(levelNo / 5, 10);
 }
 int LevelManager::getMaxLockCoverPieces() {
-    record("getMaxLockCoverPieces");
-    return 0;
+    return levelNo < 9 ? 0 : std::min((levelNo - 4) / 5, 10);
 }
 int LevelManager::getMaxFrozenPieces() {
-    record("getMaxFrozenPieces");
-    return 0;
+    return levelNo < 14 ? 0 : std::min((levelNo - 10) / 4, 10);
 }
 
 void LevelManager::newGame() {

@@ -3,7 +3,8 @@
 // saved game, and the reports to the game service and analytics.
 //
 // Until the level manager is built this is a stand-in that records its calls and answers
-// neutrally.
+// neutrally, except for what the board needs today: the mode and its tests, the level number
+// and the difficulty curves.
 #pragma once
 #include <optional>
 #include <string>
@@ -28,7 +29,8 @@ class LevelManager : public StandIn, public LevelTimerObserver {
     explicit LevelManager(Game& game);
 
     int levelNo = 0;
-    int gameMode = GAME_MODE_ARCADE;
+    // Until the game scene sets a mode the board is a plain one: no tiles, no bones.
+    int gameMode = GAME_MODE_SCORE_PANIC;
     bool resetTimerEachLevel = false;
     bool gameOver = false;
     bool levelCompleted = false;

@@ -2,47 +2,53 @@
 // It turns the game scene's touches and double taps into path operations, receives every report
 // of the board engine as its delegate, and assembles and restores the saved game of the mode.
 //
-// Until the controller is built this is a stand-in that records its calls and answers neutrally.
+// The controller owns the board engine from init to destroy. Built so far: touches and double
+// taps, the refill 500 ms after a destruction, the shuffle of a board without moves, the
+// level-up's clear and fill, and the questions the engine asks. The rest is still a stand-in
+// that records its calls and answers neutrally.
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "board/board-engine-delegate.h"
+#include "board/swipe-index.h"
 #include "game/stand-in.h"
 #include "platform/geometry.h"
+#include "platform/timer.h"
 
 namespace grimtrail {
 
+class BoardEngine;
 class Game;
 class GroupObject;
 struct TouchEvent;
 struct TapEvent;
 
-// A cell as the tutorial script lists it: row and column counted from 0.
-struct TutorialCell {
-    int row = 0;
-    int col = 0;
-};
-
-// The tutorial script (`tutInfo`) that the board engine's tutorial layout makes: `indices[0]` and
-// `indices[1]` are the two scripted paths, `indices[2]` the cell where the power-up landed.
-struct TutorialInfo {
-    std::vector<std::vector<TutorialCell>> indices;
-};
-
-class SwipeEngineDelegate : public StandIn {
+class SwipeEngineDelegate : public StandIn, public BoardEngineDelegate {
   public:
     static constexpr int MATCH_PIECES = 3;
     static constexpr int SCORE_PER_PIECE = 10;
 
     explicit SwipeEngineDelegate(Game& game);
+    ~SwipeEngineDelegate();
 
-    // Read by the board engine and the level manager.
-    bool isShowingFirstTutorial = false;
+    // The board engine from init to destroy, else nullptr.
+    BoardEngine* boardEngine() { return engine_.get(); }
 
-    // Game scene and dialogs.
+    bool didInit = false;
+    // Where the current press started a path; cleared by resetTouch only.
+    std::optional<SwipeIndex> selectedIndex;
+    int piecesGroup = 1;
+    // For whoever watches the board's standing rules (the board demo): called with what just
+    // happened, after a destruction and when a refill starts.
+    std::function<void(const char* after)> onBoardStep;
+
+    // Game scene and dialogs. init makes the board engine in the three layers; destroy lets it
+    // go. The touch handlers answer whether the event was the board's.
     void init(const std::shared_ptr<GroupObject>& boardGroup,
               const std::shared_ptr<GroupObject>& gameGroup,
               const std::shared_ptr<GroupObject>& effectsGroup);
@@ -50,12 +56,15 @@ class SwipeEngineDelegate : public StandIn {
     void loadGame(const nlohmann::json& record);
     void endGame(bool cancelAll = false, bool skipSave = false);
     void destroy();
-    void processTouch(const TouchEvent& event);
-    void processTouch(const TapEvent& event);
+    bool processTouch(const TouchEvent& event);
+    bool processTouch(const TapEvent& event);
+    void resetTouch(bool deselect);
+    // Cancels the controller's pending steps: the refill, the level-up's and the shuffle.
+    void cancelTimers();
     void saveGame();
 
     // Level manager.
-    void prepareLevelUp();
+    void prepareLevelUp() override;
     void timerElapsed();
     void startTutorial();
     bool isStateReady();
@@ -66,30 +75,38 @@ class SwipeEngineDelegate : public StandIn {
     bool destroyRandomPieces(int count);
 
     // Delegate callbacks of the board engine.
-    void boardPrepared();
-    void boardFilled();
-    void noVailableMoves();
-    void doneNoMoves();
+    void boardPrepared() override;
+    void boardFilled() override;
+    void noVailableMoves() override;
+    void doneNoMoves() override;
     void piecesDestroyed(bool fromPlayer, int count, std::optional<int> lastValue = std::nullopt,
-                         std::optional<bool> perfect = std::nullopt);
+                         std::optional<bool> perfect = std::nullopt) override;
     void pieceColorDestroyed(int value, int count, Point position,
-                             std::optional<bool> fromPlayer = std::nullopt);
-    void piecesSpawned();
-    void specialPieceAppeared(int value);
-    void readyForLevelUp();
-    void readyForGameOver();
-    void notifyLevelUp();
-    void boardCleared();
-    void bombExploded();
-    void freezeLevelTimer(int seconds);
+                             std::optional<bool> fromPlayer = std::nullopt) override;
+    void piecesSpawned() override;
+    void specialPieceAppeared(int value) override;
+    void readyForLevelUp() override;
+    void readyForGameOver() override;
+    void notifyLevelUp() override;
+    void boardCleared() override;
+    void bombExploded() override;
+    void freezeLevelTimer(int seconds) override;
     void unFreezeLevelTimer();
-    int getPiecesGroup();
-    int getMaxBlockedTiles();
-    int getMaxLockCoverPieces();
-    int getMaxFrozenPieces();
-    bool checkTutRequireCount(int length);
-    void addInfoForTut(const std::vector<TutorialCell>& cells);
-    void continueTutorial();
+    int getPiecesGroup() override;
+    int getMaxBlockedTiles() override;
+    int getMaxLockCoverPieces() override;
+    int getMaxFrozenPieces() override;
+    bool checkTutRequireCount(int length) override;
+    void addInfoForTut(const std::vector<TutorialCell>& cells) override;
+    void continueTutorial() override;
+
+  private:
+    // Fills the board for the next level (the tutorial board and the points come later).
+    void newLevel();
+    void boardStep(const char* after);
+
+    std::unique_ptr<BoardEngine> engine_;
+    TimerHandle timerId, levelUpTimerId, shuffleTimerId_;
 };
 
 // How a tutorial cell and script read in a recorded call: {row, col} and their lists.

@@ -3,7 +3,9 @@
 #include "screens/board-bot.h"
 
 #include <string>
+#include <string_view>
 
+#include "board/swipe-engine.h"
 #include "board/swipe-utils.h"
 #include "game/game.h"
 #include "kiv/kiv-utils.h"
@@ -30,72 +32,14 @@ const char* modeTitle(int mode) {
 }
 }  // namespace
 
-// ---- controller ----
+// ---- the first board ----
 
-BoardDemoController::~BoardDemoController() {
-    for (auto* id : {&timerId_, &levelUpTimerId_, &shuffleTimerId_}) game_.kivtimer->cancel(*id);
-}
-
-bool BoardDemoController::processTouch(const TouchEvent& event) {
-    if (!engine_.isStateReady()) return false;
-    const SwipeConstants& k = game_.constants;
-    const double bx = game_.kiv->convertTouchPosX(event.x);
-    const double by = game_.kiv->convertTouchPosY(event.y);
-    const bool insideX =
-        bx >= k.BOARD_TOUCH_AREA_LIMIT_MIN_X && bx <= k.BOARD_TOUCH_AREA_LIMIT_MAX_X;
-    const bool insideY =
-        by >= k.BOARD_TOUCH_AREA_LIMIT_MIN_Y && by <= k.BOARD_TOUCH_AREA_LIMIT_MAX_Y;
-    switch (event.phase) {
-        case TouchPhase::began: {
-            if (!insideX || !insideY) return false;
-            const SwipeIndex index = game_.swipeUtils->getPieceIndex(bx, by);
-            if (!SwipeUtils::isValidPieceIndex(index)) return false;
-            const auto cell = engine_.getCell(index);
-            if (cell->isReady() && engine_.selectPieceAtIndex(index)) selectedIndex_ = index;
-            return true;
-        }
-        case TouchPhase::moved: {
-            if (!insideX) return false;
-            const SwipeIndex index = game_.swipeUtils->getPieceIndex(bx, by);
-            if (SwipeUtils::isValidPieceIndex(index) && selectedIndex_)
-                engine_.selectPieceAtIndex(index);
-            return true;
-        }
-        case TouchPhase::ended:
-            engine_.deselectPiece(true);
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool BoardDemoController::processTap(const TapEvent& event) {
-    if (event.numTaps != 2) return false;
-    const SwipeConstants& k = game_.constants;
-    const double bx = game_.kiv->convertTouchPosX(event.x);
-    const double by = game_.kiv->convertTouchPosY(event.y);
-    if (bx < k.BOARD_TOUCH_AREA_LIMIT_MIN_X || bx > k.BOARD_TOUCH_AREA_LIMIT_MAX_X) return false;
-    const SwipeIndex index = game_.swipeUtils->getPieceIndex(bx, by);
-    if (!SwipeUtils::isValidPieceIndex(index)) return false;
-    engine_.activateSpecialPieceAtIndex(index);
-    if (selectedIndex_ && selectedIndex_->isEqual(index)) resetTouch(true);
-    return true;
-}
-
-void BoardDemoController::resetTouch(bool deselect) {
-    if (deselect) {
-        engine_.deselectPiece(true);
-        if (selectedIndex_) {
-            if (auto cell = engine_.getCell(*selectedIndex_)) cell->deselect(true);
-        }
-    }
-    selectedIndex_.reset();
-}
-
-void BoardDemoController::layDemoBoard() {
-    for (auto* id : {&timerId_, &levelUpTimerId_, &shuffleTimerId_}) game_.kivtimer->cancel(*id);
-    resetTouch(false);
-    engine_.resetBoard(false);
+void BoardDemoScene::layDemoBoard() {
+    SwipeEngineDelegate& controller = *game_.swipeEngine;
+    BoardEngine& engine = *controller.boardEngine();
+    controller.cancelTimers();
+    controller.resetTouch(false);
+    engine.resetBoard(false);
     const bool arcade = game_.swipeUtils->isInArcadeMode();
     nlohmann::json board = nlohmann::json::object();
     for (int r = 0; r < BOARD_ROWS; ++r) {
@@ -120,61 +64,22 @@ void BoardDemoController::layDemoBoard() {
     at(1, 3)["isContainFrozenPiece"] = true;
     if (arcade)
         for (auto [r, c] : {std::pair{2, 1}, std::pair{4, 5}}) at(r, c).erase("isContainTile");
-    engine_.loadGame({{"piecesGroup", 1}, {"board", board}}, false);
+    engine.loadGame({{"piecesGroup", 1}, {"board", board}}, false);
     // The layout in the log, for whoever scripts touches on it.
     for (int r = 0; r < BOARD_ROWS; ++r) {
         std::string line = "board demo: row " + std::to_string(r) + ":";
         for (int c = 0; c < BOARD_COLS; ++c) {
             line += ' ';
-            line += std::to_string(engine_.board[r][c]->value);
+            line += std::to_string(engine.board[r][c]->value);
         }
         game_.log.line(line);
     }
-    if (!engine_.checkAvailableMoves()) noVailableMoves();
+    if (!engine.checkAvailableMoves()) controller.noVailableMoves();
     checkBoard("the demo board");
 }
 
-void BoardDemoController::boardPrepared() {
-    engine_.fillBoard(true);
-}
-
-void BoardDemoController::noVailableMoves() {
-    engine_.prepareShuffleBoard();
-    resetTouch(true);
-    game_.log.line("board demo: no moves, shuffling");
-    game_.kivtimer->cancel(shuffleTimerId_);
-    shuffleTimerId_ = game_.kivtimer->performWithDelay(1000, [this] { engine_.shuffleBoard(); });
-}
-
-void BoardDemoController::piecesDestroyed(bool, int count, std::optional<int>,
-                                          std::optional<bool>) {
-    game_.kivtimer->cancel(timerId_);
-    timerId_ = game_.kivtimer->performWithDelay(500, [this] {
-        engine_.spawnNewPieces();
-        checkBoard("a refill started");
-    });
-    if (count > 0) resetTouch(false);
-    checkBoard("a destruction");
-}
-
-void BoardDemoController::prepareLevelUp() {
-    resetTouch(false);
-    engine_.prepareLevelUp();
-}
-
-void BoardDemoController::readyForLevelUp() {
-    levelUpTimerId_ = game_.kivtimer->performWithDelay(50, [this] { engine_.clearBoard(); });
-}
-
-void BoardDemoController::notifyLevelUp() {
-    levelUpTimerId_ = game_.kivtimer->performWithDelay(50, [this] {
-        engine_.fillBoard(true);
-        resetTouch(true);
-    });
-}
-
-void BoardDemoController::checkBoard(const char* after) {
-    for (const auto& problem : engine_.checkInvariants())
+void BoardDemoScene::checkBoard(const char* after) {
+    for (const auto& problem : game_.swipeEngine->boardEngine()->checkInvariants())
         game_.log.line(std::string("board demo: after ") + after + ": " + problem);
 }
 
@@ -189,7 +94,8 @@ void BoardDemoScene::create(const nlohmann::json& params) {
         if (m >= LevelManager::GAME_MODE_ARCADE && m <= LevelManager::GAME_MODE_TIME_ATTACK)
             mode = m;
     }
-    game_.swipeUtils->gameModeOverride = mode;
+    game_.levelManager->setGameMode(mode);
+    game_.levelManager->levelNo = kLevel;
 
     auto bg = e.newRect(&view(), content.contentWidth / 2.0, content.contentHeight / 2.0,
                         content.contentWidth, content.contentHeight);
@@ -208,34 +114,44 @@ void BoardDemoScene::create(const nlohmann::json& params) {
     auto effectsLayer = e.newGroup(root.get());
 
     game_.datablock->loadGameAssets();
-    engine_ = std::make_unique<BoardEngine>(game_);
-    controller_ = std::make_unique<BoardDemoController>(game_, *engine_);
-    engine_->init(SwipeEngineDelegate::MATCH_PIECES, controller_.get(), boardLayer, gameLayer,
-                  effectsLayer);
-    engine_->enableTiles(mode == LevelManager::GAME_MODE_ARCADE);
-    engine_->enableBlockedTiles(true);
-    engine_->enableFreezeTimerPiece(true);
-    controller_->layDemoBoard();
+    SwipeEngineDelegate& controller = *game_.swipeEngine;
+    controller.init(boardLayer, gameLayer, effectsLayer);
+    controller.onBoardStep = [this](const char* after) {
+        if (std::string_view(after) == "no moves") {
+            game_.log.line("board demo: no moves, shuffling");
+            return;
+        }
+        checkBoard(after);
+    };
+    BoardEngine& engine = *controller.boardEngine();
+    engine.enableTiles(mode == LevelManager::GAME_MODE_ARCADE);
+    engine.enableBlockedTiles(true);
+    engine.enableFreezeTimerPiece(true);
+    layDemoBoard();
 
     Input& input = e.input();
     touchListener_ = input.addTouchListener(
-        [this](const TouchEvent& ev) { return controller_->processTouch(ev); });
-    tapListener_ =
-        input.addTapListener([this](const TapEvent& ev) { return controller_->processTap(ev); });
+        [this](const TouchEvent& ev) { return game_.swipeEngine->processTouch(ev); });
+    tapListener_ = input.addTapListener(
+        [this](const TapEvent& ev) { return game_.swipeEngine->processTouch(ev); });
     keyListener_ = input.addKeyListener([this](const KeyEvent& ev) {
         if (ev.keyName != "r" || ev.phase != "up") return false;
-        controller_->layDemoBoard();
+        layDemoBoard();
         return true;
     });
     if (params.value("autoplay", false)) {
         const uint64_t seed = params.value("seed", uint64_t{1});
-        bot_ = std::make_unique<BoardBot>(game_, *engine_, seed);
+        bot_ = std::make_unique<BoardBot>(game_, engine, seed);
         bot_->start();
     }
 }
 
 BoardDemoScene::BoardDemoScene(Game& game) : game_(game) {}
 BoardDemoScene::~BoardDemoScene() = default;
+
+BoardEngine* BoardDemoScene::boardEngine() {
+    return game_.swipeEngine->boardEngine();
+}
 
 void BoardDemoScene::destroy() {
     if (bot_) {
@@ -250,8 +166,8 @@ void BoardDemoScene::destroy() {
         if (*id) input.removeListener(*id);
         *id = 0;
     }
-    if (engine_) engine_->endGame();
-    game_.swipeUtils->gameModeOverride.reset();
+    game_.swipeEngine->onBoardStep = nullptr;
+    game_.swipeEngine->destroy();
 }
 
 }  // namespace grimtrail

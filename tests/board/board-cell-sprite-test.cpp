@@ -124,7 +124,7 @@ TEST_F(BoardCell, PieceFramesFollowTheMode) {
     };
     const SheetInfo& sheet = *game.datablock->gameSheetInfo;
     for (const Case& k : cases) {
-        game.swipeUtils->gameModeOverride = k.mode;
+        game.levelManager->setGameMode(k.mode);
         auto piece = game.swipeUtils->createPiece(k.value, nullptr, gameLayer, k.colour, false, 1);
         auto image = std::dynamic_pointer_cast<ImageObject>(piece->sprite);
         ASSERT_TRUE(image) << k.frame;
@@ -132,11 +132,6 @@ TEST_F(BoardCell, PieceFramesFollowTheMode) {
         EXPECT_EQ(image->parent(), gameLayer.get());
     }
     EXPECT_FALSE(t.log.contains("has no frame"));
-    // Without an override the level manager is asked.
-    game.swipeUtils->gameModeOverride.reset();
-    game.levelManager->clearCalls();
-    game.swipeUtils->createPieceSprite(2, 1, 0);
-    EXPECT_EQ(game.levelManager->callCount("isInArcadeMode"), 1);
 }
 
 TEST_F(BoardCell, FurnitureFramesAndModeNames) {
@@ -201,7 +196,7 @@ TEST_F(BoardCell, TheInvariantCheckNamesWhatIsWrong) {
     EXPECT_TRUE(has("maxFrozenPieces 2 but 0 ice covers"));
     EXPECT_TRUE(has("a cover on value 101 at (3, 3)"));
     EXPECT_TRUE(has("off its cell's centre at (2, 0)"));
-    game.swipeUtils->gameModeOverride = 0;
+    game.levelManager->setGameMode(0);
     engine.tilesCount = 3;
     EXPECT_FALSE(engine.checkInvariants().empty());
 }

@@ -20,6 +20,7 @@
 #include "presentation/datablock.h"
 #include "presentation/effect-generator.h"
 #include "presentation/swipe-audio.h"
+#include "rules/level-manager.h"
 #include "rules/swipe-engine-delegate.h"
 #include "support/test-game.h"
 

@@ -49,7 +49,7 @@ TEST_F(BoardSetup, FillPlacesBlockedCellsByNinePercentDrawsWithinTheQuota) {
 }
 
 TEST_F(BoardSetup, ArcadeFillLaysATileUnderEveryPieceButTheBlockedOnes) {
-    game.swipeUtils->gameModeOverride = 0;
+    game.levelManager->setGameMode(0);
     engine.enableTiles(true);
     engine.enableBlockedTiles(true);
     delegate.maxBlockedTiles = 49;
@@ -161,7 +161,7 @@ TEST_F(BoardSetup, ClearingTheBoardLetsEveryPieceButTheBlockedFallThenNotifiesOn
     EXPECT_TRUE(cell(3, 3).isKeepingSpecialPiece);
 
     // The next level's board brings the bomb back where it was, with a grey tile in arcade.
-    game.swipeUtils->gameModeOverride = 0;
+    game.levelManager->setGameMode(0);
     engine.enableTiles(true);
     engine.fillBoard(false);
     EXPECT_EQ(cell(3, 3).value, BOMB_PIECE_VALUE);
@@ -260,7 +260,7 @@ TEST_F(BoardSetup, LoadingNothingFailsAndChangesNothing) {
 TEST_F(BoardSetup, ArcadeLoadWithoutTilesLaysOneSoTheLevelCanBeWon) {
     GameScene scene(game);
     game.gameBoard = &scene;
-    game.swipeUtils->gameModeOverride = 0;
+    game.levelManager->setGameMode(0);
     struct Case {
         bool cornerBlocked;
         int row, col;

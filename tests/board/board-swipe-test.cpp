@@ -219,7 +219,7 @@ TEST_F(BoardSwipe, ADestroyedPieceFreesTheIceAroundItButALockedOneDoesNot) {
 TEST_F(BoardSwipe, RemovingTheLastGreyTileAsksForTheLevelUpOnceBeforeTheReport) {
     GameScene scene(game);
     game.gameBoard = &scene;
-    game.swipeUtils->gameModeOverride = 0;
+    game.levelManager->setGameMode(0);
     auto data = withPath(snake(4));
     entry(data, 1, 0)["isContainTile"] = true;
     entry(data, 3, 0)["isContainTile"] = true;

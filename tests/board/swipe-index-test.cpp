@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board/swipe-constants.h"
+#include "board/swipe-engine-detail.h"
 
 namespace grimtrail {
 namespace {
@@ -117,6 +118,25 @@ TEST(boardIndex, IsNeighborAndIsEqualTakeAnyRecordWithRowAndCol) {
     EXPECT_TRUE(centre.isEqual(Plain{3, 3}));
     EXPECT_FALSE(centre.isEqual(Plain{3, 4}));
     EXPECT_FALSE(centre.isEqual(Plain{4, 3}));
+}
+
+// The engine walks paths, bombs and shuffles over its own cell-number table; it must name the
+// same cells as the index look-ups, direction by direction, and nothing off the board.
+TEST(boardIndex, TheEngineNeighbourTableMatchesTheLookUpsInEveryDirection) {
+    IndexBoard board;
+    using engine_detail::cellNumber;
+    for (int r = 0; r < BOARD_ROWS; ++r) {
+        for (int c = 0; c < BOARD_COLS; ++c) {
+            for (int d = 0; d < HEX_DIRECTIONS; ++d) {
+                const auto n = board.at(r, c).getNeighbor(d);
+                const int expected = n ? cellNumber(n->row, n->col) : -1;
+                EXPECT_EQ(engine_detail::NEIGHBOURS[cellNumber(r, c)][d], expected)
+                    << r << "," << c << " direction " << d;
+            }
+        }
+    }
+    EXPECT_EQ(board.at(3, 3).getNeighbor(HEX_DIRECTIONS), nullptr);
+    EXPECT_EQ(board.at(3, 3).getNeighbor(-1), nullptr);
 }
 
 TEST(boardIndex, AnIndexWithoutAnEngineFindsNoNeighbours) {

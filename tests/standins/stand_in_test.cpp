@@ -22,8 +22,8 @@ TEST(StandIn, RecordsEveryCallWithItsArgumentsInOrder) {
     game.gameBoard->showAnnoucement("NO MOVES!");
     game.gameBoard->collectItems(Point{-12.5, 40}, 4, 1);
     game.gameBoard->updateArcadeTileCounter(0);
-    game.swipeEngine->piecesDestroyed(true, 8, 2, true);
-    game.swipeEngine->piecesDestroyed(false, 1);
+    game.swipeEngine->pieceColorDestroyed(2, 8, Point{-12.5, 40}, true);
+    game.swipeEngine->pieceColorDestroyed(1, 3, Point{0, 0});
     game.swipeEngine->addInfoForTut({{4, 2}});
     game.analytics->logEvent("design", {{"event_id", "Time Attack:complete"}, {"level", 7}});
 
@@ -36,8 +36,8 @@ TEST(StandIn, RecordsEveryCallWithItsArgumentsInOrder) {
     EXPECT_EQ(scene.callCount("updateArcadeTileCounter"), 2);
     EXPECT_EQ(scene.callCount("shake"), 0);
     EXPECT_EQ(game.swipeEngine->calls(), (std::vector<std::string>{
-                                             "piecesDestroyed(true, 8, 2, true)",
-                                             "piecesDestroyed(false, 1, nothing, nothing)",
+                                             "pieceColorDestroyed(2, 8, (-12.5, 40), true)",
+                                             "pieceColorDestroyed(1, 3, (0, 0), nothing)",
                                              "addInfoForTut([{4, 2}])",
                                          }));
     // A stand-in passed as an argument reads as its singleton name.
@@ -76,8 +76,9 @@ TEST(StandIn, AnswersNeutrally) {
     Game& game = *t.game;
     GameScene scene(game);
 
+    // Before the game scene sets a mode the board is a plain one.
     EXPECT_FALSE(game.levelManager->isInArcadeMode());
-    EXPECT_EQ(game.levelManager->getGameMode(), 0);
+    EXPECT_EQ(game.levelManager->getGameMode(), LevelManager::GAME_MODE_SCORE_PANIC);
     EXPECT_EQ(game.levelManager->getSaveLevelData(), nlohmann::json::object());
     EXPECT_EQ(game.levelManager->getLeaderboardId(), std::nullopt);
     EXPECT_FALSE(game.swipeEngine->isStateReady());
