@@ -261,12 +261,11 @@ TEST(HostileSaves, EachGetsOneLineAndNothingThePlayerHadIsLost) {
         const std::string docs = root.path + c.documents;
         const std::string expected = c.prepare(docs, root.path);
         const Started s = startInChild(c.device, docs, c.fileSizeLimit, c.play);
-        ASSERT_TRUE(s.exitedCleanly) << s.status;
+        EXPECT_TRUE(s.exitedCleanly) << s.status;
         const auto lines = linesAbout(s, root.path);
         std::string all;
         for (const auto& l : s.lines) all += l + "\n";
-        ASSERT_EQ(lines.size(), 1u) << all;
-        EXPECT_EQ(lines[0], expected);
+        EXPECT_EQ(lines, std::vector<std::string>{expected}) << all;
         c.check(docs, root.path, s);
         for (const auto& name : listDir(docs)) {
             EXPECT_EQ(name.find(".tmp-"), std::string::npos) << "left behind: " << name;
