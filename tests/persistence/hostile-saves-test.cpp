@@ -18,25 +18,15 @@
 #include "persistence/game-save.h"
 #include "persistence/global-tables.h"
 #include "platform/table-store.h"
+#include "support/files.h"
 #include "support/test-game.h"
 
 using namespace grimtrail;
-using grimtrail::testing::TempDir;
-using grimtrail::testing::TestEngine;
+using namespace grimtrail::testing;
 using nlohmann::json;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // Sets a file's modification time `seconds` into the past.
 void age(const std::string& path, int seconds) {
@@ -50,13 +40,6 @@ pid_t deadPid() {
     if (pid == 0) ::_exit(0);
     ::waitpid(pid, nullptr, 0);
     return pid;
-}
-
-std::vector<std::string> listDir(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 const char* const LEGACY_STATE =

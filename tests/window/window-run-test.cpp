@@ -17,11 +17,13 @@
 #include <thread>
 #include <vector>
 
+#include "support/files.h"
 #include "support/test-game.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using grimtrail::testing::slurp;
 using grimtrail::testing::TempDir;
 
 std::optional<std::string> findOnPath(const std::string& program) {
@@ -35,11 +37,6 @@ std::optional<std::string> findOnPath(const std::string& program) {
         start = end + 1;
     }
     return std::nullopt;
-}
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Runs `argv` with its output in `out` and `err`; the child's pid.
