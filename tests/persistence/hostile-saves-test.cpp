@@ -137,7 +137,6 @@ TEST(HostileSaves, EachGetsOneLineAndNothingThePlayerHadIsLost) {
     };
     const std::string ownState = R"({"firstRun":false,"levelUpCount":5})";
     const std::string ownAudit = R"({"levelsPlayed":7,"note":"local function init {x=1}"})";
-    const std::string ownInventory = R"({"items":{"1":{"id":1,"quantity":4}}})";
     const std::string bigState =
         R"({"firstRun":false,"pad":")" + std::string(TableStore::kMaxFileBytes, 'x') + "\"}";
     const std::string junkyLegacy = std::string(LEGACY_STATE) + "return init() }} \x01\xff \"open";
