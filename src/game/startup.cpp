@@ -1,5 +1,6 @@
 #include "game/startup.h"
 
+#include <csignal>
 #include <map>
 
 #include "game/app.h"
@@ -7,6 +8,7 @@
 #include "persistence/global-tables.h"
 #include "persistence/inventory.h"
 #include "platform/engine.h"
+#include "platform/table-store.h"
 #include "presentation/backgrounds.h"
 #include "presentation/effect-generator.h"
 #include "presentation/swipe-audio.h"
@@ -55,8 +57,13 @@ std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const Sta
                       std::to_string(plan.content.screenWidth) + "x" +
                       std::to_string(plan.content.screenHeight) + " pixels, image set " +
                       (plan.imageSuffix.empty() ? std::string("base") : plan.imageSuffix));
+    // Past the file-size limit a write raises SIGXFSZ, which would end the game on the spot with
+    // no word; ignored, the write fails with EFBIG and the save reports it and keeps the old file.
+    std::signal(SIGXFSZ, SIG_IGN);
     auto game = std::make_unique<Game>(engine, o);
     Game& g = *game;
+    // Every save killed half-way left its temporary file behind.
+    g.tableStore->removeStaleTemporaries();
     loadGlobalTables(g);
 
     // 1000 ms after launch the sound and the services start, on a plain timer that nothing in the

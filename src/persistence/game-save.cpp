@@ -1,5 +1,10 @@
 #include "persistence/game-save.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "game/game.h"
 #include "persistence/legacy-reader.h"
 #include "platform/log.h"
@@ -14,6 +19,12 @@ const char* const CONFIG_FILE = "config-data";
 const char* const AUDIT_FILE = "audit-data";
 const char* const INVENTORY_FILE = "inventory-data";
 const char* const MIGRATION_FILE = "migrated-flag";
+
+// This release writes JSON and the earlier release's notation never is JSON, so a file that
+// parses as JSON is ours, whatever texts inside it say.
+bool isOwnFormat(const std::optional<std::string>& text) {
+    return text && nlohmann::json::accept(*text);
+}
 
 }  // namespace
 
@@ -95,15 +106,46 @@ std::optional<std::string> GameSave::legacyDirectory(const std::string& document
 std::optional<nlohmann::json> GameSave::readLegacy(const std::string& directory,
                                                    const std::string& name) {
     const std::string path = directory + name + TableStore::kExtension;
+    const std::string current = game_.tableStore->pathOf(name);
+    auto skip = [&](const std::string& why) {
+        game_.log.line("ERROR: earlier save " + path + " skipped: " + why);
+        return std::nullopt;
+    };
+    // Without the marker (lost, or moved aside as corrupt) the take-over runs again over files
+    // this release already wrote; they are newer than anything it could take over. On iOS the
+    // current file is the earlier one itself.
+    if (isOwnFormat(readTextFile(current, TableStore::kMaxFileBytes))) {
+        game_.log.line("earlier save " + path + " not taken over: " + current +
+                       " is already this release's own");
+        return std::nullopt;
+    }
     std::string error;
     auto text = readTextFile(path, kLegacyMaxBytes, &error);
     if (!text) {
-        if (!error.empty()) game_.log.line("ERROR: earlier save " + path + " skipped: " + error);
+        if (!error.empty()) skip(error);
         return std::nullopt;
     }
-    auto table = readLegacyTable(*text, &error);
-    if (!table) game_.log.line("ERROR: earlier save " + path + " skipped: " + error);
+    if (isOwnFormat(text)) return skip("it is in this release's own format");
+    std::string trailing;
+    auto table = readLegacyTable(*text, &error, &trailing);
+    if (!table) return skip(error);
+    if (!trailing.empty()) {
+        game_.log.line("WARNING: earlier save " + path +
+                       " taken over without what follows its table (" + trailing + ")");
+    }
     return table;
+}
+
+bool GameSave::keepWhatTakeOverReplaces(const std::string& name) {
+    TableStore& store = *game_.tableStore;
+    const std::string path = store.pathOf(name);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) return true;
+    if (store.keepCopy(path, "legacy")) return true;
+    game_.log.line("ERROR: earlier save " + name + TableStore::kExtension +
+                   " not taken over: could not keep a copy of " + path + ": " +
+                   std::strerror(errno));
+    return false;
 }
 
 void GameSave::importLegacySaveFiles() {
@@ -112,10 +154,14 @@ void GameSave::importLegacySaveFiles() {
     auto dir = legacyDirectory(game_.tableStore->directory());
     if (!dir) return;
 
-    if (auto t = readLegacy(*dir, STATE_FILE)) saveState(*t);
-    if (auto t = readLegacy(*dir, CONFIG_FILE)) saveConfig(*t);
-    if (auto t = readLegacy(*dir, AUDIT_FILE)) saveAudit(*t);
-    if (auto t = readLegacy(*dir, INVENTORY_FILE)) saveInventory(*t);
+    auto takeOver = [&](const char* name, void (GameSave::*saveTable)(const nlohmann::json&)) {
+        auto t = readLegacy(*dir, name);
+        if (t && keepWhatTakeOverReplaces(name)) (this->*saveTable)(*t);
+    };
+    takeOver(STATE_FILE, &GameSave::saveState);
+    takeOver(CONFIG_FILE, &GameSave::saveConfig);
+    takeOver(AUDIT_FILE, &GameSave::saveAudit);
+    takeOver(INVENTORY_FILE, &GameSave::saveInventory);
     for (int mode = 0; mode <= 3; ++mode) {
         auto record = readLegacy(*dir, gameFileName(mode));
         if (!record) continue;
@@ -124,6 +170,7 @@ void GameSave::importLegacySaveFiles() {
                            TableStore::kExtension + " skipped: not a saved game");
             continue;
         }
+        if (!keepWhatTakeOverReplaces(gameFileName(mode))) continue;
         auto field = [&](const char* key) { return record->value(key, nlohmann::json()); };
         saveGame(mode, field("pointData"), field("levelData"), field("boardData"));
     }

@@ -38,7 +38,9 @@ class GameSave {
     std::optional<nlohmann::json> loadMigrationFlag();
 
     // Takes over the earlier release's files on Android and iOS, unless the marker exists.
-    // Never stops the start: an unreadable file is logged and skipped.
+    // Never stops the start: an unreadable file is logged and skipped. A file of this release
+    // (JSON) is never taken over or replaced, and whatever a take-over replaces is kept first
+    // as "<file>.legacy-N".
     void importLegacySaveFiles();
 
     // Where the earlier release's files are, for the documents directory `documents` of this
@@ -50,7 +52,12 @@ class GameSave {
     void save(const std::string& name, const nlohmann::json& table);
     // Every file of ours holds a table of fields; anything else is reported and moved aside.
     std::optional<nlohmann::json> load(const std::string& name);
+    // The table of an earlier file to take over under `name`; nothing (with a line) when there
+    // is none, or when this release's file of that name is already there.
     std::optional<nlohmann::json> readLegacy(const std::string& directory, const std::string& name);
+    // Keeps the current file of `name`, if any, as "<file>.legacy-N"; false (with a line) when
+    // no copy could be made, and the take-over of that file is then given up.
+    bool keepWhatTakeOverReplaces(const std::string& name);
 
     Game& game_;
 };

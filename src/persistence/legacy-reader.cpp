@@ -393,7 +393,7 @@ class Parser {
   public:
     explicit Parser(std::string_view text) : lex_(text) {}
 
-    std::optional<json> run(std::string* error) {
+    std::optional<json> run(std::string* error, std::string* trailing) {
         // Skip whatever comes before the first table constructor, token by token, so that
         // braces inside comments and texts are not mistaken for it.
         bool found = false;
@@ -413,11 +413,24 @@ class Parser {
             *error = !lex_.failure.message.empty() ? lex_.failure.message : failure_;
         }
         if (result && error) error->clear();
+        if (result && trailing) *trailing = tail();
         return result;
     }
 
   private:
     bool advance() { return lex_.next(tok_); }
+
+    // What follows the table when it is more than the words that close the earlier release's
+    // files ("return t end return init()"): where the first thing that is not begins.
+    std::string tail() {
+        while (tok_.kind != Tok::End) {
+            const bool closing =
+                tok_.kind == Tok::Name || isSymbol("(") || isSymbol(")") || isSymbol(";");
+            if (!closing) return "line " + std::to_string(tok_.line) + ": " + describe(tok_);
+            if (!advance()) return lex_.failure.message;
+        }
+        return {};
+    }
 
     std::nullopt_t fail(const std::string& what) {
         if (failure_.empty()) failure_ = "line " + std::to_string(tok_.line) + ": " + what;
@@ -589,14 +602,16 @@ class Parser {
 
 }  // namespace
 
-std::optional<nlohmann::json> readLegacyTable(std::string_view text, std::string* error) {
+std::optional<nlohmann::json> readLegacyTable(std::string_view text, std::string* error,
+                                              std::string* trailing) {
+    if (trailing) trailing->clear();
     if (text.size() > kLegacyMaxBytes) {
         if (error) *error = "larger than " + std::to_string(kLegacyMaxBytes) + " bytes";
         return std::nullopt;
     }
     constexpr std::string_view marker = "local function init";
     if (size_t at = text.find(marker); at != std::string_view::npos) text = text.substr(at);
-    return Parser(text).run(error);
+    return Parser(text).run(error, trailing);
 }
 
 }  // namespace grimtrail

@@ -22,7 +22,10 @@ constexpr int kLegacyMaxDepth = 32;
 
 // The saved table of an earlier file's text: the first table constructor from the first
 // "local function init" on (or in the whole text when that does not occur). Nothing, with a
-// one-line reason in *error, when there is no table that can be read as data.
-std::optional<nlohmann::json> readLegacyTable(std::string_view text, std::string* error = nullptr);
+// one-line reason in *error, when there is no table that can be read as data. When the table is
+// followed by more than the closing words of the earlier files (names, parentheses and ';'),
+// *trailing says where that begins; it is empty otherwise.
+std::optional<nlohmann::json> readLegacyTable(std::string_view text, std::string* error = nullptr,
+                                              std::string* trailing = nullptr);
 
 }  // namespace grimtrail

@@ -1,15 +1,20 @@
 #include "platform/table-store.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 #include <vector>
 
@@ -19,8 +24,9 @@ namespace grimtrail {
 
 namespace {
 
-// Nothing the game writes comes near this; a larger file is not one of ours.
-constexpr size_t kMaxFileBytes = 64u << 20;
+constexpr std::string_view kTemporaryMark = ".tmp-";
+// mkstemp's "XXXXXX".
+constexpr size_t kUniqueLength = 6;
 
 std::string errnoText(int err) {
     return std::strerror(err);
@@ -38,6 +44,74 @@ bool writeAll(int fd, const char* data, size_t size) {
         size -= static_cast<size_t>(n);
     }
     return true;
+}
+
+// Copies a file's bytes to a new file `target`, which must not exist yet; for filesystems
+// without hard links. False with errno set when it could not; nothing is then left at `target`.
+bool copyToNewFile(const std::string& path, const std::string& target) {
+    int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (in < 0) return false;
+    int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0) {
+        const int err = errno;
+        ::close(in);
+        errno = err;
+        return false;
+    }
+    std::vector<char> buf(64 * 1024);
+    bool ok = true;
+    for (;;) {
+        ssize_t n = ::read(in, buf.data(), buf.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        if (!writeAll(out, buf.data(), static_cast<size_t>(n))) {
+            ok = false;
+            break;
+        }
+    }
+    if (ok) ok = ::fsync(out) == 0;
+    const int err = errno;
+    ::close(in);
+    if (::close(out) != 0) ok = false;
+    if (!ok) {
+        ::unlink(target.c_str());
+        errno = err;
+    }
+    return ok;
+}
+
+// The writer of a temporary file of this store, from its name ".<table>.json.tmp-<pid>-XXXXXX":
+// 0 for the names of earlier builds, which carry no pid, and nothing when the name is not one
+// of a temporary file.
+std::optional<pid_t> temporaryWriter(std::string_view name) {
+    const std::string mark = std::string(TableStore::kExtension) + std::string(kTemporaryMark);
+    const size_t at = name.rfind(mark);
+    if (name.size() < 2 || name[0] != '.' || at == std::string_view::npos || at < 2) {
+        return std::nullopt;
+    }
+    std::string_view rest = name.substr(at + mark.size());
+    if (rest.size() < kUniqueLength) return std::nullopt;
+    for (char c : rest.substr(rest.size() - kUniqueLength)) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) return std::nullopt;
+    }
+    rest.remove_suffix(kUniqueLength);
+    if (rest.empty()) return 0;
+    if (rest.size() < 2 || rest.back() != '-' || rest.size() > 11) return std::nullopt;
+    rest.remove_suffix(1);
+    long pid = 0;
+    for (char c : rest) {
+        if (c < '0' || c > '9') return std::nullopt;
+        pid = pid * 10 + (c - '0');
+    }
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return std::nullopt;
+    return static_cast<pid_t>(pid);
+}
+
+bool processRuns(pid_t pid) {
+    return ::kill(pid, 0) == 0 || errno != ESRCH;
 }
 
 // Makes a rename in `dir` durable. A failure here leaves the new file in place and readable,
@@ -98,8 +172,13 @@ std::string resolveDocumentsDirectory(const std::string& override) {
 }
 
 std::optional<std::string> readTextFile(const std::string& path, size_t maxBytes,
-                                        std::string* error) {
+                                        std::string* error, bool* tooLarge) {
     if (error) error->clear();
+    if (tooLarge) *tooLarge = false;
+    auto refuseSize = [&] {
+        if (error) *error = "larger than " + std::to_string(maxBytes) + " bytes";
+        if (tooLarge) *tooLarge = true;
+    };
     // Non-blocking, so that a pipe under a save file's name cannot stall the start; it is then
     // refused as not a regular file. Reads of regular files are unaffected.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -110,6 +189,12 @@ std::optional<std::string> readTextFile(const std::string& path, size_t maxBytes
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         if (error) *error = "not a regular file";
+        ::close(fd);
+        return std::nullopt;
+    }
+    // Refused before a byte is read; the check while reading below covers a file that grows.
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        refuseSize();
         ::close(fd);
         return std::nullopt;
     }
@@ -125,7 +210,7 @@ std::optional<std::string> readTextFile(const std::string& path, size_t maxBytes
         }
         if (n == 0) break;
         if (text.size() + static_cast<size_t>(n) > maxBytes) {
-            if (error) *error = "larger than " + std::to_string(maxBytes) + " bytes";
+            refuseSize();
             ::close(fd);
             return std::nullopt;
         }
@@ -168,9 +253,7 @@ nlohmann::json TableStore::withoutAbsent(const nlohmann::json& value) {
     }
     if (value.is_array()) {
         nlohmann::json out = nlohmann::json::array();
-        for (const auto& v : value) {
-            if (!v.is_null()) out.push_back(withoutAbsent(v));
-        }
+        for (const auto& v : value) out.push_back(withoutAbsent(v));
         return out;
     }
     return value;
@@ -208,8 +291,13 @@ bool TableStore::save(std::string_view name, const nlohmann::json& table) {
     };
     if (!table.is_object() && !table.is_array()) return fail("not a table");
     const std::string text = serialize(table);
+    // A file the next start would refuse must never replace one it would read.
+    if (text.size() > kMaxFileBytes) {
+        return fail("the table is larger than " + std::to_string(kMaxFileBytes) + " bytes");
+    }
 
-    std::string tmp = directory_ + "/." + std::string(name) + kExtension + ".tmp-XXXXXX";
+    std::string tmp = directory_ + "/." + std::string(name) + kExtension +
+                      std::string(kTemporaryMark) + std::to_string(::getpid()) + "-XXXXXX";
     int fd = ::mkstemp(tmp.data());
     if (fd < 0) return fail(errnoText(errno));
     auto abandon = [&](int err) {
@@ -227,39 +315,80 @@ bool TableStore::save(std::string_view name, const nlohmann::json& table) {
     return true;
 }
 
-std::optional<std::string> TableStore::moveAside(const std::string& path) {
+std::optional<std::string> TableStore::asideName(const std::string& path, std::string_view kind,
+                                                 bool move) {
     for (int n = 1; n <= 100000; ++n) {
-        const std::string target = path + ".corrupt-" + std::to_string(n);
+        const std::string target = path + "." + std::string(kind) + "-" + std::to_string(n);
         // link() never replaces an existing file, so two moves can never pick the same name.
         if (::link(path.c_str(), target.c_str()) == 0) {
-            ::unlink(path.c_str());
+            if (move) ::unlink(path.c_str());
             return target;
         }
         if (errno == EEXIST) continue;
-        // Filesystems without hard links: check, then rename.
+        // Filesystems without hard links: check, then rename or copy.
         struct stat st {};
         if (::lstat(target.c_str(), &st) == 0) continue;
-        if (::rename(path.c_str(), target.c_str()) == 0) return target;
+        if (move ? ::rename(path.c_str(), target.c_str()) == 0 : copyToNewFile(path, target)) {
+            return target;
+        }
+        if (errno == EEXIST) continue;
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+std::optional<std::string> TableStore::moveAside(const std::string& path, std::string_view kind) {
+    return asideName(path, kind, true);
+}
+
+std::optional<std::string> TableStore::keepCopy(const std::string& path, std::string_view kind) {
+    return asideName(path, kind, false);
+}
+
+int TableStore::removeStaleTemporaries() {
+    DIR* dir = ::opendir(directory_.c_str());
+    if (!dir) return 0;
+    const int dirFd = ::dirfd(dir);
+    const std::time_t now = std::time(nullptr);
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const auto writer = temporaryWriter(entry->d_name);
+        if (!writer) continue;
+        struct stat st {};
+        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        const bool old = now - st.st_mtime > kStaleTemporarySeconds;
+        const bool orphaned = *writer > 0 && !processRuns(*writer);
+        if ((old || orphaned) && ::unlinkat(dirFd, entry->d_name, 0) == 0) ++removed;
+    }
+    ::closedir(dir);
+    if (removed > 0) {
+        log_.line("removed " + std::to_string(removed) + " temporary file" +
+                  (removed == 1 ? "" : "s") + " of saves that never finished from " + directory_);
+    }
+    return removed;
 }
 
 std::optional<nlohmann::json> TableStore::load(std::string_view name) {
     if (!validName(name, "load")) return std::nullopt;
     const std::string path = pathOf(name);
     std::string error;
-    auto text = readTextFile(path, kMaxFileBytes, &error);
-    if (!text) {
+    bool tooLarge = false;
+    auto text = readTextFile(path, kMaxFileBytes, &error, &tooLarge);
+    std::optional<nlohmann::json> table;
+    if (text) {
+        table = parse(*text, &error);
+    } else if (!tooLarge) {
         if (!error.empty()) log_.line("ERROR: could not read " + path + ": " + error);
         return std::nullopt;
     }
-    auto table = parse(*text, &error);
     if (!table) {
+        // Not ours to use, but the player's to recover.
         auto moved = moveAside(path);
         const int err = errno;
         log_.line(
-            "ERROR: save file " + path + " is corrupt (" + error + "); " +
+            "ERROR: save file " + path + " is " + (tooLarge ? "refused" : "corrupt") + " (" +
+            error + "); " +
             (moved ? "moved aside to " + *moved : "could not move it aside: " + errnoText(err)));
         return std::nullopt;
     }

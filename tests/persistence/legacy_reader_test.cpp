@@ -133,3 +133,36 @@ TEST(LegacyReader, NestingLimitIsExact) {
     EXPECT_TRUE(readLegacyTable(nested(kLegacyMaxDepth)));
     EXPECT_FALSE(readLegacyTable(nested(kLegacyMaxDepth + 1)));
 }
+
+// The table is read either way; what follows it is told only when it is more than the words
+// that close the earlier files.
+TEST(LegacyReader, TellsWhatFollowsTheTable) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* trailing;  // "" when nothing is told
+    };
+    const Case cases[] = {
+        {"the earlier file's closing words",
+         "local function init()\n local t = { a = 1 }\n return t\nend\nreturn init();", ""},
+        {"nothing after the table", "{ a = 1 }", ""},
+        {"a comment after the table", "{ a = 1 } -- saved\n--[[ by the game ]]", ""},
+        {"a second table", "{ a = 1 }\n{ b = 2 }", "line 2: '{'"},
+        {"a stray brace", "local function init() return { a = 1 } end }", "line 1: '}'"},
+        {"a text", "{ a = 1 } 'x'", "line 1: a text"},
+        {"binary bytes", std::string("{ a = 1 }\n\x01\xff", 13), "line 2: "},
+        {"an unfinished string", "{ a = 1 } end \"abc", "line 1: unfinished string"},
+        {"an assignment", "{ a = 1 }\nt.a = 2", "line 2: '.'"},
+    };
+    for (const auto& c : cases) {
+        std::string error, trailing = "not cleared";
+        auto t = readLegacyTable(c.text, &error, &trailing);
+        ASSERT_TRUE(t) << c.what << ": " << error;
+        EXPECT_EQ(*t, (json{{"a", 1}})) << c.what;
+        if (*c.trailing == '\0') {
+            EXPECT_EQ(trailing, "") << c.what;
+        } else {
+            EXPECT_EQ(trailing.rfind(c.trailing, 0), 0u) << c.what << ": " << trailing;
+        }
+    }
+}

@@ -12,35 +12,18 @@
 
 #include "platform/log.h"
 #include "platform/table-store.h"
+#include "support/files.h"
 #include "support/test-game.h"
 
 using namespace grimtrail;
+using grimtrail::testing::listDir;
+using grimtrail::testing::slurp;
 using grimtrail::testing::TempDir;
+using grimtrail::testing::writeFile;
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// Names in the directory other than the given files (temporary files left behind, say).
-std::vector<std::string> listDir(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-}  // namespace
-
-TEST(TableStore, KeepsListsTextKeysNestingAndDropsAbsentValues) {
+TEST(TableStore, KeepsListsTextKeysNestingAndDropsAbsentFields) {
     TempDir dir;
     Log log(false);
     TableStore store(dir.path, log);
@@ -58,6 +41,7 @@ TEST(TableStore, KeepsListsTextKeysNestingAndDropsAbsentValues) {
         {"gone", nullptr},
         {"nested", {{"deeper", {{"absent", nullptr}, {"kept", true}}}}},
         {"holey", {1, nullptr, 3}},
+        {"holeyRecords", {{{"a", 1}, {"gone", nullptr}}, nullptr, {{"c", 3}}}},
         {"emptyList", json::array()},
         {"emptyTable", json::object()},
     };
@@ -66,7 +50,9 @@ TEST(TableStore, KeepsListsTextKeysNestingAndDropsAbsentValues) {
     json expected = saved;
     expected.erase("gone");
     expected["nested"]["deeper"].erase("absent");
-    expected["holey"] = {1, 3};  // a list never holds an absent value
+    // A list keeps its length, so that every entry stays at its position; fields inside its
+    // records still drop their absent values.
+    expected["holeyRecords"][0].erase("gone");
     auto loaded = store.load("t");
     ASSERT_TRUE(loaded);
     EXPECT_EQ(*loaded, expected);
@@ -82,7 +68,10 @@ TEST(TableStore, KeepsListsTextKeysNestingAndDropsAbsentValues) {
 
     // A save replaces the whole table; a list at the top stays a list.
     ASSERT_TRUE(store.save("t", json::array({"a", nullptr, "b"})));
-    EXPECT_EQ(store.load("t"), json::array({"a", "b"}));
+    EXPECT_EQ(store.load("t"), json::array({"a", nullptr, "b"}));
+    // A file written elsewhere reads the same way.
+    writeFile(store.pathOf("l"), R"({"l":[1,null,3],"n":null})");
+    EXPECT_EQ(store.load("l"), (json{{"l", {1, nullptr, 3}}}));
     EXPECT_TRUE(log.lines().empty());
 }
 
