@@ -39,10 +39,12 @@ inline Rgb pixel(const SDL_Surface* s, int x, int y) {
 }
 
 // Runs the game binary with the test assets and the given arguments, quietly; the command line
-// when it failed, else empty.
+// when it failed, else empty. Without a --seed of their own, runs take seed 1, so that a
+// picture is the same every time.
 inline std::string runGame(const std::string& args) {
+    const std::string seed = args.find("--seed") == std::string::npos ? " --seed 1" : "";
     const std::string cmd = std::string(GRIMTRAIL_TEST_BINARY) + " --assets " +
-                            GRIMTRAIL_TEST_ASSETS + " " + args + " > /dev/null 2>&1";
+                            GRIMTRAIL_TEST_ASSETS + seed + " " + args + " > /dev/null 2>&1";
     return std::system(cmd.c_str()) == 0 ? std::string() : "failed: " + cmd;
 }
 
