@@ -98,7 +98,8 @@ std::optional<SheetInfo> parseSheetDescriptor(const std::string& text, std::stri
         int index = position;
         double idx = 0;
         if (number(f, "index", idx)) {
-            index = static_cast<int>(idx);
+            // Out of range (refused below) unless it names one of the frames.
+            index = idx >= 1 && idx <= count ? static_cast<int>(idx) : 0;
         } else if (auto o = order.find(it.key()); o != order.end()) {
             index = o->second;
         }
