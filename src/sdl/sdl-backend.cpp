@@ -78,7 +78,9 @@ std::string SdlBackend::fontPath(const std::string& name) {
     auto it = families_.find(name);
     if (it != families_.end()) file = it->second;
     const auto p = std::filesystem::path(fontDir_) / file;
-    if (!file.empty() && std::filesystem::exists(p)) return p.string();
+    // Only a regular file: the font library would block on a pipe under the font's name.
+    std::error_code ec;
+    if (!file.empty() && std::filesystem::is_regular_file(p, ec)) return p.string();
     if (!warnedFonts_[name]) {
         warnedFonts_[name] = true;
         log_.line("WARNING: font '" + name + "' not found in " + fontDir_ +

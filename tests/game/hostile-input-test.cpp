@@ -142,6 +142,11 @@ TEST(HostileInput, EachGetsOneClearLineAndTheRunEndsWithAClearStatus) {
              return {"--documents", ""};
          },
          2, "--documents wants a folder name"},
+        {"far-future run length",
+         [](const std::string&) -> std::vector<std::string> {
+             return {"--run-for", "1e300"};
+         },
+         2, "--run-for wants a time in ms, at most 1000000000"},
         {"screenshot into a missing folder",
          [](const std::string& dir) -> std::vector<std::string> {
              return {"--run-for", "200", "--screenshot", "100:" + dir + "/no/such/shot.png"};
