@@ -1,6 +1,7 @@
 #include "sdl/sdl-host.h"
 
 #include <SDL_image.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -256,10 +257,18 @@ bool SdlHost::saveScreenshot(const std::string& path) {
     }
     if (headless_) SDL_RenderFlush(renderer_);
     std::string png, error;
-    bool ok = encodePng(shot, png);
-    if (!ok) error = IMG_GetError();
-    // A full disk must not leave a cut-off picture that looks like a screenshot.
-    if (ok) ok = replaceFile(path, png, &error);
+    // The picture replaces what is there by renaming over it, so a device or a pipe under the
+    // name (say /dev/full) must be refused rather than replaced.
+    struct stat st {};
+    bool ok = false;
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        error = "not a regular file";
+    } else if (!encodePng(shot, png)) {
+        error = IMG_GetError();
+    } else {
+        // A full disk must not leave a cut-off picture that looks like a screenshot.
+        ok = replaceFile(path, png, &error);
+    }
     if (!ok) log_.line("ERROR: cannot write screenshot " + path + ": " + error);
     if (!headless_) SDL_FreeSurface(shot);
     return ok;

@@ -147,6 +147,12 @@ TEST(HostileInput, EachGetsOneClearLineAndTheRunEndsWithAClearStatus) {
              return {"--run-for", "1e300"};
          },
          2, "--run-for wants a time in ms, at most 1000000000"},
+        {"screenshot onto a pipe",
+         [](const std::string& dir) -> std::vector<std::string> {
+             ::mkfifo((dir + "/shot.png").c_str(), 0600);
+             return {"--run-for", "200", "--screenshot", "100:" + dir + "/shot.png"};
+         },
+         1, "shot.png: not a regular file"},
         {"screenshot into a missing folder",
          [](const std::string& dir) -> std::vector<std::string> {
              return {"--run-for", "200", "--screenshot", "100:" + dir + "/no/such/shot.png"};
@@ -171,25 +177,33 @@ TEST(HostileInput, EachGetsOneClearLineAndTheRunEndsWithAClearStatus) {
     }
 }
 
-// A failed screenshot leaves neither a picture nor a temporary file behind.
-TEST(HostileInput, FailedScreenshotLeavesNothingBehind) {
+// A screenshot that does not fit on the disk fails the run, keeps the picture that was there
+// and leaves no temporary file behind.
+TEST(HostileInput, ScreenshotOnAFullDiskFailsAndKeepsTheOldPicture) {
     TempDir dir;
     fs::create_directory(dir.path + "/shots");
-    // A folder under the picture's name: the final rename fails after the picture is written.
-    fs::create_directory(dir.path + "/shots/shot.png");
-    fs::create_directory(dir.path + "/shots/shot.png/inside");
+    const std::string shot = dir.path + "/shots/shot.png";
+    writeText(shot, "the picture of an earlier run");
     const ProgramRun run =
         runProgram({"--headless", "--seed", "1", "--documents", dir.path + "/documents",
-                    "--run-for", "200", "--screenshot", "100:" + dir.path + "/shots/shot.png"});
+                    "--run-for", "200", "--screenshot", "100:" + shot},
+                   120, 4096);
     ASSERT_FALSE(run.hung);
     EXPECT_EQ(run.exitCode, 1) << run.output;
-    EXPECT_EQ(run.linesWith("ERROR: cannot write screenshot").size(), 1u) << run.output;
+    EXPECT_EQ(run.linesWith("ERROR: cannot write screenshot " + shot + ": File too large").size(),
+              1u)
+        << run.output;
+    EXPECT_TRUE(run.linesWith("screenshot " + shot + " at").empty()) << run.output;
     size_t entries = 0;
     for (const auto& e : fs::directory_iterator(dir.path + "/shots")) {
         ++entries;
         EXPECT_EQ(e.path().filename(), "shot.png");
     }
     EXPECT_EQ(entries, 1u);
+    std::ifstream in(shot);
+    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(kept == "the picture of an earlier run")
+        << "replaced by " << kept.size() << " bytes";
 }
 
 // Without --seed every launch takes a fresh seed and names it; that seed replays the run to the

@@ -4,6 +4,7 @@
 #pragma once
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,8 +35,10 @@ struct ProgramRun {
 };
 
 // Runs the game binary with the test assets (unless `args` names other ones) and `args`, one
-// argument per element, killing it after `limitSeconds`.
-inline ProgramRun runProgram(std::vector<std::string> args, int limitSeconds = 120) {
+// argument per element, killing it after `limitSeconds`. With `maxFileBytes` the program can
+// write no file larger than that, as on a full disk: writes beyond it fail with EFBIG.
+inline ProgramRun runProgram(std::vector<std::string> args, int limitSeconds = 120,
+                             rlim_t maxFileBytes = RLIM_INFINITY) {
     bool assets = false;
     for (const auto& a : args) assets = assets || a == "--assets";
     if (!assets) args.insert(args.begin(), {"--assets", GRIMTRAIL_TEST_ASSETS});
@@ -51,6 +54,11 @@ inline ProgramRun runProgram(std::vector<std::string> args, int limitSeconds = 1
         ::dup2(out, 2);
         const int nothing = ::open("/dev/null", O_RDONLY);
         if (nothing >= 0) ::dup2(nothing, 0);
+        if (maxFileBytes != RLIM_INFINITY) {
+            const rlimit limit{maxFileBytes, maxFileBytes};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            ::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of the program being killed
+        }
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
