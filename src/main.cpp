@@ -3,8 +3,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "game/command-line.h"
 #include "game/game.h"
@@ -18,14 +16,6 @@
 using namespace grimtrail;
 
 namespace {
-
-std::string readFile(const std::string& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    ok = static_cast<bool>(in);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // A window that fits the desktop: the device's shape at up to 85 % of the display's height.
 void defaultWindowSize(int screenW, int screenH, int& w, int& h) {
@@ -59,6 +49,19 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (cl.assets.empty()) cl.assets = GRIMTRAIL_DEFAULT_ASSETS;
+
+    // The script is read before anything opens: a run that asked for input it cannot have is
+    // refused like a bad flag instead of playing on without it.
+    std::unique_ptr<ScriptPlayer> script;
+    if (!cl.script.empty()) {
+        auto s = readInputScript(cl.script, error);
+        if (!s) {
+            std::fprintf(stderr, "grimtrail: %s\n", error.c_str());
+            return 2;
+        }
+        for (const auto& e : s->errors) log.line("WARNING: " + e);
+        script = std::make_unique<ScriptPlayer>(std::move(*s));
+    }
 
     SdlHost host(log);
     int ww = cl.windowWidth, wh = cl.windowHeight;
@@ -98,23 +101,11 @@ int main(int argc, char** argv) {
     auto game = startGame(engine, cl, plan);
     if (!game) return 1;
 
-    std::unique_ptr<ScriptPlayer> script;
-    if (!cl.script.empty()) {
-        bool ok = false;
-        const std::string text = readFile(cl.script, ok);
-        if (!ok) {
-            log.line("ERROR: cannot read script " + cl.script);
-        } else {
-            auto s = parseInputScript(text);
-            for (const auto& e : s.errors) log.line("WARNING: " + e);
-            script = std::make_unique<ScriptPlayer>(std::move(s));
-        }
-    }
-
     auto shots = cl.screenshots;
     std::stable_sort(shots.begin(), shots.end(),
                      [](const Screenshot& a, const Screenshot& b) { return a.atMs < b.atMs; });
     size_t nextShot = 0;
+    bool shotFailed = false;
     double runFor = cl.runForMs;
     if (cl.headless && runFor < 0) {
         // Headless without a limit: long enough for every screenshot and the whole script.
@@ -169,6 +160,8 @@ int main(int argc, char** argv) {
             if (host.saveScreenshot(shots[nextShot].path)) {
                 log.line("screenshot " + shots[nextShot].path + " at " +
                          std::to_string(static_cast<long>(engine.nowMs())) + " ms");
+            } else {
+                shotFailed = true;
             }
             ++nextShot;
         }
@@ -183,5 +176,6 @@ int main(int argc, char** argv) {
         }
     }
     game.reset();
-    return 0;
+    // A headless run exists for its screenshots: one that could not be written fails the run.
+    return cl.headless && shotFailed ? 1 : 0;
 }

@@ -42,15 +42,25 @@ const Point* SwipeUtils::getPiecePos(int row, int col) const {
     return &positions_[row][col];
 }
 
+namespace {
+// Whole cells in a distance of `cells` cell sizes (never negative here). Touches come from
+// outside, so a far or non-finite one gives a far cell instead of an int overflow.
+int wholeCells(double cells) {
+    constexpr double kFar = 1e6;
+    if (!(cells < kFar)) return static_cast<int>(kFar);
+    return static_cast<int>(std::floor(cells));
+}
+}  // namespace
+
 SwipeIndex SwipeUtils::getPieceIndex(double x, double y) const {
     const SwipeConstants& k = game_.constants;
-    const int col = static_cast<int>(std::floor(
-        std::fabs(k.BOARD_LEFT_MARGIN - k.BOARD_CELL_WIDTH / 2 - x) / k.BOARD_CELL_WIDTH));
+    const int col = wholeCells(std::fabs(k.BOARD_LEFT_MARGIN - k.BOARD_CELL_WIDTH / 2 - x) /
+                               k.BOARD_CELL_WIDTH);
     // The hit test shifts even columns by half a cell height, a little more than the drawing
     // offset of half a width plus the adjustment; both are as the board was tuned.
     if (col % 2 == 0) y -= k.BOARD_CELL_HEIGHT / 2;
-    const int row = static_cast<int>(std::floor(
-        std::fabs(k.BOARD_TOP_MARGIN - k.BOARD_CELL_HEIGHT / 2 - y) / k.BOARD_CELL_HEIGHT));
+    const int row = wholeCells(std::fabs(k.BOARD_TOP_MARGIN - k.BOARD_CELL_HEIGHT / 2 - y) /
+                               k.BOARD_CELL_HEIGHT);
     return SwipeIndex(row, col);
 }
 

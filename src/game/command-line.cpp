@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/input-script.h"
+
 namespace grimtrail {
 
 namespace {
@@ -21,6 +23,9 @@ bool toWhole(const std::string& s, long long& out) {
     out = std::strtoll(s.c_str(), &end, 10);
     return errno == 0 && end && *end == '\0';
 }
+std::string maxTimeText() {
+    return std::to_string(static_cast<long long>(kMaxGameTimeMs));
+}
 }  // namespace
 
 std::string commandLineHelp() {
@@ -31,14 +36,17 @@ std::string commandLineHelp() {
            "kindle)\n"
            "  --window WxH             window size in pixels (the game's layout does not change)\n"
            "  --documents DIR          where save files go (default $XDG_DATA_HOME/grimtrail)\n"
-           "  --seed N                 seed of the random generator (same seed, same game)\n"
+           "  --seed N                 seed of the random generator (same seed, same game);\n"
+           "                           without it every launch takes a fresh seed and says which\n"
            "  --local-time YYYY-MM-DDTHH:MM   the local time the game starts at\n"
            "  --headless               no window: virtual clock, as fast as the CPU allows\n"
-           "  --run-for MS             stop after MS of game time\n"
+           "  --run-for MS             stop after MS of game time; a headless run without it ends\n"
+           "                           a second after its script and with its last screenshot\n"
+           "                           (after 10 s when it has neither)\n"
            "  --mode M                 skip splash and menu, play mode M (0 to 3)\n"
            "  --continue               with --mode: continue the saved game of that mode\n"
            "  --autoplay               a bot plays\n"
-           "  --script FILE            timed input from a JSON-lines file\n"
+           "  --script FILE            timed input from a JSON-lines file (times up to 10^9 ms)\n"
            "  --log-events             print analytics events and game-service requests\n"
            "  --screenshot MS:FILE.png write a picture of the frame at game time MS (repeatable)\n"
            "  --assets DIR             the generated asset folder\n"
@@ -77,6 +85,12 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
             if (!value(c.device)) return std::nullopt;
         } else if (a == "--documents") {
             if (!value(c.documents)) return std::nullopt;
+            // An empty name would quietly mean the default folder, and the saves would go
+            // where the player did not ask.
+            if (c.documents.empty()) {
+                error = "--documents wants a folder name, not an empty one";
+                return std::nullopt;
+            }
         } else if (a == "--local-time") {
             if (!value(c.localTime)) return std::nullopt;
         } else if (a == "--script") {
@@ -106,8 +120,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
             c.seedGiven = true;
         } else if (a == "--run-for") {
             double ms = 0;
-            if (!value(v) || !toNumber(v, ms) || ms < 0) {
-                error = "--run-for wants a time in ms";
+            if (!value(v) || !toNumber(v, ms) || ms < 0 || ms > kMaxGameTimeMs) {
+                error = "--run-for wants a time in ms, at most " + maxTimeText();
                 return std::nullopt;
             }
             c.runForMs = ms;
@@ -125,8 +139,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
             const auto colon = v.find(':');
             double ms = 0;
             if (colon == std::string::npos || !toNumber(v.substr(0, colon), ms) || ms < 0 ||
-                colon + 1 >= v.size()) {
-                error = "--screenshot wants MS:FILE.png";
+                ms > kMaxGameTimeMs || colon + 1 >= v.size()) {
+                error = "--screenshot wants MS:FILE.png, MS at most " + maxTimeText();
                 return std::nullopt;
             }
             c.screenshots.push_back({ms, v.substr(colon + 1)});

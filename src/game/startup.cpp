@@ -1,7 +1,9 @@
 #include "game/startup.h"
 
+#include <chrono>
 #include <csignal>
 #include <map>
+#include <random>
 
 #include "game/app.h"
 #include "game/game.h"
@@ -37,9 +39,20 @@ bool planStartup(const CommandLine& cl, StartupPlan& plan, std::string& error) {
     return true;
 }
 
+namespace {
+// A seed no earlier launch is likely to have had: the system's entropy mixed with the clock, in
+// case the entropy source is a fixed sequence. Kept to 63 bits so that `--seed N` can replay it.
+uint64_t freshSeed() {
+    std::random_device entropy;
+    const uint64_t drawn = (uint64_t(entropy()) << 32) ^ entropy();
+    const auto now = std::chrono::system_clock::now().time_since_epoch().count();
+    return (drawn ^ static_cast<uint64_t>(now) * 0x9E3779B97F4A7C15ull) & 0x7FFFFFFFFFFFFFFFull;
+}
+}  // namespace
+
 std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const StartupPlan& plan) {
     GameOptions o;
-    o.seed = cl.seedGiven ? cl.seed : 1;
+    o.seed = cl.seedGiven ? cl.seed : freshSeed();
     o.device = plan.device;
     o.documentsDir = cl.documents;
     if (!cl.localTime.empty()) {
@@ -56,7 +69,8 @@ std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const Sta
                       std::to_string(plan.content.contentHeight) + " on " +
                       std::to_string(plan.content.screenWidth) + "x" +
                       std::to_string(plan.content.screenHeight) + " pixels, image set " +
-                      (plan.imageSuffix.empty() ? std::string("base") : plan.imageSuffix));
+                      (plan.imageSuffix.empty() ? std::string("base") : plan.imageSuffix) +
+                      ", seed " + std::to_string(o.seed));
     // Past the file-size limit a write raises SIGXFSZ, which would end the game on the spot with
     // no word; ignored, the write fails with EFBIG and the save reports it and keeps the old file.
     std::signal(SIGXFSZ, SIG_IGN);

@@ -74,7 +74,10 @@ std::optional<BitmapFont> parseBMFont(const std::string& text, std::string& erro
             }
         } else if (tag == "char") {
             BitmapGlyph g;
-            const int id = static_cast<int>(num(f, "id", ok));
+            // A character code is at most U+10FFFF; anything else would not even fit an int.
+            const double code = num(f, "id", ok);
+            if (!(code >= 0 && code <= 0x10FFFF)) ok = false;
+            const int id = ok ? static_cast<int>(code) : 0;
             g.x = num(f, "x", ok);
             g.y = num(f, "y", ok);
             g.width = num(f, "width", ok);

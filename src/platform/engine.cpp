@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "platform/table-store.h"
 
 namespace grimtrail {
 
@@ -17,6 +17,7 @@ Engine::Engine(std::unique_ptr<FrameClock> clock, std::unique_ptr<RenderBackend>
                                      config_.content.contentHeight);
     stage_->root()->joinCensus(census_);
     device_.setGameClock([this] { return nowMs(); });
+    input_.setReach(config_.content.contentWidth, config_.content.contentHeight, &log_);
     setAudio(nullptr);
 }
 
@@ -202,15 +203,16 @@ std::shared_ptr<const BitmapFont> Engine::bitmapFont(const std::string& name) {
     auto it = bitmapFonts_.find(name);
     if (it != bitmapFonts_.end()) return it->second;
     const std::string file = "fonts/" + name + ".fnt";
-    std::ifstream in(assetPath(file), std::ios::binary);
+    // A font descriptor is a few kilobytes of text.
+    constexpr size_t kMaxFontBytes = 1u << 20;
+    std::string error;
+    auto text = readTextFile(assetPath(file), kMaxFontBytes, &error);
     std::shared_ptr<BitmapFont> font;
-    if (!in) {
-        log_.line("ERROR: cannot read bitmap font " + file);
+    if (!text) {
+        log_.line("ERROR: cannot read bitmap font " + file +
+                  (error.empty() ? std::string() : ": " + error));
     } else {
-        std::stringstream ss;
-        ss << in.rdbuf();
-        std::string error;
-        auto parsed = parseBMFont(ss.str(), error);
+        auto parsed = parseBMFont(*text, error);
         if (!parsed) {
             log_.line("ERROR: bad bitmap font " + file + ": " + error);
         } else {

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <nlohmann/json.hpp>
+
+#include "platform/table-store.h"
 
 namespace grimtrail {
 
@@ -48,8 +51,18 @@ InputScript parseInputScript(const std::string& input) {
             refuse("too many events");
             break;
         }
-        auto j = nlohmann::json::parse(line, nullptr, false);
-        if (j.is_discarded() || !j.is_object()) {
+        nlohmann::json j;
+        try {
+            j = nlohmann::json::parse(line);
+        } catch (const nlohmann::json::out_of_range&) {
+            // Valid JSON whose number a double cannot hold, such as 1e400.
+            refuse("a number is out of range");
+            continue;
+        } catch (const nlohmann::json::exception&) {
+            refuse("not a JSON object");
+            continue;
+        }
+        if (!j.is_object()) {
             refuse("not a JSON object");
             continue;
         }
@@ -57,6 +70,11 @@ InputScript parseInputScript(const std::string& input) {
         std::string type;
         if (!finiteNumber(j, "t", e.t) || e.t < 0) {
             refuse("needs a time \"t\" of 0 or more");
+            continue;
+        }
+        if (e.t > kMaxGameTimeMs) {
+            refuse("time " + nlohmann::json(e.t).dump() + " ms is later than the latest allowed, " +
+                   nlohmann::json(kMaxGameTimeMs).dump() + " ms");
             continue;
         }
         if (!text(j, "type", type)) {
@@ -103,6 +121,21 @@ InputScript parseInputScript(const std::string& input) {
     std::stable_sort(s.events.begin(), s.events.end(),
                      [](const ScriptEvent& a, const ScriptEvent& b) { return a.t < b.t; });
     return s;
+}
+
+std::optional<InputScript> readInputScript(const std::string& path, std::string& error) {
+    auto text = readTextFile(path, kMaxScriptBytes, &error);
+    if (!text) {
+        std::error_code ec;
+        if (error.empty()) {
+            error = "no such file";
+        } else if (std::filesystem::is_directory(path, ec)) {
+            error = "a directory, not a script file";
+        }
+        error = "cannot read script " + path + ": " + error;
+        return std::nullopt;
+    }
+    return parseInputScript(*text);
 }
 
 std::vector<ScriptEvent> ScriptPlayer::due(double nowMs) {

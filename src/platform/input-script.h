@@ -5,6 +5,8 @@
 // t is in ms of game time; x and y in content units from the content area's top-left corner.
 // Taps are never scripted: the engine makes them from touches.
 #pragma once
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,7 +28,18 @@ struct InputScript {
     std::vector<std::string> errors;  // one line per refused line, with its number
 };
 
+// The latest game time a script (or a run) may name: about eleven days. Anything later is a
+// mistake, and a headless run waiting for it would never end.
+constexpr double kMaxGameTimeMs = 1e9;
+// A script is a few thousand events; a bigger file is not a script.
+constexpr size_t kMaxScriptBytes = 16u << 20;
+
 InputScript parseInputScript(const std::string& text);
+
+// Reads and parses a script file. Only a regular file of at most kMaxScriptBytes is read, so a
+// pipe or a device under the name is refused instead of blocking or filling the memory. Nothing,
+// with one line saying why in `error`, when it cannot be read.
+std::optional<InputScript> readInputScript(const std::string& path, std::string& error);
 
 // Hands the events of a script to the engine as game time reaches them.
 class ScriptPlayer {

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "platform/display.h"
+#include "platform/log.h"
 
 namespace grimtrail {
 
@@ -78,7 +81,39 @@ void Input::setFocus(const std::shared_ptr<DisplayObject>& object, int touchId) 
     }
 }
 
+void Input::setReach(double contentWidth, double contentHeight, Log* log) {
+    reachW_ = contentWidth;
+    reachH_ = contentHeight;
+    log_ = log;
+}
+
 void Input::queueTouch(TouchPhase phase, double x, double y, int id) {
+    const bool finite = std::isfinite(x) && std::isfinite(y);
+    const bool limited = reachW_ > 0 && reachH_ > 0;
+    const bool inReach =
+        finite &&
+        (!limited || (x >= -reachW_ && x <= 2 * reachW_ && y >= -reachH_ && y <= 2 * reachH_));
+    if (!inReach) {
+        // One line for the first and then one per thousand, so a flood cannot fill the log.
+        const bool ends = phase == TouchPhase::ended || phase == TouchPhase::cancelled;
+        if (log_ && dropped_ % 1000 == 0) {
+            char where[64];
+            std::snprintf(where, sizeof where, "(%g, %g)", x, y);
+            log_->line("WARNING: touch " + std::string(phaseName(phase)) + " at " + where +
+                       " is far outside the screen; " + (ends ? "taken as a cancel" : "dropped") +
+                       " (" + std::to_string(dropped_ + 1) + " such touches so far)");
+        }
+        ++dropped_;
+        if (!ends) return;
+        phase = TouchPhase::cancelled;
+        if (!finite) {
+            x = 0;
+            y = 0;
+        } else if (limited) {
+            x = std::clamp(x, -reachW_, 2 * reachW_);
+            y = std::clamp(y, -reachH_, 2 * reachH_);
+        }
+    }
     Queued q;
     q.phase = phase;
     q.x = x;

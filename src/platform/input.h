@@ -16,6 +16,7 @@ namespace grimtrail {
 
 class DisplayObject;
 class GroupObject;
+class Log;
 
 class Input {
   public:
@@ -32,6 +33,13 @@ class Input {
     void removeListener(int id);
 
     void setFocus(const std::shared_ptr<DisplayObject>& object, int touchId = 0);
+
+    // Touches farther than a whole content area outside it (and any that are not finite) come
+    // from no finger: they are dropped when queued, with a line in `log` now and then. An end
+    // that far away still ends its touch, as a cancel at the edge of that reach, so that no
+    // press is left open. Without a reach only non-finite touches are dropped.
+    void setReach(double contentWidth, double contentHeight, Log* log);
+    size_t droppedTouches() const { return dropped_; }
 
     // Queued events are delivered at the start of the next frame.
     void queueTouch(TouchPhase phase, double x, double y, int id = 0);
@@ -73,6 +81,9 @@ class Input {
     LastTap lastTap_;
     bool hadTap_ = false;
     std::vector<Queued> queue_;
+    double reachW_ = -1, reachH_ = -1;
+    Log* log_ = nullptr;
+    size_t dropped_ = 0;
 };
 
 }  // namespace grimtrail

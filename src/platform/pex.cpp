@@ -5,9 +5,9 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 
 #include "platform/log.h"
+#include "platform/table-store.h"
 
 namespace grimtrail {
 
@@ -184,19 +184,15 @@ std::optional<ParticleParams> parsePex(std::string_view text, std::string& error
 }
 
 std::optional<ParticleParams> loadPexFile(const std::string& path, Log& log) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        log.line("ERROR: particle description " + path + ": cannot be read");
+    // Read only as a regular file, so that a pipe under a description's name cannot stall.
+    std::string error;
+    auto text = readTextFile(path, kMaxDescriptionBytes, &error);
+    if (!text) {
+        log.line("ERROR: particle description " + path + ": cannot be read" +
+                 (error.empty() ? std::string() : " (" + error + ")"));
         return std::nullopt;
     }
-    std::string text;
-    char buf[8192];
-    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-        text.append(buf, static_cast<size_t>(in.gcount()));
-        if (text.size() > kMaxDescriptionBytes) break;
-    }
-    std::string error;
-    auto params = parsePex(text, error);
+    auto params = parsePex(*text, error);
     if (!params) log.line("ERROR: particle description " + path + ": " + error);
     return params;
 }

@@ -1,11 +1,10 @@
 #include "platform/sprite-sheet.h"
 
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/engine.h"
+#include "platform/table-store.h"
 
 namespace grimtrail {
 
@@ -16,6 +15,10 @@ std::optional<int> SheetInfo::getFrameIndex(const std::string& name) const {
 }
 
 namespace {
+
+// A sheet descriptor lists a few hundred frames at most.
+constexpr size_t kMaxDescriptorBytes = 16u << 20;
+
 bool number(const nlohmann::json& j, const char* key, double& out) {
     if (!j.is_object()) return false;
     auto it = j.find(key);
@@ -95,7 +98,8 @@ std::optional<SheetInfo> parseSheetDescriptor(const std::string& text, std::stri
         int index = position;
         double idx = 0;
         if (number(f, "index", idx)) {
-            index = static_cast<int>(idx);
+            // Out of range (refused below) unless it names one of the frames.
+            index = idx >= 1 && idx <= count ? static_cast<int>(idx) : 0;
         } else if (auto o = order.find(it.key()); o != order.end()) {
             index = o->second;
         }
@@ -114,15 +118,14 @@ std::shared_ptr<SheetInfo> loadSheet(Engine& engine, const std::string& imagePat
     const auto dot = imagePath.rfind('.');
     const std::string descriptor =
         (dot == std::string::npos ? imagePath : imagePath.substr(0, dot)) + ".json";
-    std::ifstream in(engine.assetPath(descriptor), std::ios::binary);
-    if (!in) {
-        engine.log().line("ERROR: cannot read sheet descriptor " + descriptor);
+    std::string error;
+    auto text = readTextFile(engine.assetPath(descriptor), kMaxDescriptorBytes, &error);
+    if (!text) {
+        engine.log().line("ERROR: cannot read sheet descriptor " + descriptor +
+                          (error.empty() ? std::string() : ": " + error));
         return nullptr;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string error;
-    auto info = parseSheetDescriptor(ss.str(), error);
+    auto info = parseSheetDescriptor(*text, error);
     if (!info) {
         engine.log().line("ERROR: bad sheet descriptor " + descriptor + ": " + error);
         return nullptr;

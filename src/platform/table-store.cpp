@@ -220,6 +220,35 @@ std::optional<std::string> readTextFile(const std::string& path, size_t maxBytes
     return text;
 }
 
+bool replaceFile(const std::string& path, std::string_view data, std::string* error) {
+    const auto slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    // The writer's pid is in the name, so that a later start can tell a dead writer's leftovers.
+    std::string tmp =
+        dir + "/." + base + std::string(kTemporaryMark) + std::to_string(::getpid()) + "-XXXXXX";
+    int fd = ::mkstemp(tmp.data());
+    auto fail = [&](int err) {
+        if (error) *error = errnoText(err);
+        return false;
+    };
+    if (fd < 0) return fail(errno);
+    auto abandon = [&](int err) {
+        if (fd >= 0) ::close(fd);
+        ::unlink(tmp.c_str());
+        return fail(err);
+    };
+    if (!writeAll(fd, data.data(), data.size())) return abandon(errno);
+    if (::fsync(fd) != 0) return abandon(errno);
+    int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) return abandon(errno);
+    if (::rename(tmp.c_str(), path.c_str()) != 0) return abandon(errno);
+    syncDirectory(dir);
+    if (error) error->clear();
+    return true;
+}
+
 TableStore::TableStore(std::string directory, Log& log)
     : directory_(std::move(directory)), log_(log) {
     std::error_code ec;
@@ -296,22 +325,8 @@ bool TableStore::save(std::string_view name, const nlohmann::json& table) {
         return fail("the table is larger than " + std::to_string(kMaxFileBytes) + " bytes");
     }
 
-    std::string tmp = directory_ + "/." + std::string(name) + kExtension +
-                      std::string(kTemporaryMark) + std::to_string(::getpid()) + "-XXXXXX";
-    int fd = ::mkstemp(tmp.data());
-    if (fd < 0) return fail(errnoText(errno));
-    auto abandon = [&](int err) {
-        if (fd >= 0) ::close(fd);
-        ::unlink(tmp.c_str());
-        return fail(errnoText(err));
-    };
-    if (!writeAll(fd, text.data(), text.size())) return abandon(errno);
-    if (::fsync(fd) != 0) return abandon(errno);
-    int closed = ::close(fd);
-    fd = -1;
-    if (closed != 0) return abandon(errno);
-    if (::rename(tmp.c_str(), path.c_str()) != 0) return abandon(errno);
-    syncDirectory(directory_);
+    std::string error;
+    if (!replaceFile(path, text, &error)) return fail(error);
     return true;
 }
 

@@ -29,6 +29,11 @@ std::string resolveDocumentsDirectory(const std::string& override, const char* x
 std::optional<std::string> readTextFile(const std::string& path, size_t maxBytes,
                                         std::string* error = nullptr, bool* tooLarge = nullptr);
 
+// Replaces the file at `path` with `data` the way saves are written: a temporary file in the same
+// directory, every write and the close checked, flushed to disk, then renamed over the old file.
+// False, with the reason in *error, when it could not; the old file is then intact.
+bool replaceFile(const std::string& path, std::string_view data, std::string* error = nullptr);
+
 class TableStore {
   public:
     static constexpr const char* kExtension = ".json";

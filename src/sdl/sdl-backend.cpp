@@ -6,10 +6,32 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/picture-check.h"
+#include "platform/table-store.h"
+
 namespace grimtrail {
 
 namespace {
 const char* kFallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// The largest picture file read: the biggest atlas of the quadruple image set is far below it.
+constexpr size_t kMaxPictureBytes = 64u << 20;
+
+// Decodes a picture only after its file is known to be a regular file and whole, because the
+// image decoder can spin forever on a cut-off file. Nothing, with the reason, otherwise.
+SDL_Surface* decodePicture(const std::string& path, std::string& error) {
+    auto bytes = readTextFile(path, kMaxPictureBytes, &error);
+    if (!bytes) {
+        if (error.empty()) error = "no such file";
+        return nullptr;
+    }
+    error = checkPicture(*bytes);
+    if (!error.empty()) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    if (!s) error = IMG_GetError();
+    return s;
+}
 
 Uint8 to8(float v) {
     return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
@@ -56,7 +78,9 @@ std::string SdlBackend::fontPath(const std::string& name) {
     auto it = families_.find(name);
     if (it != families_.end()) file = it->second;
     const auto p = std::filesystem::path(fontDir_) / file;
-    if (!file.empty() && std::filesystem::exists(p)) return p.string();
+    // Only a regular file: the font library would block on a pipe under the font's name.
+    std::error_code ec;
+    if (!file.empty() && std::filesystem::is_regular_file(p, ec)) return p.string();
     if (!warnedFonts_[name]) {
         warnedFonts_[name] = true;
         log_.line("WARNING: font '" + name + "' not found in " + fontDir_ +
@@ -80,9 +104,10 @@ TTF_Font* SdlBackend::font(const std::string& name, int pixelSize) {
 }
 
 std::shared_ptr<Texture> SdlBackend::loadTexture(const std::string& path) {
-    SDL_Surface* s = IMG_Load(path.c_str());
+    std::string error;
+    SDL_Surface* s = decodePicture(path, error);
     if (!s) {
-        log_.line("ERROR: cannot read image " + path + ": " + IMG_GetError());
+        log_.line("ERROR: cannot read image " + path + ": " + error);
         return nullptr;
     }
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
@@ -154,7 +179,8 @@ SDL_Texture* SdlBackend::silhouetteOf(const SdlTexture& t) {
     if (mut.textSurface) {
         mut.silhouette = silhouetteFromSurface(renderer_, mut.textSurface);
     } else if (!t.path().empty()) {
-        if (SDL_Surface* s = IMG_Load(t.path().c_str())) {
+        std::string error;
+        if (SDL_Surface* s = decodePicture(t.path(), error)) {
             mut.silhouette = silhouetteFromSurface(renderer_, s);
             SDL_FreeSurface(s);
         }

@@ -1,13 +1,53 @@
 #include "sdl/sdl-host.h"
 
 #include <SDL_image.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 
 #include "platform/engine.h"
+#include "platform/table-store.h"
 #include "sdl/sdl-backend.h"
 
 namespace grimtrail {
+
+namespace {
+
+// An SDL stream that appends what is written to a string, so that a picture is encoded in
+// memory and then written to disk the way saves are.
+size_t appendToString(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+    auto* out = static_cast<std::string*>(rw->hidden.unknown.data1);
+    out->append(static_cast<const char*>(data), size * count);
+    return count;
+}
+Sint64 stringSize(SDL_RWops* rw) {
+    return static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size());
+}
+Sint64 stringSeek(SDL_RWops* rw, Sint64 offset, int whence) {
+    // Only asking where the end is makes sense for an append-only stream.
+    if (offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END)) return stringSize(rw);
+    return SDL_SetError("an in-memory picture cannot seek");
+}
+int closeStringStream(SDL_RWops* rw) {
+    SDL_FreeRW(rw);
+    return 0;
+}
+
+// The PNG encoding of a surface; false, with SDL's error, when it cannot be encoded.
+bool encodePng(SDL_Surface* surface, std::string& out) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return false;
+    rw->size = stringSize;
+    rw->seek = stringSeek;
+    rw->read = nullptr;
+    rw->write = appendToString;
+    rw->close = closeStringStream;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &out;
+    return IMG_SavePNG_RW(surface, rw, 1) == 0;
+}
+
+}  // namespace
 
 SdlHost::~SdlHost() {
     if (target_) SDL_DestroyTexture(target_);
@@ -216,8 +256,20 @@ bool SdlHost::saveScreenshot(const std::string& path) {
                              shot->pitch);
     }
     if (headless_) SDL_RenderFlush(renderer_);
-    const bool ok = IMG_SavePNG(shot, path.c_str()) == 0;
-    if (!ok) log_.line("ERROR: cannot write screenshot " + path + ": " + IMG_GetError());
+    std::string png, error;
+    // The picture replaces what is there by renaming over it, so a device or a pipe under the
+    // name (say /dev/full) must be refused rather than replaced.
+    struct stat st {};
+    bool ok = false;
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        error = "not a regular file";
+    } else if (!encodePng(shot, png)) {
+        error = IMG_GetError();
+    } else {
+        // A full disk must not leave a cut-off picture that looks like a screenshot.
+        ok = replaceFile(path, png, &error);
+    }
+    if (!ok) log_.line("ERROR: cannot write screenshot " + path + ": " + error);
     if (!headless_) SDL_FreeSurface(shot);
     return ok;
 }

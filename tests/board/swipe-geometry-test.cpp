@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "board/swipe-constants.h"
 #include "board/swipe-utils.h"
 #include "support/test-game.h"
@@ -133,6 +135,14 @@ TEST_F(boardGeometry, PointsInTheExtraStripOrBeyondTheCornerFailTheValidityTest)
     // Distances are absolute: left of the corner mirrors to a non-negative column.
     const SwipeIndex left = utils.getPieceIndex(k.BOARD_TOUCH_AREA_LIMIT_MIN_X - 50, y);
     EXPECT_EQ(left.col, 1);
+
+    // Far or non-finite points (a hostile script, a broken driver) give a cell off the board,
+    // never an overflowing conversion.
+    for (double far : {1e300, -1e300, std::numeric_limits<double>::infinity(),
+                       std::numeric_limits<double>::quiet_NaN()}) {
+        EXPECT_FALSE(SwipeUtils::isValidPieceIndex(utils.getPieceIndex(far, y))) << far;
+        EXPECT_FALSE(SwipeUtils::isValidPieceIndex(utils.getPieceIndex(y, far))) << far;
+    }
 
     struct Plain {
         int row, col;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "support/test-game.h"
@@ -154,4 +155,41 @@ TEST(Taps, MadeFromTouchesAndCountedUp) {
     e.input().queueTouch(TouchPhase::ended, 115, 100);  // moved more than 10 units: a swipe
     e.runFrame(false);
     EXPECT_TRUE(taps.empty());
+}
+
+// A touch far outside the screen comes from no finger: it is dropped where it is queued, and an
+// end out there still ends the press (as a cancel), so nothing is left held.
+TEST(WildTouches, DroppedAtTheInputWithOneLineAndPressesStillEnd) {
+    TestEngine t;
+    auto& e = *t.engine;
+    std::vector<TouchEvent> seen;
+    e.input().addTouchListener([&](const TouchEvent& ev) { return seen.push_back(ev), true; });
+    e.runFrame(false);
+    const double far = 1e300;
+    e.input().queueTouch(TouchPhase::began, 100, far);
+    e.input().queueTouch(TouchPhase::began, 100, 100);
+    e.input().queueTouch(TouchPhase::moved, std::nan(""), 100);
+    e.input().queueTouch(TouchPhase::moved, -far, 100);
+    e.input().queueTouch(TouchPhase::ended, 100, -far);
+    e.runFrame(false);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].phase, TouchPhase::began);
+    EXPECT_EQ(seen[1].phase, TouchPhase::cancelled);
+    EXPECT_EQ(seen[1].x, 100);
+    const ContentArea content;
+    const double w = content.contentWidth, h = content.contentHeight;
+    EXPECT_EQ(seen[1].y, -h);  // the edge of the reach
+    EXPECT_EQ(e.input().droppedTouches(), 4u);
+    size_t lines = 0;
+    for (const auto& l : t.log.lines())
+        lines += l.find("far outside the screen") != std::string::npos;
+    EXPECT_EQ(lines, 1u);
+
+    // Anything within a screen of the content area is a real touch, however far off the board.
+    seen.clear();
+    e.input().queueTouch(TouchPhase::began, -w, 2 * h);
+    e.input().queueTouch(TouchPhase::ended, 2 * w, -h);
+    e.runFrame(false);
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_EQ(e.input().droppedTouches(), 4u);
 }

@@ -45,6 +45,7 @@ TEST(SheetDescriptor, RefusesBrokenDescriptors) {
         R"({"frames": {"a": {"index": 1, "frame": {"x": 0, "y": 0, "w": 2, "h": 2}},
                        "b": {"index": 1, "frame": {"x": 2, "y": 0, "w": 2, "h": 2}}}, "meta": {"size": {"w": 8, "h": 8}}})",
         R"({"frames": {"a": {"frame": {"x": 0, "y": 0, "w": 2, "h": 2}, "trimmed": true}}, "meta": {"size": {"w": 8, "h": 8}}})",
+        R"({"frames": {"a": {"index": 1e300, "frame": {"x": 0, "y": 0, "w": 2, "h": 2}}}, "meta": {"size": {"w": 8, "h": 8}}})",
     };
     for (const auto& text : bad) {
         std::string error;
@@ -104,4 +105,8 @@ TEST(BitmapFont, ParsesAndLaysOutText) {
     EXPECT_FALSE(parseBMFont("info size=20\n", error));
     EXPECT_FALSE(parseBMFont(
         "common lineHeight=24 base=18 scaleW=64 scaleH=64\npage id=0 file=\"../x.png\"\n", error));
+    // A character code no int holds.
+    EXPECT_FALSE(parseBMFont(fnt + "char id=1e300 x=0 y=0 width=1 height=1 xoffset=0 yoffset=0 "
+                                   "xadvance=1 page=0\n",
+                             error));
 }

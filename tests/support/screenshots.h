@@ -3,10 +3,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
+
+#include "support/program-run.h"
 
 namespace grimtrail::testing {
 
@@ -38,12 +41,18 @@ inline Rgb pixel(const SDL_Surface* s, int x, int y) {
     return {r, g, b};
 }
 
-// Runs the game binary with the test assets and the given arguments, quietly; the command line
-// when it failed, else empty.
+// Runs the game binary with the test assets and the given arguments (separated by spaces),
+// quietly; what it printed, with the command line, when it failed, else empty. Without a --seed
+// of their own, runs take seed 1, so that a picture is the same every time.
 inline std::string runGame(const std::string& args) {
-    const std::string cmd = std::string(GRIMTRAIL_TEST_BINARY) + " --assets " +
-                            GRIMTRAIL_TEST_ASSETS + " " + args + " > /dev/null 2>&1";
-    return std::system(cmd.c_str()) == 0 ? std::string() : "failed: " + cmd;
+    std::vector<std::string> argv;
+    std::istringstream words(args);
+    for (std::string w; words >> w;) argv.push_back(w);
+    if (args.find("--seed") == std::string::npos) argv.insert(argv.end(), {"--seed", "1"});
+    const ProgramRun run = runProgram(argv);
+    if (!run.hung && run.signal == 0 && run.exitCode == 0) return {};
+    return "failed (" + std::string(run.hung ? "hung" : "status " + std::to_string(run.exitCode)) +
+           "): grimtrail " + args + "\n" + run.output;
 }
 
 }  // namespace grimtrail::testing

@@ -1,0 +1,88 @@
+// Running the real program headless with a hard time limit and reading what it printed, for
+// tests of the whole program. The limit is a guard against a hang, not a measurement: a run that
+// passes it is killed and reported as hung.
+#pragma once
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace grimtrail::testing {
+
+struct ProgramRun {
+    int exitCode = -1;  // -1 when it was killed by a signal or hung
+    int signal = 0;
+    bool hung = false;
+    std::string output;  // standard output and standard error together
+
+    // The lines of the output that hold `fragment`.
+    std::vector<std::string> linesWith(const std::string& fragment) const {
+        std::vector<std::string> out;
+        std::istringstream in(output);
+        for (std::string line; std::getline(in, line);)
+            if (line.find(fragment) != std::string::npos) out.push_back(line);
+        return out;
+    }
+};
+
+// Runs the game binary with the test assets (unless `args` names other ones) and `args`, one
+// argument per element, killing it after `limitSeconds`. With `maxFileBytes` the program can
+// write no file larger than that, as on a full disk: writes beyond it fail with EFBIG.
+inline ProgramRun runProgram(std::vector<std::string> args, int limitSeconds = 120,
+                             rlim_t maxFileBytes = RLIM_INFINITY) {
+    bool assets = false;
+    for (const auto& a : args) assets = assets || a == "--assets";
+    if (!assets) args.insert(args.begin(), {"--assets", GRIMTRAIL_TEST_ASSETS});
+    args.insert(args.begin(), GRIMTRAIL_TEST_BINARY);
+
+    char outPath[] = "/tmp/grimtrail-run-XXXXXX";
+    const int out = ::mkstemp(outPath);
+    ProgramRun run;
+    if (out < 0) return run;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out, 1);
+        ::dup2(out, 2);
+        const int nothing = ::open("/dev/null", O_RDONLY);
+        if (nothing >= 0) ::dup2(nothing, 0);
+        if (maxFileBytes != RLIM_INFINITY) {
+            const rlimit limit{maxFileBytes, maxFileBytes};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            ::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of the program being killed
+        }
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(out);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            run.hung = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!run.hung && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    if (!run.hung && WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+    std::ifstream in(outPath, std::ios::binary);
+    run.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    ::unlink(outPath);
+    return run;
+}
+
+}  // namespace grimtrail::testing
