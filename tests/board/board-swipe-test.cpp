@@ -2,6 +2,8 @@
 #include "board-fixture.h"
 #include "presentation/game-scene.h"
 #include "presentation/swipe-audio.h"
+#include "rules/game-helper.h"
+#include "rules/level-manager.h"
 
 namespace grimtrail::testing {
 namespace {
@@ -218,21 +220,23 @@ TEST_F(BoardSwipe, ADestroyedPieceFreesTheIceAroundItButALockedOneDoesNot) {
 
 TEST_F(BoardSwipe, RemovingTheLastGreyTileAsksForTheLevelUpOnceBeforeTheReport) {
     GameScene scene(game);
+    scene.createAttackScore(LevelManager::GAME_MODE_ARCADE);
     game.gameBoard = &scene;
     game.swipeUtils->gameModeOverride = 0;
     auto data = withPath(snake(4));
     entry(data, 1, 0)["isContainTile"] = true;
     entry(data, 3, 0)["isContainTile"] = true;
     load(data);
+    game.progressMeter->clearCalls();
     selectAll(snake(4));
     ASSERT_TRUE(engine.deselectPiece(true));
     EXPECT_EQ(delegate.count("prepareLevelUp"), 1);
     EXPECT_EQ(delegate.texts().back(), "piecesDestroyed(true, 4, 4, false)");
     EXPECT_EQ(engine.tilesCount, 0);
-    const auto& calls = scene.calls();
-    EXPECT_EQ(
-        std::vector<std::string>(calls.end() - 2, calls.end()),
-        (std::vector<std::string>{"updateArcadeTileCounter(1)", "updateArcadeTileCounter(0)"}));
+    // The counter went 2 -> 1 -> 0 with the meter following it to full.
+    EXPECT_EQ(scene.attackScoreText->text(), "0");
+    EXPECT_EQ(game.progressMeter->callCount("update"), 2);
+    EXPECT_EQ(game.progressMeter->calls().back(), "update(100)");
     expectInvariants();
     game.gameBoard = nullptr;
 }
