@@ -1,4 +1,4 @@
-// The game scene drawn by the real renderer on the desktop preset, one picture per mode with
+// The game scene drawn by the real renderer on three device presets, one picture per mode with
 // that mode's HUD as the level manager sets it up, read back pixel by pixel.
 #include <SDL.h>
 #include <SDL_image.h>
@@ -67,61 +67,66 @@ TEST(GameSceneScreenshot, EachModeDrawsItsDecorationAndHudWhereTheSceneLaidThemO
     // GRIMTRAIL_SHOTS=DIR keeps the pictures for a person to look at.
     const char* keep = std::getenv("GRIMTRAIL_SHOTS");
     const std::filesystem::path dir = keep ? keep : scratch.path;
-    const auto preset = findDevicePreset("desktop");
-    ASSERT_TRUE(preset);
-    const ContentArea content =
-        makeContentArea(preset->config, preset->pixelWidth, preset->pixelHeight);
-    for (int mode = 0; mode <= 3; ++mode) {
-        SCOPED_TRACE(mode);
-        Log log(false);
-        SdlHost host(log);
-        ASSERT_TRUE(host.open(true, content.screenWidth, content.screenHeight, 0, 0, "shot"));
-        EngineConfig cfg;
-        cfg.content = content;
-        cfg.assetRoot = GRIMTRAIL_TEST_ASSETS;
-        Engine engine(std::make_unique<VirtualClock>(), host.makeBackend(GRIMTRAIL_TEST_ASSETS),
-                      cfg, log);
-        GameOptions o;
-        o.device = preset->config;
-        o.documentsDir = scratch.path;
-        auto game = std::make_unique<Game>(engine, o);
-        Game& g = *game;
-        g.colorManager->init();
-        g.effectGenerator->init();
-        g.backgroundManager->init();
-        g.backgroundManager->loadGameplayBackground();
-        g.swipeUtils->gameModeOverride = mode;
-        engine.stage().registerScene(GameScene::kName,
-                                     [&g] { return std::make_unique<GameScene>(g); });
-        engine.stage().gotoScene(GameScene::kName, {.params = {{"mode", mode}}});
-        GameScene& s = *g.gameBoard;
-        // A real board in the scene's layers, as the controller lays one.
-        BoardEngine board(g);
-        board.init(3, nullptr, s.boardGroup, s.gameGroup, s.effectsGroup);
-        board.enableTiles(mode == 0);
-        board.fillBoard(false);
-        modeHud(s, mode);
-        engine.advance(1500);
-        engine.runFrame(true);
-        const auto shot = (dir / ("game-scene-" + std::to_string(mode) + ".png")).string();
-        ASSERT_TRUE(host.saveScreenshot(shot));
-        const auto picture = grimtrail::testing::loadPicture(shot);
-        ASSERT_NE(picture, nullptr) << IMG_GetError();
-        const SDL_Surface* p = picture.get();
+    for (const char* device : {"desktop", "iphone-4", "ipad"}) {
+        const auto preset = findDevicePreset(device);
+        ASSERT_TRUE(preset);
+        const ContentArea content =
+            makeContentArea(preset->config, preset->pixelWidth, preset->pixelHeight);
+        for (int mode = 0; mode <= 3; ++mode) {
+            SCOPED_TRACE(std::string(device) + " mode " + std::to_string(mode));
+            Log log(false);
+            SdlHost host(log);
+            ASSERT_TRUE(host.open(true, content.screenWidth, content.screenHeight, 0, 0, "shot"));
+            EngineConfig cfg;
+            cfg.content = content;
+            cfg.assetRoot = GRIMTRAIL_TEST_ASSETS;
+            Engine engine(std::make_unique<VirtualClock>(), host.makeBackend(GRIMTRAIL_TEST_ASSETS),
+                          cfg, log);
+            GameOptions o;
+            o.device = preset->config;
+            o.documentsDir = scratch.path;
+            auto game = std::make_unique<Game>(engine, o);
+            Game& g = *game;
+            g.colorManager->init();
+            g.effectGenerator->init();
+            g.backgroundManager->init();
+            g.backgroundManager->loadGameplayBackground();
+            g.swipeUtils->gameModeOverride = mode;
+            engine.stage().registerScene(GameScene::kName,
+                                         [&g] { return std::make_unique<GameScene>(g); });
+            engine.stage().gotoScene(GameScene::kName, {.params = {{"mode", mode}}});
+            GameScene& s = *g.gameBoard;
+            // A real board in the scene's layers, as the controller lays one.
+            BoardEngine board(g);
+            board.init(3, nullptr, s.boardGroup, s.gameGroup, s.effectsGroup);
+            board.enableTiles(mode == 0);
+            board.fillBoard(false);
+            modeHud(s, mode);
+            engine.advance(1500);
+            engine.runFrame(true);
+            const auto shot =
+                (dir / ("game-scene-" + std::string(device) + "-" + std::to_string(mode) + ".png"))
+                    .string();
+            ASSERT_TRUE(host.saveScreenshot(shot));
+            const auto picture = grimtrail::testing::loadPicture(shot);
+            ASSERT_NE(picture, nullptr) << IMG_GetError();
+            const SDL_Surface* p = picture.get();
 
-        // Each HUD object is drawn where the scene put it: its centre differs from the plain
-        // background a few units beside the screen's edge.
-        auto at = [&](double x, double y) {
-            const Point px = content.contentToScreen(g.kiv->centerPosX(x), g.kiv->centerPosY(y));
-            return pixel(p, static_cast<int>(px.x), static_cast<int>(px.y));
-        };
-        const Rgb pauseCentre = at(s.pauseBtn->x, s.pauseBtn->y);
-        const Rgb besidePause = at(s.pauseBtn->x, s.pauseBtn->y + 40);
-        EXPECT_TRUE(differs(pauseCentre, besidePause));
-        const Rgb pumpkin = at(s.leftPumpkin->x, s.leftPumpkin->y);
-        EXPECT_TRUE(differs(pumpkin, at(s.leftPumpkin->x + 60, s.leftPumpkin->y - 40)));
-        board.endGame();
-        engine.stage().shutdown();
-        game.reset();
+            // Each HUD object is drawn where the scene put it: its centre differs from the plain
+            // background a few units beside the screen's edge.
+            auto at = [&](double x, double y) {
+                const Point px =
+                    content.contentToScreen(g.kiv->centerPosX(x), g.kiv->centerPosY(y));
+                return pixel(p, static_cast<int>(px.x), static_cast<int>(px.y));
+            };
+            const Rgb pauseCentre = at(s.pauseBtn->x, s.pauseBtn->y);
+            const Rgb besidePause = at(s.pauseBtn->x, s.pauseBtn->y + 40);
+            EXPECT_TRUE(differs(pauseCentre, besidePause));
+            const Rgb pumpkin = at(s.leftPumpkin->x, s.leftPumpkin->y);
+            EXPECT_TRUE(differs(pumpkin, at(s.leftPumpkin->x + 60, s.leftPumpkin->y - 40)));
+            board.endGame();
+            engine.stage().shutdown();
+            game.reset();
+        }
     }
 }
