@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/app.h"
 #include "platform/geometry.h"
 #include "platform/render.h"
 #include "platform/stage.h"
@@ -41,7 +42,7 @@ struct CollectibleItemSlot {
 
 class GameScene : public Scene {
   public:
-    static constexpr const char* kName = "scripts.game-scene";
+    static constexpr const char* kName = App::GAME_SCENE;
     static constexpr int SHAKE_TICKS = 20;
     static constexpr int BOTTLE_COUNT = 10;
 
