@@ -52,6 +52,10 @@ class SwipeUtils {
 
     // The sheet frame of a piece in the current mode.
     std::string getPieceFrameName(int value, int colorValue);
+    // A frame of the game sheet by name, scaled, inserted into `layer` when one is given.
+    std::shared_ptr<DisplayObject> frameSprite(const std::string& frame,
+                                               const std::shared_ptr<GroupObject>& layer, double sx,
+                                               double sy);
     // Not inserted.
     std::shared_ptr<DisplayObject> createPieceSprite(int value, int piecesGroup, int colorValue);
     // Blocked sprite at the tile scale or piece sprite at the piece scale, inserted into
@@ -90,9 +94,6 @@ class SwipeUtils {
     static std::optional<std::string> getGameModeText(int mode);
 
   private:
-    std::shared_ptr<DisplayObject> frameSprite(const std::string& frame,
-                                               const std::shared_ptr<GroupObject>& layer, double sx,
-                                               double sy);
     // A frame at the tile scale or at the piece scale.
     std::shared_ptr<DisplayObject> tileSprite(const std::string& frame,
                                               const std::shared_ptr<GroupObject>& layer);

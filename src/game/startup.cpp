@@ -13,6 +13,7 @@
 #include "platform/table-store.h"
 #include "presentation/backgrounds.h"
 #include "presentation/effect-generator.h"
+#include "presentation/game-scene.h"
 #include "presentation/swipe-audio.h"
 #include "screens/backgrounds-demo.h"
 #include "screens/board-demo.h"
@@ -99,12 +100,10 @@ std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const Sta
         {EffectsDemoScene::kName, [&g] { return std::make_unique<EffectsDemoScene>(g); }},
         {BoardDemoScene::kName, [&g] { return std::make_unique<BoardDemoScene>(g); }},
     };
+    engine.stage().registerScene(GameScene::kName, [&g] { return std::make_unique<GameScene>(g); });
     // Flags that belong to the parts of the game still to come say so instead of doing nothing.
-    if (cl.mode >= 0 && !cl.boardDemo && !cl.autoplay)
-        engine.log().line("--mode: the game scene is not built yet; --board-demo --mode " +
-                          std::to_string(cl.mode) + " shows that mode's board");
-    if (cl.continueGame)
-        engine.log().line("--continue: the game scene is not built yet; nothing to continue");
+    if (cl.continueGame && cl.mode < 0)
+        engine.log().line("--continue: without --mode there is no game to continue");
     if (cl.logEvents)
         engine.log().line(
             "--log-events: analytics and the game service are not built yet; no events to print");
@@ -112,7 +111,11 @@ std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const Sta
     // The bot plays the board demo until the game scene exists.
     const bool boardDemo = cl.boardDemo || cl.autoplay;
     if (cl.autoplay && !cl.boardDemo) engine.log().line("autoplay: the bot plays the board demo");
-    std::string first = boardDemo ? BoardDemoScene::kName : DiagnosticBoardScene::kName;
+    // --mode M opens the game scene of that mode.
+    const bool gameScene = cl.mode >= 0 && !boardDemo;
+    std::string first = boardDemo   ? BoardDemoScene::kName
+                        : gameScene ? GameScene::kName
+                                    : DiagnosticBoardScene::kName;
     if (!cl.scene.empty()) {
         if (demos.count(cl.scene)) {
             first = cl.scene;
@@ -124,6 +127,8 @@ std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const Sta
     SceneOptions options;
     if (first == BoardDemoScene::kName)
         options.params = {{"mode", cl.mode}, {"autoplay", cl.autoplay}, {"seed", o.seed}};
+    if (first == GameScene::kName)
+        options.params = {{"mode", cl.mode}, {"continue", cl.continueGame}};
     engine.stage().gotoScene(first, options);
     return game;
 }

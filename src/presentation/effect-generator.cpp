@@ -15,10 +15,6 @@ const char* const EffectGenerator::EFFECT_NAMES[12] = {
 
 namespace {
 
-// The colour of each piece value 1 to 5, as the game scene tints its collecting animations.
-constexpr Color kPieceTint[] = {
-    {1, 0, 1, 1}, {0.05, 0.9, 0.9, 1}, {0.21, 1, 0.06, 1}, {0.84, 0.08, 0, 1}, {0.8, 0.8, 0.02, 1}};
-
 constexpr double kPieceDestroyRemoveMs = 1500;
 constexpr double kBurstRemoveMs = 2500;
 constexpr double kSparkleSize = 32;
@@ -78,7 +74,7 @@ void EffectGenerator::createPieceDestroyEffect(double x, double y,
                                                int value) {
     if (!group) return;
     if (ParticleParams* p = params("piece-destroy"); p && value >= 1 && value <= 5) {
-        const Color& c = kPieceTint[value - 1];
+        const Color& c = PIECE_TINT[value - 1];
         p->set("startColorRed", c.r);
         p->set("startColorGreen", c.g);
         p->set("startColorBlue", c.b);

@@ -15,10 +15,16 @@
 #include <set>
 #include <string>
 
+#include "platform/geometry.h"
 #include "platform/pex.h"
 #include "platform/random.h"
 
 namespace grimtrail {
+
+// The colour of each piece value 1 to 5 (entry value - 1): the burst of a destroyed piece and
+// the game scene's collecting flights take it.
+inline constexpr Color PIECE_TINT[5] = {
+    {1, 0, 1, 1}, {0.05, 0.9, 0.9, 1}, {0.21, 1, 0.06, 1}, {0.84, 0.08, 0, 1}, {0.8, 0.8, 0.02, 1}};
 
 class Game;
 class GroupObject;

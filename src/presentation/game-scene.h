@@ -1,28 +1,99 @@
-// The game scene with its head-up display (`gameBoard` while it exists): the decoration around
-// the board, the score, level, clock and objective displays, the collecting animations, the
-// announcements, the screen shake, and pausing and resuming all pending work.
+// The game scene with its head-up display ("scripts.game-scene", `gameBoard` while it exists):
+// the decoration around the board, the score, level and objective displays, the collecting
+// flights, the clock's freeze effect, the announcements, the pumpkin fire burst, the screen
+// shake, pausing and resuming all pending work, and the routing of every touch and tap to the
+// board controller.
 //
-// Until the game scene is built this is a stand-in that records its calls and answers neutrally.
+// Positions are offsets from the screen centre: each of the three layers sits at the centre of
+// the content area.
 #pragma once
+#include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "game/stand-in.h"
+#include <nlohmann/json.hpp>
+
+#include "game/app.h"
 #include "platform/geometry.h"
+#include "platform/pause-token.h"
+#include "platform/render.h"
+#include "platform/stage.h"
 
 namespace grimtrail {
 
 class Game;
+class Clock;
 class GroupObject;
+class DisplayObject;
+class BitmapTextObject;
+class TextObject;
+class ImageButton;
+class ParticleEmitter;
+class SpriteObject;
 
-class GameScene : public StandIn {
+// One slot of "Bone Collector": the bar, the bone, the count still to collect and the tick that
+// replaces the count once the bones of that kind are all collected.
+struct CollectibleItemSlot {
+    std::shared_ptr<GroupObject> group;
+    std::shared_ptr<DisplayObject> bg;
+    std::shared_ptr<DisplayObject> icon;
+    std::shared_ptr<TextObject> text;
+    std::shared_ptr<DisplayObject> checkIcon;
+};
+
+class GameScene : public Scene {
   public:
-    explicit GameScene(Game& game);
+    static constexpr const char* kName = App::GAME_SCENE;
+    static constexpr int SHAKE_TICKS = 20;
+    static constexpr int BOTTLE_COUNT = 10;
 
-    // The three layers the board engine draws into: tiles, pieces, effects.
+    explicit GameScene(Game& game);
+    ~GameScene() override;
+    GameScene(const GameScene&) = delete;
+    GameScene& operator=(const GameScene&) = delete;
+
+    // params: {"mode": 0..3, "continue": bool}.
+    void create(const nlohmann::json& params) override;
+    void show(ScenePhase phase, const nlohmann::json& params) override;
+    void destroy() override;
+
+    // The three layers the board engine draws into: tiles and HUD, pieces, effects. They exist
+    // from construction, so the scene's operations are safe before it has been shown.
     std::shared_ptr<GroupObject> boardGroup;
     std::shared_ptr<GroupObject> gameGroup;
     std::shared_ptr<GroupObject> effectsGroup;
+    // The resting position of each layer, in the order above; a shake returns them there.
+    struct Resting {
+        double originalX = 0, originalY = 0;
+    };
+    std::array<Resting, 3> resting{};
+
+    std::shared_ptr<ParticleEmitter> leftFireEffect, rightFireEffect;
+    std::shared_ptr<DisplayObject> leftWall, rightWall, leftPumpkin, rightPumpkin, spider;
+    std::shared_ptr<ImageButton> pauseBtn;
+    // The clock's centre and its bezel's size; the clock itself is laid out around them.
+    // The timer clock while the scene exists.
+    std::unique_ptr<Clock> clock;
+    Point clockCenter;
+    double clockBezelWidth = 0, clockBezelHeight = 0;
+    std::shared_ptr<BitmapTextObject> levelText;
+    std::shared_ptr<BitmapTextObject> scoreText;
+    std::shared_ptr<BitmapTextObject> modeTitle;
+    std::shared_ptr<BitmapTextObject> attackScoreText;
+    // "Bone Collector": index = piece value 1 to 5; entry 0 is never used.
+    std::array<std::shared_ptr<CollectibleItemSlot>, 6> collectibles{};
+    // "Time Attack": the bottle meter and its ten pictures, of which exactly one is visible.
+    std::shared_ptr<GroupObject> collectibleMeter;
+    std::vector<std::shared_ptr<DisplayObject>> bottles;
+    std::shared_ptr<SpriteObject> freezeEffect;
+    bool isShaking = false;
+
+    Game& game() { return game_; }
+    int mode() const { return mode_; }
+    bool isStarting() const { return starting_; }
+    // The bottle (1 to 10) the meter shows for a whole percentage of the bottle filled.
+    static int bottleForProgress(int percent);
 
     void showScore(int score);
     void showLevel(int level);
@@ -51,6 +122,36 @@ class GameScene : public StandIn {
     void pauseGame();
     void resumeGame();
     void showPause();
+
+  private:
+    void createBoard();
+    void removeBoard();
+    void alignScoreText();
+    void alignLevelText();
+    std::shared_ptr<BitmapTextObject> hudText(const std::string& text, const char* font,
+                                              double size, TextAlign align, const Color& colour);
+    void wobble(const std::shared_ptr<DisplayObject>& object);
+    void showItemCollectingAnimation(Point source, int value, int count);
+    void itemArrived(int value, int count, const Color& tint);
+    void shakeUpdate();
+    void restLayers();
+    void stopListening();
+
+    Game& game_;
+    int mode_ = 0;
+    bool continue_ = false;
+    bool starting_ = true;
+    // What pauseGame paused, so that resumeGame resumes exactly that and nothing made meanwhile
+    // (a dialog's own transitions). A second pause before the resume adds its own tokens.
+    std::vector<TransitionPause> pausedTransitions_;
+    std::vector<TimerPause> pausedTimers_;
+    int shakeCounter_ = 0;
+    int shakeListener_ = 0;
+    int touchListener_ = 0;
+    int tapListener_ = 0;
 };
+
+// Builds slot i (1 to 5) of "Bone Collector" in the scene's board layer.
+std::shared_ptr<CollectibleItemSlot> createCollectibleItemSlot(GameScene& scene, int i);
 
 }  // namespace grimtrail

@@ -3,6 +3,7 @@
 
 #include "board-fixture.h"
 #include "presentation/game-scene.h"
+#include "rules/level-manager.h"
 
 namespace grimtrail::testing {
 namespace {
@@ -259,6 +260,7 @@ TEST_F(BoardSetup, LoadingNothingFailsAndChangesNothing) {
 
 TEST_F(BoardSetup, ArcadeLoadWithoutTilesLaysOneSoTheLevelCanBeWon) {
     GameScene scene(game);
+    scene.createAttackScore(LevelManager::GAME_MODE_ARCADE);
     game.gameBoard = &scene;
     game.levelManager->setGameMode(0);
     struct Case {
@@ -266,13 +268,13 @@ TEST_F(BoardSetup, ArcadeLoadWithoutTilesLaysOneSoTheLevelCanBeWon) {
         int row, col;
     };
     for (const Case& k : {Case{false, 0, 0}, Case{true, 0, 1}}) {
-        scene.clearCalls();
+        scene.updateAttackScore(49);
         auto data = boardJson(kNoMoveRows);
         if (k.cornerBlocked) entry(data, 0, 0)["value"] = BLOCKED_VALUE;
         load(data);
         EXPECT_EQ(engine.tilesCount, 1);
         EXPECT_TRUE(cell(k.row, k.col).isContainTile());
-        EXPECT_EQ(scene.calls().back(), "updateArcadeTileCounter(1)");
+        EXPECT_EQ(scene.attackScoreText->text(), "1");
         expectInvariants();
     }
     game.gameBoard = nullptr;

@@ -2,6 +2,8 @@
 #include "board-fixture.h"
 #include "presentation/game-scene.h"
 #include "presentation/swipe-audio.h"
+#include "rules/level-manager.h"
+#include "rules/progress-meter.h"
 
 namespace grimtrail::testing {
 namespace {
@@ -218,6 +220,7 @@ TEST_F(BoardSwipe, ADestroyedPieceFreesTheIceAroundItButALockedOneDoesNot) {
 
 TEST_F(BoardSwipe, RemovingTheLastGreyTileAsksForTheLevelUpOnceBeforeTheReport) {
     GameScene scene(game);
+    scene.createAttackScore(LevelManager::GAME_MODE_ARCADE);
     game.gameBoard = &scene;
     game.levelManager->setGameMode(0);
     auto data = withPath(snake(4));
@@ -229,10 +232,9 @@ TEST_F(BoardSwipe, RemovingTheLastGreyTileAsksForTheLevelUpOnceBeforeTheReport) 
     EXPECT_EQ(delegate.count("prepareLevelUp"), 1);
     EXPECT_EQ(delegate.texts().back(), "piecesDestroyed(true, 4, 4, false)");
     EXPECT_EQ(engine.tilesCount, 0);
-    const auto& calls = scene.calls();
-    EXPECT_EQ(
-        std::vector<std::string>(calls.end() - 2, calls.end()),
-        (std::vector<std::string>{"updateArcadeTileCounter(1)", "updateArcadeTileCounter(0)"}));
+    // The counter went 2 -> 1 -> 0 with the meter following it to full.
+    EXPECT_EQ(scene.attackScoreText->text(), "0");
+    EXPECT_EQ(game.progressMeter->targetSize, ProgressMeter::MAX_SIZE);
     expectInvariants();
     game.gameBoard = nullptr;
 }

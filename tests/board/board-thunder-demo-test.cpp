@@ -30,7 +30,6 @@ TEST_F(BoardThunder, FireballsTakeTheTiledCellsFromTheBottomRightOneEvery100Ms) 
     EXPECT_EQ(cell(6, 6).value, 0);
     EXPECT_EQ(cell(6, 2).value, 0);
     EXPECT_TRUE(cell(0, 0).isContainTile());
-    EXPECT_EQ(scene.callCount("getClosestPumpkinPos"), 2);
     EXPECT_EQ(effects("fireball-impact"), 2);
     game.gameBoard = nullptr;
 

@@ -25,19 +25,21 @@ TEST(BackKey, RoutedToTheDialogThenThePauseThenClosing) {
     TestGame t;
     Engine& e = *t.engine;
     Game& g = *t.game;
-    int handled = 0;
+    int handled = 0, dialogs = 0;
     e.stage().registerScene("scripts.menu", [] { return std::make_unique<Plain>(); });
-    e.stage().registerScene(App::GAME_SCENE, [] { return std::make_unique<Plain>(); });
-    e.stage().registerScene(App::MODAL_SCENE, [&] { return std::make_unique<Modal>(handled); });
-    GameScene board(g);
+    e.stage().registerScene(App::GAME_SCENE, [&g] { return std::make_unique<GameScene>(g); });
+    e.stage().registerScene(App::MODAL_SCENE, [&] {
+        ++dialogs;
+        return std::make_unique<Modal>(handled);
+    });
 
     // In the game with a dialog open: only the dialog's own handling runs.
     e.stage().gotoScene(App::GAME_SCENE);
-    g.gameBoard = &board;
+    ASSERT_NE(g.gameBoard, nullptr);
     e.stage().showOverlay(App::MODAL_SCENE);
     EXPECT_TRUE(back(e));
     EXPECT_EQ(handled, 1);
-    EXPECT_EQ(board.callCount("showPause"), 0);
+    EXPECT_EQ(dialogs, 1) << "no pause dialog over the open one";
     EXPECT_FALSE(e.device().quitRequested());
 
     // In the game without a dialog: the pause dialog. Other keys and the down phase pass.
@@ -45,13 +47,16 @@ TEST(BackKey, RoutedToTheDialogThenThePauseThenClosing) {
     EXPECT_FALSE(back(e, "back", "down"));
     EXPECT_FALSE(back(e, "a"));
     EXPECT_FALSE(back(e, "9"));  // not a simulator
+    EXPECT_EQ(dialogs, 1);
     EXPECT_TRUE(back(e));
-    EXPECT_EQ(board.callCount("showPause"), 1);
-    g.gameBoard = nullptr;
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_TRUE(e.stage().overlayIsModal());
+    e.stage().hideOverlay();
 
     // In the menu: the application closes.
     e.stage().gotoScene("scripts.menu");
     e.stage().removeScene(App::GAME_SCENE);
+    EXPECT_EQ(g.gameBoard, nullptr);
     EXPECT_TRUE(back(e));
     EXPECT_TRUE(e.device().quitRequested());
 }

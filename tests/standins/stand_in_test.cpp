@@ -2,7 +2,6 @@
 
 #include "platform/display.h"
 #include "presentation/backgrounds.h"
-#include "presentation/game-scene.h"
 #include "rules/level-manager.h"
 #include "rules/swipe-engine-delegate.h"
 #include "services/analytics.h"
@@ -15,26 +14,22 @@ namespace {
 TEST(StandIn, RecordsEveryCallWithItsArgumentsInOrder) {
     testing::TestGame t;
     Game& game = *t.game;
-    GameScene scene(game);
-    game.gameBoard = &scene;
-
-    game.gameBoard->updateArcadeTileCounter(3);
-    game.gameBoard->showAnnoucement("NO MOVES!");
-    game.gameBoard->collectItems(Point{-12.5, 40}, 4, 1);
-    game.gameBoard->updateArcadeTileCounter(0);
+    game.levelManager->setGameMode(3);
+    game.levelManager->pieceColorDestroyed(4, 1, Point{-12.5, 40}, std::nullopt);
+    game.levelManager->setGameMode(0);
     game.swipeEngine->pieceColorDestroyed(2, 8, Point{-12.5, 40}, true);
     game.swipeEngine->pieceColorDestroyed(1, 3, Point{0, 0});
     game.swipeEngine->addInfoForTut({{4, 2}});
     game.analytics->logEvent("design", {{"event_id", "Time Attack:complete"}, {"level", 7}});
 
-    EXPECT_EQ(scene.calls(), (std::vector<std::string>{
-                                 "updateArcadeTileCounter(3)",
-                                 "showAnnoucement(\"NO MOVES!\")",
-                                 "collectItems((-12.5, 40), 4, 1)",
-                                 "updateArcadeTileCounter(0)",
-                             }));
-    EXPECT_EQ(scene.callCount("updateArcadeTileCounter"), 2);
-    EXPECT_EQ(scene.callCount("shake"), 0);
+    const auto& levels = *game.levelManager;
+    EXPECT_EQ(levels.calls(), (std::vector<std::string>{
+                                  "setGameMode(3)",
+                                  "pieceColorDestroyed(4, 1, (-12.5, 40), nothing)",
+                                  "setGameMode(0)",
+                              }));
+    EXPECT_EQ(levels.callCount("setGameMode"), 2);
+    EXPECT_EQ(levels.callCount("shake"), 0);
     EXPECT_EQ(game.swipeEngine->calls(), (std::vector<std::string>{
                                              "pieceColorDestroyed(2, 8, (-12.5, 40), true)",
                                              "pieceColorDestroyed(1, 3, (0, 0), nothing)",
@@ -46,9 +41,9 @@ TEST(StandIn, RecordsEveryCallWithItsArgumentsInOrder) {
               std::vector<std::string>{
                   R"(logEvent("design", {"event_id":"Time Attack:complete","level":7}))"});
 
-    scene.clearCalls();
-    EXPECT_TRUE(scene.calls().empty());
-    EXPECT_EQ(scene.callCount("updateArcadeTileCounter"), 0);
+    game.levelManager->clearCalls();
+    EXPECT_TRUE(game.levelManager->calls().empty());
+    EXPECT_EQ(game.levelManager->callCount("setGameMode"), 0);
 }
 
 TEST(StandIn, LogsEachOperationOnceSoItIsNotSilent) {
@@ -74,8 +69,6 @@ TEST(StandIn, LogsEachOperationOnceSoItIsNotSilent) {
 TEST(StandIn, AnswersNeutrally) {
     testing::TestGame t;
     Game& game = *t.game;
-    GameScene scene(game);
-
     // Before the game scene sets a mode the board is a plain one.
     EXPECT_FALSE(game.levelManager->isInArcadeMode());
     EXPECT_EQ(game.levelManager->getGameMode(), LevelManager::GAME_MODE_SCORE_PANIC);
@@ -86,20 +79,12 @@ TEST(StandIn, AnswersNeutrally) {
     EXPECT_EQ(game.swipeEngine->getMaxBlockedTiles(), 0);
     EXPECT_EQ(game.levelManager->getArcadeGameModeName(), "");
 
-    const Point pumpkin = scene.getClosestPumpkinPos(-50, 10);
-    EXPECT_EQ(pumpkin.x, 0);
-    EXPECT_EQ(pumpkin.y, 0);
-
     const Color blend = game.colorManager->getGlobalBlendColor();
     EXPECT_EQ(blend.r, 1);
     EXPECT_EQ(blend.g, 1);
     EXPECT_EQ(blend.b, 1);
     EXPECT_EQ(blend.a, 1);
 
-    for (const auto& layer : {scene.boardGroup, scene.gameGroup, scene.effectsGroup}) {
-        ASSERT_NE(layer, nullptr);
-        EXPECT_EQ(layer->numChildren(), 0);
-    }
     EXPECT_FALSE(game.swipeEngine->isShowingFirstTutorial);
 }
 
