@@ -34,9 +34,12 @@ void stars(cairo_t* cr, Rng& rng, double w, double h, int n) {
     }
 }
 
-void moon(cairo_t* cr, double cx, double cy, double r, double phase, Rgba shadow) {
-    softGlow(cr, cx, cy, r * 3, {1, 0.95, 0.75, 0.35});
-    cairo_save(cr);
+void moon(cairo_t* cr, double cx, double cy, double r, double phase, Rgba shadow,
+          double glowScale = 3) {
+    softGlow(cr, cx, cy, r * glowScale, {1, 0.95, 0.75, 0.35});
+    // Drawn apart and then laid over the sky, so that the dark side can take the sky's own
+    // translucency instead of standing out as a solid disc.
+    cairo_push_group(cr);
     cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
     cairo_clip(cr);
     cairo_pattern_t* p =
@@ -53,10 +56,12 @@ void moon(cairo_t* cr, double cx, double cy, double r, double phase, Rgba shadow
     }
     if (phase > 0) {  // a crescent: the dark side in the colour of the sky around it
         cairo_arc(cr, cx + r * phase, cy - r * 0.15, r * 0.95, 0, 2 * M_PI);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         setColor(cr, shadow);
         cairo_fill(cr);
     }
-    cairo_restore(cr);
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
 }
 
 void cloudBand(cairo_t* cr, Rng& rng, double w, double y, double thick, Rgba c) {
@@ -199,28 +204,78 @@ void church(cairo_t* cr, double x, double groundY, double s, Rgba c) {
 }
 
 const SkyStyle kSkies[] = {
-    {{0.10, 0.04, 0.22}, {0.35, 0.18, 0.45}, 0.6, 0.95},
-    {{0.03, 0.06, 0.20}, {0.15, 0.30, 0.45}, 0.6, 0.95},
-    {{0.02, 0.12, 0.14}, {0.20, 0.40, 0.35}, 0.6, 0.95},
-    {{0.16, 0.03, 0.10}, {0.50, 0.20, 0.22}, 0.6, 0.95},
+    {{0.10, 0.04, 0.22}, {0.35, 0.18, 0.45}, 0.4, 0.85},
+    {{0.03, 0.06, 0.20}, {0.15, 0.30, 0.45}, 0.4, 0.85},
+    {{0.02, 0.12, 0.14}, {0.20, 0.40, 0.35}, 0.4, 0.85},
+    {{0.16, 0.03, 0.10}, {0.50, 0.20, 0.22}, 0.4, 0.85},
 };
+
+// Where a gameplay picture is seen, in its own pixels. The game shows it at scale 1.1 (a pixel
+// is 1.1 units), either at the top of the screen with its first 57 rows above the screen's edge,
+// or, on tall screens, also at the bottom, where the board stands in front of its rows 60 to
+// 114. The moon must be whole in the first case and hidden in the second, so that a screen shows
+// one: it lies in those rows and inside one column of the board, whose cells cover a strip 24
+// units wide from top to bottom (the flat top and bottom of each hexagon and its outline).
+constexpr double kPixelUnits = 1.1;
+constexpr double kMoonRadius = 8;
+struct MoonPlace {
+    double x;    // a board column's centre, units right of the screen's centre, halfway
+                 // between the tall layout's and the standard one's, one unit further left
+    double row;  // within one cell, clear of the hairline gaps between a column's stacked
+                 // cells, on every tall screen but the 480 x 800 one, where no row clears
+                 // them all (odd and even columns stand half a cell apart)
+};
+// Board columns 1, 2, 4 and 5: the middle one is kept for the mode's title in front of it.
+constexpr MoonPlace kMoonPlaces[] = {{-82, 95.35}, {-40.5, 72.85}, {42.5, 72.85}, {84, 95.35}};
+// The edges fade out so that the picture melts into the colour gradient behind it. The top fade
+// stays within the rows above the screen when the picture is at the top; the side fades within
+// the columns beyond the widest screen, so they show only while a picture slides.
+constexpr double kFadeTopRows = 56, kFadeBottomRows = 48, kFadeSideColumns = 10;
+
+// Multiplies the picture's opacity by a smooth ramp from 0 at each edge to 1 at the fade's
+// length from it.
+void fadeEdges(cairo_t* cr, double w, double h, double top, double bottom, double side) {
+    auto ramp = [](cairo_pattern_t* p, double from, double to) {
+        for (double t : {0.0, 0.25, 0.5, 0.75, 1.0})
+            cairo_pattern_add_color_stop_rgba(p, from + (to - from) * t, 0, 0, 0,
+                                              t * t * (3 - 2 * t));
+    };
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
+    cairo_pattern_t* v = cairo_pattern_create_linear(0, 0, 0, h);
+    ramp(v, 0, top / h);
+    ramp(v, 1, 1 - bottom / h);
+    cairo_set_source(cr, v);
+    cairo_paint(cr);
+    cairo_pattern_destroy(v);
+    cairo_pattern_t* u = cairo_pattern_create_linear(0, 0, w, 0);
+    ramp(u, 0, side / w);
+    ramp(u, 1, 1 - side / w);
+    cairo_set_source(cr, u);
+    cairo_paint(cr);
+    cairo_pattern_destroy(u);
+    cairo_restore(cr);
+}
 
 // Gameplay picture n (1..8): sky, moon, hills and a graveyard, different for every n.
 void drawGameplayBackground(cairo_t* cr, int n) {
     const double w = 384, h = 256;
     Rng rng(100 + n);
     const SkyStyle& s = kSkies[(n - 1) % 4];
-    sky(cr, w, h, h * 0.75, s);
+    const double horizon = h * 0.75;
+    sky(cr, w, h, horizon, s);
     stars(cr, rng, w, h * 0.6, 70);
-    const double mx = 60 + ((n * 97) % 260), my = 50 + (n % 3) * 12;
-    const double k = my / (h * 0.75);
-    const Rgba shadow{s.top.r + (s.horizon.r - s.top.r) * k, s.top.g + (s.horizon.g - s.top.g) * k,
-                      s.top.b + (s.horizon.b - s.top.b) * k, 1};
-    moon(cr, mx, my, 22 + (n % 2) * 6, (n % 4 == 1) ? 0 : 0.45 + 0.1 * (n % 3), shadow);
+    const MoonPlace& place = kMoonPlaces[(n * 3) % 4];
+    const double r = kMoonRadius, my = place.row, mx = w / 2 + place.x / kPixelUnits;
+    const double k = my / horizon;
+    auto mix = [k](double a, double b) { return a + (b - a) * k; };
+    const Rgba shadow{mix(s.top.r, s.horizon.r), mix(s.top.g, s.horizon.g),
+                      mix(s.top.b, s.horizon.b), mix(s.topAlpha, s.horizonAlpha)};
+    moon(cr, mx, my, r, (n % 4 == 1) ? 0 : 0.45 + 0.1 * (n % 3), shadow, 1.8);
     cloudBand(cr, rng, w, my + 20, 6, withAlpha(shade(s.top, 0.15), 0.55));
     if (n % 2 == 0) {
         for (int i = 0; i < 3; ++i)
-            drawBat(cr, rng.uniform(40, 340), rng.uniform(30, 110), rng.uniform(7, 12),
+            drawBat(cr, rng.uniform(40, 340), rng.uniform(70, 150), rng.uniform(7, 12),
                     {0.05, 0.02, 0.08, 0.95});
     }
     hills(cr, rng, w, 175, 12, h, shade(s.horizon, -0.55));
@@ -240,6 +295,7 @@ void drawGameplayBackground(cairo_t* cr, int n) {
     cairo_fill(cr);
     // Mist along the ground.
     cloudBand(cr, rng, w, 232, 5, {0.7, 0.75, 0.9, 0.12});
+    fadeEdges(cr, w, h, kFadeTopRows, kFadeBottomRows, kFadeSideColumns);
 }
 
 // Menu picture n (1..4): drawn at 400 x 712 but shown at the shape of the content area (down

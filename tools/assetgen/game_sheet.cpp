@@ -20,22 +20,75 @@ void stoneHex(cairo_t* cr, Rgba top, Rgba bottom) {
 }
 
 void drawForeverBlock(cairo_t* cr) {
-    // Light stone so that the day colour tint shows through on the cell backgrounds.
-    stoneHex(cr, {0.86, 0.86, 0.88, 1}, {0.62, 0.62, 0.66, 1});
-    hexPath(cr, 22, 24, 34, 37);
-    setColor(cr, {1, 1, 1, 0.22});
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke(cr);
-    // Cracks.
-    setColor(cr, {0.25, 0.25, 0.3, 0.6});
+    // One frame, two uses: tinted with the day colour it is the slab every piece stands on,
+    // untinted it is the forever-block, a solid block of stone that nothing falls into. So it is
+    // a raised slab with no socket: a top face lit from above standing on a darker side wall,
+    // relief that reads under any tint. The deep cracks lie in the middle, where a piece covers
+    // them on an ordinary cell. The outline keeps the full hexagon, so the cells of a column
+    // still close up behind the pieces.
+    const double cx = 22, cy = 24;
+    hexPath(cr, cx, cy, 42, 45);
+    cairo_set_line_width(cr, 3.2);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    setColor(cr, kInk);
+    cairo_stroke_preserve(cr);
+    fillStroke(cr, {0.4, 0.39, 0.43, 1}, {0.19, 0.18, 0.22, 1}, 2, 46, kInk, 0);
+    // The top face, lifted: the side wall shows below it and a little at the points.
+    const double fy = cy - 2.5, fw = 37, fh = 37;
+    hexPath(cr, cx, fy, fw, fh);
+    cairo_pattern_t* face =
+        cairo_pattern_create_radial(cx - 6, fy - 9, 2, cx - 2, fy - 2, fw * 0.62);
+    cairo_pattern_add_color_stop_rgb(face, 0, 0.74, 0.73, 0.76);
+    cairo_pattern_add_color_stop_rgb(face, 1, 0.49, 0.48, 0.52);
+    cairo_set_source(cr, face);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(face);
+    setColor(cr, {0.1, 0.08, 0.12, 0.55});
     cairo_set_line_width(cr, 1);
-    cairo_move_to(cr, 9, 20);
-    cairo_line_to(cr, 14, 22);
-    cairo_line_to(cr, 16, 27);
-    cairo_move_to(cr, 30, 36);
-    cairo_line_to(cr, 33, 33);
-    cairo_line_to(cr, 37, 33);
     cairo_stroke(cr);
+    // Bevel: a bright upper rim and a dark lower one just inside the face's edge.
+    const double hw = fw / 2 - 1.6, hh = fh / 2 - 1.6, q = fw / 4 - 0.8;
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_width(cr, 1.6);
+    cairo_move_to(cr, cx - hw, fy);
+    cairo_line_to(cr, cx - q, fy - hh);
+    cairo_line_to(cr, cx + q, fy - hh);
+    cairo_line_to(cr, cx + hw, fy);
+    setColor(cr, {1, 1, 1, 0.55});
+    cairo_stroke(cr);
+    cairo_move_to(cr, cx + hw, fy);
+    cairo_line_to(cr, cx + q, fy + hh);
+    cairo_line_to(cr, cx - q, fy + hh);
+    cairo_line_to(cr, cx - hw, fy);
+    setColor(cr, {0.12, 0.1, 0.15, 0.45});
+    cairo_stroke(cr);
+    // The grain of the stone.
+    Rng rng(31);
+    for (int i = 0; i < 14; ++i) {
+        const double x = cx + rng.uniform(-12, 12), y = fy + rng.uniform(-12, 12);
+        cairo_arc(cr, x, y, rng.uniform(0.5, 1.1), 0, 2 * M_PI);
+        setColor(cr, i % 2 ? Rgba{0.2, 0.18, 0.24, 0.35} : Rgba{1, 1, 1, 0.3});
+        cairo_fill(cr);
+    }
+    // Cracks, each with a lit lower lip, so they read cut into the stone.
+    const std::vector<std::vector<std::pair<double, double>>> cracks = {
+        {{13, 10}, {17, 16}, {16, 21}, {21, 25}},
+        {{21, 25}, {27, 24}, {31, 29}},
+        {{21, 25}, {20, 31}}};
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto& c : cracks) {
+            cairo_move_to(cr, c[0].first, c[0].second + pass * 0.9);
+            for (size_t i = 1; i < c.size(); ++i)
+                cairo_line_to(cr, c[i].first, c[i].second + pass * 0.9);
+        }
+        setColor(cr, pass == 0 ? Rgba{0.12, 0.1, 0.15, 0.8} : Rgba{1, 1, 1, 0.35});
+        cairo_set_line_width(cr, pass == 0 ? 1.3 : 0.7);
+        cairo_stroke(cr);
+    }
+    // A chip knocked off the lower right edge of the face.
+    polygonPath(cr, {{31.5, 34.5}, {35, 29.5}, {35.5, 33}});
+    setColor(cr, {0.3, 0.29, 0.33, 1});
+    cairo_fill(cr);
 }
 
 void drawArcadeBar(cairo_t* cr) {
