@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "demos/demo-scenes.h"
 #include "game/command-line.h"
 #include "game/game.h"
 #include "game/startup.h"
@@ -95,7 +96,9 @@ int main(int argc, char** argv) {
         if (auto audio = SdlAudio::open(log)) engine.setAudio(std::move(audio));
     }
 
-    auto game = startGame(engine, cl, plan);
+    auto game = startGame(engine, cl, plan, [&cl](Game& g, uint64_t seed) {
+        return registerDemoScenes(g, cl, seed);
+    });
     if (!game) return 1;
 
     std::unique_ptr<ScriptPlayer> script;

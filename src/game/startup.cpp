@@ -1,7 +1,5 @@
 #include "game/startup.h"
 
-#include <map>
-
 #include "game/app.h"
 #include "game/game.h"
 #include "persistence/global-tables.h"
@@ -10,10 +8,6 @@
 #include "presentation/backgrounds.h"
 #include "presentation/effect-generator.h"
 #include "presentation/swipe-audio.h"
-#include "screens/backgrounds-demo.h"
-#include "screens/board-demo.h"
-#include "screens/diagnostic-board.h"
-#include "screens/effects-demo.h"
 #include "services/analytics.h"
 #include "services/sgs.h"
 
@@ -35,7 +29,8 @@ bool planStartup(const CommandLine& cl, StartupPlan& plan, std::string& error) {
     return true;
 }
 
-std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const StartupPlan& plan) {
+std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const StartupPlan& plan,
+                                const SceneSetup& setupScenes) {
     GameOptions o;
     o.seed = cl.seedGiven ? cl.seed : 1;
     o.device = plan.device;
@@ -70,14 +65,6 @@ std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const Sta
         g.sgs->init();
     });
 
-    // Until the splash and the menu exist, the game opens on the board's geometry, or on a demo
-    // scene asked for with --scene.
-    const std::map<std::string, SceneFactory> demos = {
-        {DiagnosticBoardScene::kName, [&g] { return std::make_unique<DiagnosticBoardScene>(g); }},
-        {BackgroundsDemoScene::kName, [&g] { return std::make_unique<BackgroundsDemoScene>(g); }},
-        {EffectsDemoScene::kName, [&g] { return std::make_unique<EffectsDemoScene>(g); }},
-        {BoardDemoScene::kName, [&g] { return std::make_unique<BoardDemoScene>(g); }},
-    };
     // Flags that belong to the parts of the game still to come say so instead of doing nothing.
     if (cl.mode >= 0 && !cl.boardDemo && !cl.autoplay)
         engine.log().line("--mode: the game scene is not built yet; --board-demo --mode " +
@@ -88,22 +75,8 @@ std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const Sta
         engine.log().line(
             "--log-events: analytics and the game service are not built yet; no events to print");
 
-    // The bot plays the board demo until the game scene exists.
-    const bool boardDemo = cl.boardDemo || cl.autoplay;
-    if (cl.autoplay && !cl.boardDemo) engine.log().line("autoplay: the bot plays the board demo");
-    std::string first = boardDemo ? BoardDemoScene::kName : DiagnosticBoardScene::kName;
-    if (!cl.scene.empty()) {
-        if (demos.count(cl.scene)) {
-            first = cl.scene;
-        } else {
-            engine.log().line("WARNING: no scene called " + cl.scene + "; showing the board");
-        }
-    }
-    for (const auto& [name, factory] : demos) engine.stage().registerScene(name, factory);
-    SceneOptions options;
-    if (first == BoardDemoScene::kName)
-        options.params = {{"mode", cl.mode}, {"autoplay", cl.autoplay}, {"seed", o.seed}};
-    engine.stage().gotoScene(first, options);
+    const FirstScene first = setupScenes(g, o.seed);
+    engine.stage().gotoScene(first.name, first.options);
     return game;
 }
 

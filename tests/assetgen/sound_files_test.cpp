@@ -17,9 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using grimtrail::testing::slurp;
 
 constexpr int kRate = 44100;
 
@@ -255,17 +258,13 @@ TEST(AudioGeneration, IsByteIdenticalFromRunToRun) {
     std::ostringstream command;
     command << generator << " --out " << out << " > /dev/null";
     ASSERT_EQ(std::system(command.str().c_str()), 0);
-    auto bytes = [](const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
     std::vector<std::string> files = effectFiles();
     for (const auto& f : trackFiles()) files.push_back(f);
     for (const auto& file : files) {
         SCOPED_TRACE(file);
-        const std::string fresh = bytes(out / "audio" / file);
+        const std::string fresh = slurp(out / "audio" / file);
         EXPECT_FALSE(fresh.empty());
-        EXPECT_TRUE(fresh == bytes(audioDir() / file));
+        EXPECT_TRUE(fresh == slurp(audioDir() / file));
     }
     fs::remove_all(out);
 }

@@ -11,25 +11,18 @@
 #include "persistence/game-save.h"
 #include "persistence/global-tables.h"
 #include "platform/table-store.h"
+#include "support/files.h"
 #include "support/test-game.h"
 
 using namespace grimtrail;
+using grimtrail::testing::slurp;
 using grimtrail::testing::TempDir;
 using grimtrail::testing::TestGame;
+using grimtrail::testing::writeFile;
 using nlohmann::json;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 DeviceConfig preset(const char* name) {
     return findDevicePreset(name)->config;

@@ -12,23 +12,17 @@
 
 #include "platform/log.h"
 #include "platform/table-store.h"
+#include "support/files.h"
 #include "support/test-game.h"
 
 using namespace grimtrail;
+using grimtrail::testing::slurp;
 using grimtrail::testing::TempDir;
+using grimtrail::testing::writeFile;
 using nlohmann::json;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // Names in the directory other than the given files (temporary files left behind, say).
 std::vector<std::string> listDir(const std::string& dir) {

@@ -1,12 +1,13 @@
-// Running the program itself headless and reading its screenshots back, for render tests.
+// Reading the screenshots of a headless run back, for render tests.
 #pragma once
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+
+#include "support/program.h"
 
 namespace grimtrail::testing {
 
@@ -36,14 +37,6 @@ inline Rgb pixel(const SDL_Surface* s, int x, int y) {
     Uint8 r, g, b;
     SDL_GetRGB(v, s->format, &r, &g, &b);
     return {r, g, b};
-}
-
-// Runs the game binary with the test assets and the given arguments, quietly; the command line
-// when it failed, else empty.
-inline std::string runGame(const std::string& args) {
-    const std::string cmd = std::string(GRIMTRAIL_TEST_BINARY) + " --assets " +
-                            GRIMTRAIL_TEST_ASSETS + " " + args + " > /dev/null 2>&1";
-    return std::system(cmd.c_str()) == 0 ? std::string() : "failed: " + cmd;
 }
 
 }  // namespace grimtrail::testing

@@ -1,0 +1,25 @@
+# Fails when a file under SOURCE_DIR outside sdl/ and main.cpp includes an SDL header, by any
+# spelling: <SDL.h>, <SDL2/SDL_mixer.h>, "SDL_image.h", ...
+# cmake -DSOURCE_DIR=<repo>/src -P check-sdl-includes.cmake
+if(NOT SOURCE_DIR)
+  message(FATAL_ERROR "check-sdl-includes: set SOURCE_DIR")
+endif()
+file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.hpp
+     ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.inl)
+set(offences)
+foreach(file ${files})
+  if(file MATCHES "^sdl/" OR file STREQUAL "main.cpp")
+    continue()
+  endif()
+  file(STRINGS ${SOURCE_DIR}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](SDL2/)?SDL[A-Za-z0-9_]*\\.h[>\"]")
+  foreach(line ${lines})
+    string(STRIP "${line}" line)
+    list(APPEND offences "src/${file}: ${line}")
+  endforeach()
+endforeach()
+list(LENGTH files scanned)
+if(offences)
+  list(JOIN offences "\n  " report)
+  message(FATAL_ERROR "SDL is included outside src/sdl/ and src/main.cpp:\n  ${report}")
+endif()
+message(STATUS "SDL headers only in src/sdl/ and src/main.cpp (${scanned} files scanned)")
