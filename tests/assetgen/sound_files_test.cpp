@@ -249,9 +249,7 @@ TEST_F(AudioFiles, EffectsHaveTheCharacterOfTheirNames) {
 
 // The generator is deterministic: a second run writes the very same bytes.
 TEST(AudioGeneration, IsByteIdenticalFromRunToRun) {
-    const fs::path generator =
-        fs::path(GRIMTRAIL_TEST_ASSETS).parent_path() / "tools" / "assetgen" / "assetgen";
-    if (!fs::exists(generator)) GTEST_SKIP() << "no generator at " << generator;
+    const fs::path generator = GRIMTRAIL_ASSETGEN;
     const fs::path out =
         fs::temp_directory_path() / ("grimtrail-audio-" + std::to_string(::getpid()));
     fs::remove_all(out);
