@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "demos/demo-scenes.h"
 #include "game/command-line.h"
 #include "game/game.h"
 #include "game/startup.h"
@@ -98,7 +99,9 @@ int main(int argc, char** argv) {
         if (auto audio = SdlAudio::open(log)) engine.setAudio(std::move(audio));
     }
 
-    auto game = startGame(engine, cl, plan);
+    auto game = startGame(engine, cl, plan, [&cl](Game& g, uint64_t seed) {
+        return registerDemoScenes(g, cl, seed);
+    });
     if (!game) return 1;
 
     auto shots = cl.screenshots;

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <map>
 #include <random>
 
 #include "game/app.h"
@@ -15,10 +14,6 @@
 #include "presentation/effect-generator.h"
 #include "presentation/game-scene.h"
 #include "presentation/swipe-audio.h"
-#include "screens/backgrounds-demo.h"
-#include "screens/board-demo.h"
-#include "screens/diagnostic-board.h"
-#include "screens/effects-demo.h"
 #include "services/analytics.h"
 #include "services/sgs.h"
 
@@ -51,7 +46,8 @@ uint64_t freshSeed() {
 }
 }  // namespace
 
-std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const StartupPlan& plan) {
+std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const StartupPlan& plan,
+                                const SceneSetup& setupScenes) {
     GameOptions o;
     o.seed = cl.seedGiven ? cl.seed : freshSeed();
     o.device = plan.device;
@@ -92,14 +88,6 @@ std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const Sta
         g.sgs->init();
     });
 
-    // Until the splash and the menu exist, the game opens on the board's geometry, or on a demo
-    // scene asked for with --scene.
-    const std::map<std::string, SceneFactory> demos = {
-        {DiagnosticBoardScene::kName, [&g] { return std::make_unique<DiagnosticBoardScene>(g); }},
-        {BackgroundsDemoScene::kName, [&g] { return std::make_unique<BackgroundsDemoScene>(g); }},
-        {EffectsDemoScene::kName, [&g] { return std::make_unique<EffectsDemoScene>(g); }},
-        {BoardDemoScene::kName, [&g] { return std::make_unique<BoardDemoScene>(g); }},
-    };
     engine.stage().registerScene(GameScene::kName, [&g] { return std::make_unique<GameScene>(g); });
     // Flags that belong to the parts of the game still to come say so instead of doing nothing.
     if (cl.continueGame && cl.mode < 0)
@@ -108,28 +96,15 @@ std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const Sta
         engine.log().line(
             "--log-events: analytics and the game service are not built yet; no events to print");
 
-    // The bot plays the board demo until the game scene exists.
-    const bool boardDemo = cl.boardDemo || cl.autoplay;
-    if (cl.autoplay && !cl.boardDemo) engine.log().line("autoplay: the bot plays the board demo");
-    // --mode M opens the game scene of that mode.
-    const bool gameScene = cl.mode >= 0 && !boardDemo;
-    std::string first = boardDemo   ? BoardDemoScene::kName
-                        : gameScene ? GameScene::kName
-                                    : DiagnosticBoardScene::kName;
-    if (!cl.scene.empty()) {
-        if (demos.count(cl.scene)) {
-            first = cl.scene;
-        } else {
-            engine.log().line("WARNING: no scene called " + cl.scene + "; showing the board");
-        }
+    // The executable's demo scenes name the first scene; --mode M on its own opens the game.
+    FirstScene first = setupScenes(g, o.seed);
+    const bool demoAsked = cl.boardDemo || cl.autoplay || !cl.scene.empty();
+    if (cl.mode >= 0 && !demoAsked) {
+        first.name = GameScene::kName;
+        first.options = {};
+        first.options.params = {{"mode", cl.mode}, {"continue", cl.continueGame}};
     }
-    for (const auto& [name, factory] : demos) engine.stage().registerScene(name, factory);
-    SceneOptions options;
-    if (first == BoardDemoScene::kName)
-        options.params = {{"mode", cl.mode}, {"autoplay", cl.autoplay}, {"seed", o.seed}};
-    if (first == GameScene::kName)
-        options.params = {{"mode", cl.mode}, {"continue", cl.continueGame}};
-    engine.stage().gotoScene(first, options);
+    engine.stage().gotoScene(first.name, first.options);
     return game;
 }
 

@@ -1,11 +1,14 @@
 // Start-up: from the command line to a running Game with its first scene.
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "game/command-line.h"
 #include "game/config.h"
 #include "platform/content.h"
+#include "platform/stage.h"
 
 namespace grimtrail {
 
@@ -22,8 +25,19 @@ struct StartupPlan {
 
 bool planStartup(const CommandLine& cl, StartupPlan& plan, std::string& error);
 
-// Builds the Game, loads what start-up loads and opens the first scene.
-std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const StartupPlan& plan);
+// The scene that opens first, with its options.
+struct FirstScene {
+    std::string name;
+    SceneOptions options;
+};
+
+// Registers the scenes that the game's own modules do not know (the executable's demo scenes)
+// and names the one to open. Start-up calls it once the Game exists; `seed` is the game's.
+using SceneSetup = std::function<FirstScene(Game& game, uint64_t seed)>;
+
+// Builds the Game, loads what start-up loads and opens the scene `setupScenes` names.
+std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const StartupPlan& plan,
+                                const SceneSetup& setupScenes);
 
 // The application is put in the background, or the window closes.
 void onSuspend(Game& game);

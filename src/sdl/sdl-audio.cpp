@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sdl/quiet-alsa.h"
+
 namespace grimtrail {
 
 namespace {
@@ -48,6 +50,7 @@ class SdlStream : public MusicStream {
 }  // namespace
 
 std::unique_ptr<SdlAudio> SdlAudio::open(Log& log, int chunkFrames) {
+    quietAlsaMessages();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log.line(std::string("ERROR: no audio, the game runs silent: ") + SDL_GetError());
         return nullptr;

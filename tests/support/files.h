@@ -1,4 +1,5 @@
-// Reading and writing whole files in tests.
+// Reading and writing whole files, for tests that look at what the game wrote or plant what it
+// should read.
 #pragma once
 #include <algorithm>
 #include <filesystem>
@@ -9,15 +10,15 @@
 
 namespace grimtrail::testing {
 
-// The whole file; empty when it cannot be read.
-inline std::string slurp(const std::string& path) {
+// The file's bytes, or an empty string when it cannot be read.
+inline std::string slurp(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Writes the bytes as the whole file, making its folder when missing.
-inline void writeFile(const std::string& path, const std::string& bytes) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+// Writes `bytes` as the whole file, making its folder first.
+inline void writeFile(const std::filesystem::path& path, const std::string& bytes) {
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
 }
 

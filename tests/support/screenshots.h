@@ -1,4 +1,4 @@
-// Running the program itself headless and reading its screenshots back, for render tests.
+// Reading the screenshots of a headless run back, for render tests.
 #pragma once
 #include <SDL.h>
 #include <SDL_image.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "support/program-run.h"
+#include "support/program.h"
 
 namespace grimtrail::testing {
 
@@ -39,20 +39,6 @@ inline Rgb pixel(const SDL_Surface* s, int x, int y) {
     Uint8 r, g, b;
     SDL_GetRGB(v, s->format, &r, &g, &b);
     return {r, g, b};
-}
-
-// Runs the game binary with the test assets and the given arguments (separated by spaces),
-// quietly; what it printed, with the command line, when it failed, else empty. Without a --seed
-// of their own, runs take seed 1, so that a picture is the same every time.
-inline std::string runGame(const std::string& args) {
-    std::vector<std::string> argv;
-    std::istringstream words(args);
-    for (std::string w; words >> w;) argv.push_back(w);
-    if (args.find("--seed") == std::string::npos) argv.insert(argv.end(), {"--seed", "1"});
-    const ProgramRun run = runProgram(argv);
-    if (!run.hung && run.signal == 0 && run.exitCode == 0) return {};
-    return "failed (" + std::string(run.hung ? "hung" : "status " + std::to_string(run.exitCode)) +
-           "): grimtrail " + args + "\n" + run.output;
 }
 
 }  // namespace grimtrail::testing

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <mutex>
@@ -39,17 +38,39 @@ std::string runTasks(const std::vector<assetgen::Task>& tasks) {
     return error;
 }
 
+constexpr const char* kUsage =
+    "usage: assetgen [--out DIR] [--contact-sheet FILE.png]\n"
+    "  --out DIR                 write every asset the game loads into DIR (default: assets)\n"
+    "  --contact-sheet FILE.png  draw every sprite frame and strip frame with its name, for\n"
+    "                            review; the assets are written too when --out is given\n"
+    "  --help                    show this and exit\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::filesystem::path out = "assets";
     std::filesystem::path contact;
     bool haveOut = false;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--out") == 0) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg != "--out" && arg != "--contact-sheet") {
+            std::fprintf(stderr, "assetgen: unknown option %s (assetgen --help lists them)\n",
+                         arg.c_str());
+            return 2;
+        }
+        if (i + 1 == argc) {
+            std::fprintf(stderr, "assetgen: %s wants %s\n", arg.c_str(),
+                         arg == "--out" ? "a folder" : "a file name");
+            return 2;
+        }
+        if (arg == "--out") {
             out = argv[++i];
             haveOut = true;
-        } else if (std::strcmp(argv[i], "--contact-sheet") == 0) {
+        } else {
             contact = argv[++i];
         }
     }

@@ -5,10 +5,11 @@
 #include <cstdio>
 #include <string>
 
+#include "demos/board-bot.h"
+#include "demos/board-demo.h"
+#include "demos/demo-scenes.h"
 #include "game/startup.h"
 #include "platform/engine.h"
-#include "screens/board-bot.h"
-#include "screens/board-demo.h"
 #include "support/test-game.h"
 
 namespace grimtrail::testing {
@@ -34,7 +35,9 @@ Played play(int mode, uint64_t seed, double ms) {
     StartupPlan plan;
     std::string error;
     EXPECT_TRUE(planStartup(cl, plan, error)) << error;
-    auto game = startGame(*t.engine, cl, plan);
+    auto game = startGame(*t.engine, cl, plan, [&cl](Game& g, uint64_t gameSeed) {
+        return registerDemoScenes(g, cl, gameSeed);
+    });
     auto* scene = static_cast<BoardDemoScene*>(t.engine->stage().getScene(BoardDemoScene::kName));
     if (!scene || !scene->bot()) {
         ADD_FAILURE() << "no bot on the board demo";

@@ -12,19 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using grimtrail::testing::slurp;
 using nlohmann::json;
 
 const fs::path kAssets = GRIMTRAIL_TEST_ASSETS;
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string scaled(const std::string& path, int scale) {
     if (scale == 1) return path;
@@ -44,7 +40,7 @@ uint32_t be32(const std::string& d, size_t at) {
 
 // Pixel size from the PNG header chunk, or from the JPEG frame header.
 Size imageSize(const fs::path& p) {
-    const std::string d = readFile(p);
+    const std::string d = slurp(p);
     if (d.size() >= 24 && d.compare(1, 3, "PNG") == 0 && d.compare(12, 4, "IHDR") == 0)
         return {int(be32(d, 16)), int(be32(d, 20))};
     for (size_t i = 2; i + 9 < d.size();) {
@@ -357,7 +353,7 @@ std::map<std::string, std::string> fields(const std::string& line) {
 TEST(assetsFonts, BitmapFontHasEveryPrintableAsciiCharacterOnItsPage) {
     for (int scale : {1, 2, 4}) {
         SCOPED_TRACE(scale);
-        std::istringstream in(readFile(kAssets / scaled("fonts/Impact-Large.fnt", scale)));
+        std::istringstream in(slurp(kAssets / scaled("fonts/Impact-Large.fnt", scale)));
         std::string line;
         std::set<std::string> sections;
         std::set<int> ids;
@@ -394,7 +390,7 @@ TEST(assetsFonts, BitmapFontHasEveryPrintableAsciiCharacterOnItsPage) {
 
 TEST(assetsFonts, TrueTypeFilesAreCopiedUnderTheNamesTheGameAsks) {
     for (const char* file : {"Ghostwriter.ttf", "arial-rounded.ttf"}) {
-        const std::string d = readFile(kAssets / file);
+        const std::string d = slurp(kAssets / file);
         ASSERT_GE(d.size(), 4u) << file;
         EXPECT_EQ(be32(d, 0), 0x00010000u) << file << " is not a TrueType font";
     }

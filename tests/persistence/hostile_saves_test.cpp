@@ -17,6 +17,7 @@
 #include "game/startup.h"
 #include "persistence/game-save.h"
 #include "persistence/global-tables.h"
+#include "platform/stage.h"
 #include "platform/table-store.h"
 #include "support/files.h"
 #include "support/test-game.h"
@@ -81,7 +82,11 @@ Started startInChild(const std::string& device, const std::string& documents,
             StartupPlan plan;
             std::string error;
             planStartup(cl, plan, error);
-            auto game = startGame(*t.engine, cl, plan);
+            // No scene of the game's is needed to load and save the tables.
+            auto game = startGame(*t.engine, cl, plan, [](Game& g, uint64_t) {
+                g.engine.stage().registerScene("empty", [] { return std::make_unique<Scene>(); });
+                return FirstScene{"empty", {}};
+            });
             t.advance(100);
             if (play) play(*game);
             report["state"] = game->state;

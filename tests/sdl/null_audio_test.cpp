@@ -10,6 +10,7 @@
 
 #include "platform/audio.h"
 #include "support/channel-cases.h"
+#include "support/files.h"
 
 namespace grimtrail {
 namespace {
@@ -59,11 +60,7 @@ TEST(SoundDuration, UnreadableFilesAreRefusedWithAReason) {
     const fs::path dir =
         fs::temp_directory_path() / ("grimtrail-probe-" + std::to_string(getpid()));
     fs::create_directories(dir);
-    std::string wav;
-    {
-        std::ifstream in(asset("piece-drop.wav"), std::ios::binary);
-        wav.assign(std::istreambuf_iterator<char>(in), {});
-    }
+    const std::string wav = testing::slurp(asset("piece-drop.wav"));
     std::string compressed = wav;
     compressed[20] = 2;  // format tag: ADPCM
     struct Case {
@@ -83,7 +80,7 @@ TEST(SoundDuration, UnreadableFilesAreRefusedWithAReason) {
     };
     for (const Case& c : table) {
         SCOPED_TRACE(c.file);
-        std::ofstream(dir / c.file, std::ios::binary) << c.bytes;
+        testing::writeFile(dir / c.file, c.bytes);
         bool ok = true;
         std::string error;
         probeSoundDurationMs((dir / c.file).string(), ok, error);
@@ -97,7 +94,7 @@ TEST(SoundDuration, UnreadableFilesAreRefusedWithAReason) {
     EXPECT_EQ(error, "cannot open the file");
 
     // A truncated WAV plays what it holds.
-    std::ofstream(dir / "cut.wav", std::ios::binary) << wav.substr(0, wav.size() / 2);
+    testing::writeFile(dir / "cut.wav", wav.substr(0, wav.size() / 2));
     EXPECT_NEAR(probeSoundDurationMs((dir / "cut.wav").string(), ok, error), 60, 1);
     EXPECT_TRUE(ok);
     // MP3 has no length in a header; it loads, with its length unknown.

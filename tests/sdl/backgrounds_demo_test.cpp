@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <string>
 
-#include "draws.h"
+#include "demos/backgrounds-demo.h"
 #include "platform/engine.h"
 #include "presentation/backgrounds.h"
-#include "screens/backgrounds-demo.h"
+#include "support/draws.h"
 #include "support/screenshots.h"
 #include "support/test-game.h"
 

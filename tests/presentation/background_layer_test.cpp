@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <string>
 
-#include "draws.h"
 #include "kiv/timer.h"
 #include "platform/engine.h"
 #include "platform/particles.h"
 #include "presentation/backgrounds.h"
+#include "support/draws.h"
 #include "support/test-game.h"
 
 namespace grimtrail {

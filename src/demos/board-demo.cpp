@@ -1,6 +1,6 @@
-#include "screens/board-demo.h"
+#include "demos/board-demo.h"
 
-#include "screens/board-bot.h"
+#include "demos/board-bot.h"
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "screens/backgrounds-demo.h"
+#include "demos/backgrounds-demo.h"
 
 #include "game/game.h"
 #include "kiv/timer.h"

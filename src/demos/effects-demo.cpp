@@ -1,4 +1,4 @@
-#include "screens/effects-demo.h"
+#include "demos/effects-demo.h"
 
 #include <cmath>
 

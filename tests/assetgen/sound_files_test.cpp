@@ -17,9 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using grimtrail::testing::slurp;
 
 constexpr int kRate = 44100;
 
@@ -246,26 +249,20 @@ TEST_F(AudioFiles, EffectsHaveTheCharacterOfTheirNames) {
 
 // The generator is deterministic: a second run writes the very same bytes.
 TEST(AudioGeneration, IsByteIdenticalFromRunToRun) {
-    const fs::path generator =
-        fs::path(GRIMTRAIL_TEST_ASSETS).parent_path() / "tools" / "assetgen" / "assetgen";
-    if (!fs::exists(generator)) GTEST_SKIP() << "no generator at " << generator;
+    const fs::path generator = GRIMTRAIL_ASSETGEN;
     const fs::path out =
         fs::temp_directory_path() / ("grimtrail-audio-" + std::to_string(::getpid()));
     fs::remove_all(out);
     std::ostringstream command;
     command << generator << " --out " << out << " > /dev/null";
     ASSERT_EQ(std::system(command.str().c_str()), 0);
-    auto bytes = [](const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
     std::vector<std::string> files = effectFiles();
     for (const auto& f : trackFiles()) files.push_back(f);
     for (const auto& file : files) {
         SCOPED_TRACE(file);
-        const std::string fresh = bytes(out / "audio" / file);
+        const std::string fresh = slurp(out / "audio" / file);
         EXPECT_FALSE(fresh.empty());
-        EXPECT_TRUE(fresh == bytes(audioDir() / file));
+        EXPECT_TRUE(fresh == slurp(audioDir() / file));
     }
     fs::remove_all(out);
 }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "draws.h"
 #include "presentation/backgrounds.h"
+#include "support/draws.h"
 #include "support/test-game.h"
 
 namespace grimtrail {

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "board/swipe-utils.h"
+#include "demos/diagnostic-board.h"
 #include "kiv/kiv-utils.h"
-#include "screens/diagnostic-board.h"
 #include "support/screenshots.h"
 #include "support/test-game.h"
 

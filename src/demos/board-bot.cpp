@@ -1,4 +1,4 @@
-#include "screens/board-bot.h"
+#include "demos/board-bot.h"
 
 #include <algorithm>
 

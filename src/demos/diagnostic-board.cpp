@@ -1,4 +1,4 @@
-#include "screens/diagnostic-board.h"
+#include "demos/diagnostic-board.h"
 
 #include <cmath>
 #include <string>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "demos/effects-demo.h"
 #include "platform/particles.h"
-#include "screens/effects-demo.h"
 #include "support/test-game.h"
 
 namespace grimtrail {

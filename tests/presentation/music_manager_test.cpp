@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "draws.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "presentation/backgrounds.h"
 #include "presentation/swipe-audio.h"
+#include "support/draws.h"
 #include "support/test-game.h"
 
 namespace grimtrail {

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <functional>
 
-#include "support/program-run.h"
+#include "support/program.h"
 #include "support/test-game.h"
 
 namespace fs = std::filesystem;

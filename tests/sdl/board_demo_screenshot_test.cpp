@@ -13,38 +13,23 @@
 
 #include "board/swipe-utils.h"
 #include "kiv/kiv-utils.h"
+#include "support/screenshots.h"
 #include "support/test-game.h"
 
 namespace grimtrail::testing {
 namespace {
 
-struct Shot {
-    SDL_Surface* s = nullptr;
-    explicit Shot(const std::string& path) : s(IMG_Load(path.c_str())) {}
-    ~Shot() {
-        if (s) SDL_FreeSurface(s);
-    }
-    // Sum of the channel differences over a 9 x 9 patch around (x, y).
-    int difference(const Shot& other, int x, int y) const {
-        int sum = 0;
-        for (int dy = -4; dy <= 4; ++dy) {
-            for (int dx = -4; dx <= 4; ++dx) {
-                Uint8 a[3], b[3];
-                read(x + dx, y + dy, a);
-                other.read(x + dx, y + dy, b);
-                for (int i = 0; i < 3; ++i) sum += std::abs(a[i] - b[i]);
-            }
+// Sum of the channel differences between two pictures over a 9 x 9 patch around (x, y).
+int difference(const SDL_Surface* a, const SDL_Surface* b, int x, int y) {
+    int sum = 0;
+    for (int dy = -4; dy <= 4; ++dy) {
+        for (int dx = -4; dx <= 4; ++dx) {
+            const Rgb p = pixel(a, x + dx, y + dy), q = pixel(b, x + dx, y + dy);
+            sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
         }
-        return sum;
     }
-    void read(int x, int y, Uint8* rgb) const {
-        Uint32 v = 0;
-        const Uint8* p =
-            static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
-        std::memcpy(&v, p, s->format->BytesPerPixel);
-        SDL_GetRGB(v, s->format, &rgb[0], &rgb[1], &rgb[2]);
-    }
-};
+    return sum;
+}
 
 TEST(BoardDemoScreenshot, ADrawnPathShowsItsGlowsAndArrows) {
     const auto dir = std::filesystem::temp_directory_path() /
@@ -73,32 +58,34 @@ TEST(BoardDemoScreenshot, ADrawnPathShowsItsGlowsAndArrows) {
     }
     std::ofstream(dir / "none.jsonl") << "";
     auto run = [&](const char* script, const char* png) {
-        const std::string cmd =
-            std::string(GRIMTRAIL_TEST_BINARY) + " --assets " + GRIMTRAIL_TEST_ASSETS +
-            " --board-demo --headless --seed 3" + " --script " + (dir / script).string() +
-            " --run-for 1300 --screenshot 1200:" + (dir / png).string() + " > /dev/null 2>&1";
-        return std::system(cmd.c_str());
+        return runGame("--board-demo --headless --seed 3 --script " + (dir / script).string() +
+                       " --run-for 1300 --screenshot 1200:" + (dir / png).string());
     };
-    ASSERT_EQ(run("path.jsonl", "path.png"), 0);
-    ASSERT_EQ(run("none.jsonl", "none.png"), 0);
-    const Shot drawn((dir / "path.png").string()), plain((dir / "none.png").string());
-    ASSERT_TRUE(drawn.s && plain.s) << IMG_GetError();
+    ASSERT_EQ(run("path.jsonl", "path.png"), "");
+    ASSERT_EQ(run("none.jsonl", "none.png"), "");
+    const Surface drawn = loadPicture((dir / "path.png").string());
+    const Surface plain = loadPicture((dir / "none.png").string());
+    ASSERT_TRUE(drawn && plain) << IMG_GetError();
     auto screen = [&](Point p) { return content.contentToScreen(p.x, p.y); };
     for (size_t i = 0; i + 1 < std::size(path); ++i) {
         const Point a = at(path[i].first, path[i].second);
         const Point b = at(path[i + 1].first, path[i + 1].second);
         const Point mid = screen({(a.x + b.x) / 2, (a.y + b.y) / 2});
-        EXPECT_GT(drawn.difference(plain, static_cast<int>(mid.x), static_cast<int>(mid.y)), 500)
+        EXPECT_GT(
+            difference(drawn.get(), plain.get(), static_cast<int>(mid.x), static_cast<int>(mid.y)),
+            500)
             << "no arrow between path cells " << i << " and " << i + 1;
     }
     for (auto [r, c] : path) {
         const Point p = screen(at(r, c));
-        EXPECT_GT(drawn.difference(plain, static_cast<int>(p.x), static_cast<int>(p.y)), 500)
+        EXPECT_GT(
+            difference(drawn.get(), plain.get(), static_cast<int>(p.x), static_cast<int>(p.y)), 500)
             << "no glow on " << r << "," << c;
     }
     for (auto [r, c] : {std::pair{6, 6}, std::pair{4, 3}, std::pair{3, 0}}) {
         const Point p = screen(at(r, c));
-        EXPECT_EQ(drawn.difference(plain, static_cast<int>(p.x), static_cast<int>(p.y)), 0)
+        EXPECT_EQ(
+            difference(drawn.get(), plain.get(), static_cast<int>(p.x), static_cast<int>(p.y)), 0)
             << r << "," << c;
     }
     std::filesystem::remove_all(dir);

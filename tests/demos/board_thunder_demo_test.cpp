@@ -1,10 +1,10 @@
 // The board's side of the thunder power-up, and the board demo's controller driven by touches.
-#include "board-fixture.h"
+#include "board/board-fixture.h"
+#include "demos/board-demo.h"
 #include "kiv/kiv-utils.h"
 #include "platform/engine.h"
 #include "presentation/effect-generator.h"
 #include "presentation/game-scene.h"
-#include "screens/board-demo.h"
 
 namespace grimtrail::testing {
 namespace {

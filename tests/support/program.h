@@ -1,6 +1,6 @@
-// Running the real program headless with a hard time limit and reading what it printed, for
-// tests of the whole program. The limit is a guard against a hang, not a measurement: a run that
-// passes it is killed and reported as hung.
+// Running built programs as child processes: the game headless with the test assets and a hard
+// time limit, or any command whose exit status and output a test reads. The limit is a guard
+// against a hang, not a measurement: a run that passes it is killed and reported as hung.
 #pragma once
 #include <fcntl.h>
 #include <signal.h>
@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -82,6 +83,34 @@ inline ProgramRun runProgram(std::vector<std::string> args, int limitSeconds = 1
     std::ifstream in(outPath, std::ios::binary);
     run.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     ::unlink(outPath);
+    return run;
+}
+
+// Runs the game binary with the test assets and the given arguments (separated by spaces),
+// quietly; what it printed, with the command line, when it failed, else empty. Without a --seed
+// of their own, runs take seed 1, so that a picture is the same every time.
+inline std::string runGame(const std::string& args) {
+    std::vector<std::string> argv;
+    std::istringstream words(args);
+    for (std::string w; words >> w;) argv.push_back(w);
+    if (args.find("--seed") == std::string::npos) argv.insert(argv.end(), {"--seed", "1"});
+    const ProgramRun run = runProgram(argv);
+    if (!run.hung && run.signal == 0 && run.exitCode == 0) return {};
+    return "failed (" + std::string(run.hung ? "hung" : "status " + std::to_string(run.exitCode)) +
+           "): grimtrail " + args + "\n" + run.output;
+}
+
+// Runs a shell command (for tools other than the game), with its standard error in the output.
+inline ProgramRun runCommand(const std::string& command) {
+    ProgramRun run;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        run.output.append(buffer, n);
+    const int status = ::pclose(pipe);
+    if (status != -1 && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    if (status != -1 && WIFSIGNALED(status)) run.signal = WTERMSIG(status);
     return run;
 }
 

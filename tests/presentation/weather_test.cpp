@@ -2,13 +2,13 @@
 // the virtual clock.
 #include <gtest/gtest.h>
 
-#include "draws.h"
 #include "kiv/timer.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/particles.h"
 #include "presentation/backgrounds.h"
 #include "presentation/swipe-audio.h"
+#include "support/draws.h"
 #include "support/test-game.h"
 
 namespace grimtrail {

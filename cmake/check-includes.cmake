@@ -1,0 +1,37 @@
+# Include lines that the layers' include roots cannot stop, found by reading src/.
+#   cmake -DSOURCE_DIR=<repo>/src -DRULE=sdl -P check-includes.cmake
+#     fails when a file outside sdl/ and main.cpp includes an SDL header, by any spelling:
+#     <SDL.h>, <SDL2/SDL_mixer.h>, "SDL_image.h", ... (<SDL2/...> is reachable from /usr/include)
+#   cmake -DSOURCE_DIR=<repo>/src -DRULE=parent -P check-includes.cmake
+#     fails on any #include "../...": a path relative to the including file climbs over the walls
+if(NOT SOURCE_DIR OR NOT RULE)
+  message(FATAL_ERROR "check-includes: set SOURCE_DIR and RULE (sdl or parent)")
+endif()
+if(RULE STREQUAL "sdl")
+  set(pattern "^[ \t]*#[ \t]*include[ \t]*[<\"](SDL2/)?SDL[A-Za-z0-9_]*\\.h[>\"]")
+  set(what "SDL is included outside src/sdl/ and src/main.cpp")
+elseif(RULE STREQUAL "parent")
+  set(pattern "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*/)?\\.\\./")
+  set(what "an include climbs out of its folder with ../")
+else()
+  message(FATAL_ERROR "check-includes: unknown RULE ${RULE}")
+endif()
+file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.hpp
+     ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.inl)
+set(offences)
+foreach(file ${files})
+  if(RULE STREQUAL "sdl" AND (file MATCHES "^sdl/" OR file STREQUAL "main.cpp"))
+    continue()
+  endif()
+  file(STRINGS ${SOURCE_DIR}/${file} lines REGEX "${pattern}")
+  foreach(line ${lines})
+    string(STRIP "${line}" line)
+    list(APPEND offences "src/${file}: ${line}")
+  endforeach()
+endforeach()
+list(LENGTH files scanned)
+if(offences)
+  list(JOIN offences "\n  " report)
+  message(FATAL_ERROR "${what}:\n  ${report}")
+endif()
+message(STATUS "check-includes ${RULE}: ${scanned} files clean")
