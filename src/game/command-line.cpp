@@ -64,7 +64,6 @@ std::string commandLineHelp() {
            "                           1 Bone Collector, 2 Score Panic, 3 Time Attack; the game\n"
            "                           opens once sound and effects are up, a second after launch\n"
            "  --continue               with --mode: continue the saved game of that mode\n"
-           "  --autoplay               a bot plays\n"
            "  --script FILE            timed input from a JSON-lines file (times up to 10^9 ms)\n"
            "  --log-events             print every analytics event and game-service request as\n"
            "                           one JSON line on standard output\n"
