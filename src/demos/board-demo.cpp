@@ -116,12 +116,16 @@ void BoardDemoScene::create(const nlohmann::json& params) {
     game_.datablock->loadGameAssets();
     SwipeEngineDelegate& controller = *game_.swipeEngine;
     controller.init(boardLayer, gameLayer, effectsLayer);
+    watchedStep_ = controller.onBoardStep;
     controller.onBoardStep = [this](const char* after) {
-        if (std::string_view(after) == "no moves") {
-            game_.log.line("board demo: no moves, shuffling");
-            return;
+        const bool noMoves = std::string_view(after) == "no moves";
+        if (noMoves) game_.log.line("board demo: no moves, shuffling");
+        // A run's watch checks the rules itself; checked twice, each break would be logged twice.
+        if (watchedStep_) {
+            watchedStep_(after);
+        } else if (!noMoves) {
+            checkBoard(after);
         }
-        checkBoard(after);
     };
     BoardEngine& engine = *controller.boardEngine();
     engine.enableTiles(mode == LevelManager::GAME_MODE_ARCADE);
@@ -166,7 +170,8 @@ void BoardDemoScene::destroy() {
         if (*id) input.removeListener(*id);
         *id = 0;
     }
-    game_.swipeEngine->onBoardStep = nullptr;
+    game_.swipeEngine->onBoardStep = std::move(watchedStep_);
+    watchedStep_ = nullptr;
     game_.swipeEngine->destroy();
 }
 

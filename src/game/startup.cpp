@@ -2,10 +2,12 @@
 
 #include <chrono>
 #include <csignal>
+#include <optional>
 #include <random>
 
 #include "game/app.h"
 #include "game/game.h"
+#include "game/run-report.h"
 #include "persistence/global-tables.h"
 #include "persistence/inventory.h"
 #include "platform/engine.h"
@@ -77,32 +79,39 @@ std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const Sta
     g.tableStore->removeStaleTemporaries();
     loadGlobalTables(g);
 
+    if (cl.logEvents) printServiceCalls(g, printLine);
     // 1000 ms after launch the sound and the services start, on a plain timer that nothing in the
-    // game can pause or cancel.
-    engine.timers().performWithDelay(1000, [&g] {
+    // game can pause or cancel. A game asked for on the command line opens only then: its board
+    // takes touches at once, and a burst before the effects exist has no particles or sound.
+    auto gameToOpen = std::make_shared<std::optional<SceneOptions>>();
+    engine.timers().performWithDelay(1000, [&g, gameToOpen] {
         g.swipeAudio->init();
         g.musicManager->init();
         g.effectGenerator->init();
         g.inventory->init();
         g.analytics->init();
         g.sgs->init();
+        if (*gameToOpen) {
+            g.log.line("start-up done: opening the game");
+            g.engine.stage().gotoScene(GameScene::kName, **gameToOpen);
+        }
     });
 
     engine.stage().registerScene(GameScene::kName, [&g] { return std::make_unique<GameScene>(g); });
     // Flags that belong to the parts of the game still to come say so instead of doing nothing.
     if (cl.continueGame && cl.mode < 0)
         engine.log().line("--continue: without --mode there is no game to continue");
-    if (cl.logEvents)
-        engine.log().line(
-            "--log-events: analytics and the game service are not built yet; no events to print");
 
     // The executable's demo scenes name the first scene; --mode M on its own opens the game.
     FirstScene first = setupScenes(g, o.seed);
     const bool demoAsked = cl.boardDemo || cl.autoplay || !cl.scene.empty();
     if (cl.mode >= 0 && !demoAsked) {
-        first.name = GameScene::kName;
-        first.options = {};
-        first.options.params = {{"mode", cl.mode}, {"continue", cl.continueGame}};
+        SceneOptions options;
+        options.params = {{"mode", cl.mode}, {"continue", cl.continueGame}};
+        *gameToOpen = options;
+        engine.log().line("--mode " + std::to_string(cl.mode) +
+                          ": the game opens once sound, effects and services are up, at 1000 ms");
+        return game;
     }
     engine.stage().gotoScene(first.name, first.options);
     return game;

@@ -46,6 +46,25 @@ TEST(StandIn, RecordsEveryCallWithItsArgumentsInOrder) {
     EXPECT_EQ(game.levelManager->callCount("setGameMode"), 0);
 }
 
+// A long run calls its stand-ins millions of times: only the latest calls are kept as text, and
+// the counts go on.
+TEST(StandIn, KeepsTheLatestCallsAndCountsThemAll) {
+    testing::TestGame t;
+    Game& game = *t.game;
+    const long long n = StandIn::kKeptCalls * 3 + 7;
+    for (long long i = 0; i < n; ++i) game.ZeusThunder->setIconPos(static_cast<double>(i), 0);
+    game.ZeusThunder->refresh();
+
+    const auto calls = game.ZeusThunder->calls();
+    ASSERT_EQ(calls.size(), StandIn::kKeptCalls);
+    EXPECT_EQ(calls.front(), "setIconPos(" + std::to_string(n - StandIn::kKeptCalls + 1) + ", 0)");
+    EXPECT_EQ(calls[calls.size() - 2], "setIconPos(" + std::to_string(n - 1) + ", 0)");
+    EXPECT_EQ(calls.back(), "refresh()");
+    EXPECT_EQ(game.ZeusThunder->callCount("setIconPos"), n);
+    EXPECT_EQ(game.ZeusThunder->callCount("refresh"), 1);
+    EXPECT_EQ(game.ZeusThunder->totalCalls(), n + 1);
+}
+
 TEST(StandIn, LogsEachOperationOnceSoItIsNotSilent) {
     testing::TestGame t;
     Game& game = *t.game;
