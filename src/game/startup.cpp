@@ -14,6 +14,9 @@
 #include "presentation/effect-generator.h"
 #include "presentation/game-scene.h"
 #include "presentation/swipe-audio.h"
+#include "rules/level-manager.h"
+#include "screens/stand-in-menu.h"
+#include "screens/stand-in-modal.h"
 #include "services/analytics.h"
 #include "services/sgs.h"
 
@@ -90,19 +93,26 @@ std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const Sta
 
     engine.stage().registerScene(GameScene::kName, [&g] { return std::make_unique<GameScene>(g); });
     // Flags that belong to the parts of the game still to come say so instead of doing nothing.
-    if (cl.continueGame && cl.mode < 0)
-        engine.log().line("--continue: without --mode there is no game to continue");
     if (cl.logEvents)
         engine.log().line(
             "--log-events: analytics and the game service are not built yet; no events to print");
 
-    // The executable's demo scenes name the first scene; --mode M on its own opens the game.
+    // The executable's demo scenes name the first scene when a demo is asked for. Otherwise a
+    // launch opens a game at once: of mode M with --mode M, else of "Time Attack", so that a
+    // newcomer plays straight away. The menu and the dialogs are stand-ins for now.
+    engine.stage().registerScene(StandInMenuScene::kName,
+                                 [&g] { return std::make_unique<StandInMenuScene>(g); });
+    engine.stage().registerScene(StandInModalHost::kName,
+                                 [&g] { return std::make_unique<StandInModalHost>(g); });
     FirstScene first = setupScenes(g, o.seed);
     const bool demoAsked = cl.boardDemo || cl.autoplay || !cl.scene.empty();
-    if (cl.mode >= 0 && !demoAsked) {
+    if (cl.continueGame && cl.mode < 0 && demoAsked)
+        engine.log().line("--continue: without --mode there is no game to continue");
+    if (!demoAsked) {
         first.name = GameScene::kName;
         first.options = {};
-        first.options.params = {{"mode", cl.mode}, {"continue", cl.continueGame}};
+        const int mode = cl.mode >= 0 ? cl.mode : LevelManager::GAME_MODE_TIME_ATTACK;
+        first.options.params = {{"mode", mode}, {"continue", cl.continueGame}};
     }
     engine.stage().gotoScene(first.name, first.options);
     return game;
