@@ -16,6 +16,9 @@
 #include "presentation/effect-generator.h"
 #include "presentation/game-scene.h"
 #include "presentation/swipe-audio.h"
+#include "rules/level-manager.h"
+#include "screens/stand-in-menu.h"
+#include "screens/stand-in-modal.h"
 #include "services/analytics.h"
 #include "services/sgs.h"
 
@@ -98,18 +101,24 @@ std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const Sta
     });
 
     engine.stage().registerScene(GameScene::kName, [&g] { return std::make_unique<GameScene>(g); });
-    // Flags that belong to the parts of the game still to come say so instead of doing nothing.
-    if (cl.continueGame && cl.mode < 0)
-        engine.log().line("--continue: without --mode there is no game to continue");
-
-    // The executable's demo scenes name the first scene; --mode M on its own opens the game.
+    // The executable's demo scenes name the first scene when a demo is asked for. Otherwise a
+    // launch opens a game at once: of mode M with --mode M, else of "Time Attack", so that a
+    // newcomer plays straight away. The menu and the dialogs are stand-ins for now.
+    engine.stage().registerScene(StandInMenuScene::kName,
+                                 [&g] { return std::make_unique<StandInMenuScene>(g); });
+    engine.stage().registerScene(StandInModalHost::kName,
+                                 [&g] { return std::make_unique<StandInModalHost>(g); });
     FirstScene first = setupScenes(g, o.seed);
     const bool demoAsked = cl.boardDemo || cl.autoplay || !cl.scene.empty();
-    if (cl.mode >= 0 && !demoAsked) {
+    if (cl.continueGame && cl.mode < 0 && demoAsked)
+        engine.log().line("--continue: without --mode there is no game to continue");
+    if (!demoAsked) {
+        const int mode = cl.mode >= 0 ? cl.mode : LevelManager::GAME_MODE_TIME_ATTACK;
         SceneOptions options;
-        options.params = {{"mode", cl.mode}, {"continue", cl.continueGame}};
+        options.params = {{"mode", mode}, {"continue", cl.continueGame}};
         *gameToOpen = options;
-        engine.log().line("--mode " + std::to_string(cl.mode) +
+        engine.log().line((cl.mode >= 0 ? "--mode " : "no scene asked for: mode ") +
+                          std::to_string(mode) +
                           ": the game opens once sound, effects and services are up, at 1000 ms");
         return game;
     }
