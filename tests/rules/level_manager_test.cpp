@@ -22,6 +22,7 @@
 #include "rules/score-manager.h"
 #include "rules/score-panic-manager.h"
 #include "rules/swipe-engine-delegate.h"
+#include "services/analytics.h"
 #include "support/test-game.h"
 
 namespace grimtrail {
@@ -265,6 +266,12 @@ TEST(LevelManager, ALevelCompletesOncePerLevel) {
     EXPECT_FALSE(f.lm.levelCompleted);
     f.lm.completeLevel();
     EXPECT_EQ(f.game.state["levelUpCount"], 6);
+    EXPECT_EQ(f.game.analytics->calls(),
+              (std::vector<std::string>{
+                  R"(logEvent("design", {"event_id":"Arcade:new"}))",
+                  R"(logEvent("design", {"event_id":"Arcade:complete","level":1}))",
+                  R"(logEvent("design", {"event_id":"Arcade:complete","level":2}))"}))
+        << "the analytics name of the mode";
 }
 
 TEST(LevelManager, TheMeterIgnoresProgressAfterCompletionAndAfterGameOver) {
