@@ -116,6 +116,8 @@ void BoardDemoScene::create(const nlohmann::json& params) {
     game_.datablock->loadGameAssets();
     SwipeEngineDelegate& controller = *game_.swipeEngine;
     controller.init(boardLayer, gameLayer, effectsLayer);
+    // The demo lays and refills a board; no game is played on it, so none is saved.
+    controller.levelFlow = false;
     controller.onBoardStep = [this](const char* after) {
         if (std::string_view(after) == "no moves") {
             game_.log.line("board demo: no moves, shuffling");
@@ -168,6 +170,7 @@ void BoardDemoScene::destroy() {
     }
     game_.swipeEngine->onBoardStep = nullptr;
     game_.swipeEngine->destroy();
+    game_.swipeEngine->levelFlow = true;
 }
 
 }  // namespace grimtrail

@@ -4,6 +4,7 @@
 #include "presentation/backgrounds.h"
 #include "rules/level-manager.h"
 #include "rules/swipe-engine-delegate.h"
+#include "screens/tutorial.h"
 #include "services/analytics.h"
 #include "services/zeus-thunder.h"
 #include "support/test-game.h"
@@ -17,9 +18,7 @@ TEST(StandIn, RecordsEveryCallWithItsArgumentsInOrder) {
     game.levelManager->setGameMode(3);
     game.levelManager->pieceColorDestroyed(4, 1, Point{-12.5, 40}, std::nullopt);
     game.levelManager->setGameMode(0);
-    game.swipeEngine->pieceColorDestroyed(2, 8, Point{-12.5, 40}, true);
-    game.swipeEngine->pieceColorDestroyed(1, 3, Point{0, 0});
-    game.swipeEngine->addInfoForTut({{4, 2}});
+    game.tutorial->addInfo({{4, 2}});
     game.analytics->logEvent("design", {{"event_id", "Time Attack:complete"}, {"level", 7}});
 
     const auto& levels = *game.levelManager;
@@ -30,11 +29,7 @@ TEST(StandIn, RecordsEveryCallWithItsArgumentsInOrder) {
                               }));
     EXPECT_EQ(levels.callCount("setGameMode"), 2);
     EXPECT_EQ(levels.callCount("shake"), 0);
-    EXPECT_EQ(game.swipeEngine->calls(), (std::vector<std::string>{
-                                             "pieceColorDestroyed(2, 8, (-12.5, 40), true)",
-                                             "pieceColorDestroyed(1, 3, (0, 0), nothing)",
-                                             "addInfoForTut([{4, 2}])",
-                                         }));
+    EXPECT_EQ(game.tutorial->calls(), std::vector<std::string>{"addInfo([{4, 2}])"});
     // A stand-in passed as an argument reads as its singleton name.
     EXPECT_EQ(standInText(*game.levelManager), "levelManager");
     EXPECT_EQ(game.analytics->calls(),

@@ -401,7 +401,7 @@ TEST(GameScene, PauseWaitsForTheSceneAndTheTutorialAndResumesWithoutADialogHost)
     EXPECT_EQ(f.dialogs, 0);
     f.engine.advance(1100);
     EXPECT_FALSE(s.isStarting());
-    EXPECT_EQ(f.game.swipeEngine->calls().back(), "newGame()");
+    EXPECT_EQ(f.game.levelManager->callCount("newGame"), 1) << "the scene started a new game";
 
     f.game.tutorial->isShowing = true;
     s.showPause();
@@ -431,18 +431,16 @@ TEST(GameScene, PauseWithoutADialogHostLogsAndGoesOn) {
 
 TEST(GameScene, ContinuesTheSavedGameOnlyWhenThereIsOne) {
     struct Case {
-        bool resume, saved;
-        const char* call;
+        bool resume, saved, loads;
     };
-    for (const Case& c : {Case{false, true, "newGame()"}, Case{true, false, "newGame()"},
-                          Case{true, true, "loadGame"}}) {
+    for (const Case& c :
+         {Case{false, true, false}, Case{true, false, false}, Case{true, true, true}}) {
         SceneFixture f;
         if (c.saved) f.game.GameData->saveGame(2, {{"score", 5}}, {{"levelNo", 3}}, {{"board", 1}});
         f.open(2, c.resume);
         EXPECT_NE(f.game.swipeEngine->boardEngine(), nullptr) << "the scene made the board";
-        const auto& calls = f.game.swipeEngine->calls();
-        ASSERT_FALSE(calls.empty());
-        EXPECT_EQ(calls.back().rfind(c.call, 0), 0u) << calls.back();
+        EXPECT_EQ(f.game.swipeEngine->isLoadingGame, c.loads);
+        EXPECT_TRUE(f.game.swipeEngine->didInit);
     }
 }
 

@@ -1,14 +1,27 @@
 // The board controller `swipeEngine`: its ownership of the board engine, the refill and shuffle
-// timing, the touch limits and the hazards it passes on from the level manager.
+// timing, the touch limits, the hazards it passes on from the level manager, the level flow
+// around the board's reports, the context help, game over, saving and loading, and thunder.
+//
+// The level manager is still a stand-in here: where the flow can only be seen in what the
+// controller asks of it, the tests read its recorded calls.
 #include "rules/swipe-engine-delegate.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "board/board-fixture.h"
+#include "game/app.h"
 #include "kiv/kiv-utils.h"
+#include "kiv/timer.h"
+#include "persistence/game-save.h"
+#include "platform/stage.h"
+#include "presentation/game-scene.h"
+#include "rules/collectible-item-manager.h"
 #include "rules/level-manager.h"
+#include "rules/level-timer.h"
+#include "rules/points-manager.h"
 
 namespace grimtrail::testing {
 namespace {
@@ -41,7 +54,36 @@ struct Controller : ::testing::Test {
         e.y = by + game.kiv->centerY;
         return controller.processTouch(e);
     }
+    bool touchCell(TouchPhase phase, int row, int col) {
+        const Point& p = *game.swipeUtils->getPiecePos(row, col);
+        return touch(phase, p.x, p.y);
+    }
+    bool doubleTap(int row, int col) {
+        const Point& p = *game.swipeUtils->getPiecePos(row, col);
+        TapEvent e;
+        e.numTaps = 2;
+        e.x = p.x + game.kiv->centerX;
+        e.y = p.y + game.kiv->centerY;
+        return controller.processTouch(e);
+    }
+    LevelManager& levels() { return *game.levelManager; }
+    int calls(const char* name) { return levels().callCount(name); }
+    // Where the first call that begins so stands among the level manager's calls, or -1.
+    int order(const std::string& call) {
+        const auto& all = levels().calls();
+        const auto it = std::find_if(all.begin(), all.end(),
+                                     [&](const std::string& c) { return c.rfind(call, 0) == 0; });
+        return it == all.end() ? -1 : static_cast<int>(it - all.begin());
+    }
+    std::optional<nlohmann::json> saved() {
+        return game.GameData->loadGame(levels().getGameMode());
+    }
+    int value(int row, int col) { return board().board[row][col]->value; }
 };
+
+// Column 0 holds a path of four 4s at rows 0 to 3; nothing else on the board matches.
+const std::array<const char*, 7> kFourPathRows = {"4313131", "4232323", "4121212", "4313131",
+                                                  "3232323", "2121212", "1313131"};
 
 TEST_F(Controller, OwnsTheBoardEngineFromInitToDestroy) {
     EXPECT_EQ(controller.boardEngine(), nullptr);
@@ -100,12 +142,236 @@ TEST_F(Controller, APressOutsideTheTouchLimitsStartsNothingAndAMoveIsHeldToXOnly
     EXPECT_TRUE(controller.selectedIndex->isEqual(SwipeIndex(6, 3)));
     EXPECT_FALSE(touch(TouchPhase::moved, k.BOARD_TOUCH_AREA_LIMIT_MAX_X + 5, cell.y));
     EXPECT_TRUE(touch(TouchPhase::ended, cell.x, cell.y));
-    // A release that destroyed nothing keeps where the path began.
+    // A release that destroyed nothing keeps where the path began: a move of a touch that began
+    // off the board starts a new path under the finger.
     EXPECT_TRUE(controller.selectedIndex);
+    EXPECT_FALSE(touch(TouchPhase::began, cell.x, k.BOARD_TOUCH_AREA_LIMIT_MAX_Y + 5));
+    EXPECT_TRUE(touchCell(TouchPhase::moved, 5, 3));
+    EXPECT_EQ(board().selectingList.length(), 1);
 
     TapEvent single;
     single.numTaps = 1;
     EXPECT_FALSE(controller.processTouch(single));
+}
+
+TEST_F(Controller, ACancelledTouchKeepsThePathUntilTheNextRelease) {
+    init();
+    load(kFourPathRows);
+    touchCell(TouchPhase::began, 0, 0);
+    for (int r = 1; r <= 3; ++r) touchCell(TouchPhase::moved, r, 0);
+    EXPECT_FALSE(touchCell(TouchPhase::cancelled, 3, 0));
+    EXPECT_EQ(board().selectingList.length(), 4);
+    EXPECT_EQ(value(0, 0), 4);
+    touchCell(TouchPhase::ended, 3, 0);
+    EXPECT_EQ(board().selectingList.length(), 0);
+    EXPECT_GE(order("pointsAwarded(40, 4, 4"), 0) << "a player's path of four earns 40";
+    EXPECT_FALSE(controller.selectedIndex) << "a destruction clears the touch";
+}
+
+TEST_F(Controller, ADoubleTapFiresASpecialPieceAndLeavesAPlainOne) {
+    std::array<const char*, 7> rows = kNoMoveRows;
+    rows[6] = "131313B";
+    init();
+    load(rows);
+    doubleTap(3, 3);
+    t.advance(600);
+    EXPECT_EQ(value(3, 3), kNoMoveRows[3][3] - '0');
+    EXPECT_TRUE(refills.empty());
+    EXPECT_EQ(calls("updateAfterBombExploded"), 0);
+
+    doubleTap(6, 6);
+    t.advance(2000);
+    EXPECT_EQ(calls("updateAfterBombExploded"), 1) << "the bomb went off";
+    EXPECT_EQ(refills.size(), 1u);
+}
+
+// The countdown ends while a 4-cell path is held: the path goes, and the game-over step waits
+// for the refill to settle.
+TEST_F(Controller, TimeUpReleasesAHeldPathAndEndsTheGameOnceTheBoardSettles) {
+    init();
+    load(kFourPathRows);
+    touchCell(TouchPhase::began, 0, 0);
+    for (int r = 1; r <= 3; ++r) touchCell(TouchPhase::moved, r, 0);
+    levels().gameOver = true;
+    controller.timerElapsed();
+    EXPECT_FALSE(controller.selectedIndex);
+    EXPECT_EQ(board().state, BoardEngine::ENGINE_STATE_PRE_GAME_OVER);
+    // The path is destroyed and reported; the level manager books nothing once the game is over.
+    EXPECT_GE(order("pointsAwarded(40, 4"), 0);
+    EXPECT_EQ(calls("processGameOver"), 0) << "the board has not settled";
+    EXPECT_FALSE(touchCell(TouchPhase::began, 5, 3)) << "no touches after time up";
+    t.advance(3000);
+    EXPECT_EQ(refills.size(), 1u);
+    EXPECT_EQ(calls("processGameOver"), 1);
+
+    // Settled already: the game-over step comes at once.
+    levels().clearCalls();
+    controller.timerElapsed();
+    EXPECT_EQ(calls("processGameOver"), 1);
+}
+
+// A fresh board without a move is finished by the shuffle, which answers with the fill: the
+// controller lifts the "NO MOVES!" pause itself, and the level then starts.
+TEST_F(Controller, AFillWithoutMovesLiftsItsNoMovesPause) {
+    init();
+    controller.newGame();
+    t.advance(3050);
+    ASSERT_EQ(board().state, BoardEngine::ENGINE_STATE_SETUP_BOARD) << "the fill is under way";
+    for (int r = 0; r < 7; ++r) {
+        for (int c = 0; c < 7; ++c) {
+            auto& cell = *board().board[r][c];
+            cell.value = kNoMoveRows[r][c] - '0';
+            cell.piece->value = cell.value;
+        }
+    }
+    for (int i = 0; i < 40 && calls("startLevel") == 0; ++i) t.advance(500);
+    EXPECT_EQ(calls("doneNoMoves"), 1);
+    EXPECT_LT(order("noMoves()"), order("doneNoMoves()"));
+    EXPECT_LT(order("doneNoMoves()"), order("boardFilled()"));
+    EXPECT_EQ(calls("startLevel"), 1);
+    EXPECT_TRUE(board().isStateReady());
+
+    // An ordinary shuffle lifts the pause once, through the engine's own answer.
+    levels().clearCalls();
+    controller.noVailableMoves();
+    for (int i = 0; i < 40 && calls("doneNoMoves") == 0; ++i) t.advance(500);
+    EXPECT_EQ(calls("doneNoMoves"), 1);
+    EXPECT_EQ(calls("boardFilled"), 0);
+}
+
+TEST_F(Controller, SavesAndLoadsTheThreeBlocksOfTheGame) {
+    init();
+    levels().setGameMode(LevelManager::GAME_MODE_ARCADE);
+    controller.saveGame();
+    EXPECT_TRUE(saved()) << "a game runs from init";
+    load(kFourPathRows);
+    game.pointsManager->init(3);
+    game.pointsManager->levelPoints = 230;
+    controller.saveGame();
+    const auto record = saved();
+    ASSERT_TRUE(record);
+    EXPECT_EQ((*record)["pointData"]["levelPoints"], 230);
+    EXPECT_EQ((*record)["boardData"], board().getSaveBoardData());
+    EXPECT_TRUE(record->contains("levelData"));
+
+    // Another game on the same files continues it.
+    TestGame other{9, {}, {}, t.documents.path};
+    Game& g = *other.game;
+    g.datablock->loadGameAssets();
+    g.levelManager->setGameMode(LevelManager::GAME_MODE_ARCADE);
+    SwipeEngineDelegate& next = *g.swipeEngine;
+    next.init(other.engine->newGroup(), other.engine->newGroup(), other.engine->newGroup());
+    next.loadGame(*g.GameData->loadGame(LevelManager::GAME_MODE_ARCADE));
+    EXPECT_TRUE(next.isLoadingGame);
+    EXPECT_TRUE(next.boardEngine()->allowTiles) << "tiles in Zombie Strike";
+    EXPECT_EQ(g.pointsManager->levelPoints, 230);
+    other.advance(1600);
+    EXPECT_EQ(next.boardEngine()->getSaveBoardData(), (*record)["boardData"]);
+    other.advance(500);
+    EXPECT_EQ(g.levelManager->callCount("continueLevel"), 1);
+    EXPECT_EQ(g.levelManager->callCount("startLevel"), 0);
+    EXPECT_FALSE(next.isLoadingGame);
+}
+
+// Retry: the game ends without a save and the last save comes back, board and points.
+TEST_F(Controller, RetryRestoresTheLastSave) {
+    init();
+    load(kFourPathRows);
+    game.pointsManager->init(1);
+    controller.saveGame();
+    const nlohmann::json before = board().getSaveBoardData();
+    touchCell(TouchPhase::began, 0, 0);
+    for (int r = 1; r <= 3; ++r) touchCell(TouchPhase::moved, r, 0);
+    touchCell(TouchPhase::ended, 3, 0);
+    t.advance(2500);
+    ASSERT_EQ(game.pointsManager->levelPoints, 40);
+    ASSERT_NE(board().getSaveBoardData(), before);
+
+    controller.endGame(false, true);
+    EXPECT_FALSE(controller.didInit);
+    EXPECT_EQ((*saved())["boardData"], before) << "no save on the way out";
+    controller.loadGame(*saved());
+    t.advance(1600);
+    EXPECT_EQ(board().getSaveBoardData(), before);
+    EXPECT_EQ(game.pointsManager->levelPoints, 0);
+    EXPECT_EQ((*saved())["boardData"], before) << "saved again when the board was filled";
+}
+
+TEST_F(Controller, ARefusedBoardIsReportedAndTheLevelGoesOnOnAFreshOne) {
+    init();
+    controller.loadGame({{"levelData", {{"level", 4}}},
+                         {"pointData", {{"levelPoints", 70}}},
+                         {"boardData", "nonsense"}});
+    EXPECT_TRUE(t.log.contains("ERROR: invalid game data!"));
+    EXPECT_EQ(game.pointsManager->levelPoints, 70);
+    t.advance(1600);
+    EXPECT_TRUE(board().isStateReady());
+    t.advance(500);
+    EXPECT_EQ(calls("continueLevel"), 1);
+}
+
+// A record of a game that had ended starts a new game and hands the level block over.
+TEST_F(Controller, AnEndedGamesRecordStartsANewGame) {
+    init();
+    const nlohmann::json level = {{"gameOver", true}, {"level", 7}, {"score", 900}};
+    controller.loadGame({{"levelData", level}, {"pointData", {}}, {"boardData", {}}});
+    EXPECT_FALSE(controller.isLoadingGame);
+    ASSERT_GE(order("newGame()"), 0);
+    EXPECT_LT(order("newGame()"), order("loadLevelData(" + level.dump() + ")"));
+    t.advance(3900);
+    EXPECT_EQ(board().state, BoardEngine::ENGINE_STATE_SETUP_BOARD) << "filled 3 s after";
+    for (int i = 0; i < 20 && calls("startLevel") == 0; ++i) t.advance(500);
+    EXPECT_EQ(calls("startLevel"), 1) << "a new game starts its level";
+    EXPECT_EQ(calls("continueLevel"), 0);
+}
+
+TEST_F(Controller, ThunderTargetsOnlyItsOwnMode) {
+    init();
+    load(kNoMoveRows);  // kinds 1, 2 and 3
+    for (int mode = 0; mode <= 3; ++mode) {
+        levels().setGameMode(mode);
+        EXPECT_FALSE(controller.destroyArcadeTile(1)) << "no tiles on this board";
+        EXPECT_EQ(controller.destroyRandomPieces(3), mode == LevelManager::GAME_MODE_SCORE_PANIC)
+            << mode;
+        t.advance(4000);
+    }
+    levels().setGameMode(LevelManager::GAME_MODE_ARCADE);
+    controller.boardEngine()->enableTiles(true);
+    load(kNoMoveRows);
+    EXPECT_TRUE(controller.destroyArcadeTile(2));
+}
+
+// The bone kind with most still to collect; ties go to the lower kind, and nothing left to
+// collect targets nothing.
+TEST_F(Controller, ThunderInBoneCollectorTakesTheKindWithMostRemaining) {
+    struct Case {
+        std::array<int, 5> remaining;
+        const std::array<const char*, 7>* rows;
+        bool targeted;
+    };
+    // kNoMoveRows holds kinds 1 to 3; this one 1, 3 and 4.
+    std::array<const char*, 7> noTwos = {"1313131", "3434343", "4141414", "1313131",
+                                         "3434343", "4141414", "1313131"};
+    const Case cases[] = {
+        {{4, 7, 7, 0, 2}, &kNoMoveRows, true},  // kind 2 is on the board
+        {{4, 7, 7, 0, 2}, &noTwos, false},      // kind 2 chosen, not kind 3, and none are there
+        {{0, 0, 0, 0, 0}, &kNoMoveRows, false},
+        {{0, 0, 1, 0, 0}, &noTwos, true},
+    };
+    init();
+    levels().setGameMode(LevelManager::GAME_MODE_GEM_COLLECTOR);
+    for (const Case& c : cases) {
+        load(*c.rows);
+        CollectibleItemManager& items = *game.collectibleItemManager;
+        items.init(false);
+        items.reset();
+        for (int kind = 1; kind <= 5; ++kind) items.setRequiredItemQty(kind, c.remaining[kind - 1]);
+        EXPECT_EQ(controller.destroyMostRemainedCollectingGems(3), c.targeted)
+            << c.remaining[0] << c.remaining[1] << c.remaining[2];
+        t.advance(4000);
+    }
+    levels().setGameMode(LevelManager::GAME_MODE_SCORE_PANIC);
+    EXPECT_FALSE(controller.destroyMostRemainedCollectingGems(3));
 }
 
 // The hazards the engine asks for are the level manager's curves for its level.
@@ -122,6 +388,57 @@ TEST_F(Controller, HazardsFollowTheLevelManagersCurves) {
         EXPECT_EQ(controller.getMaxLockCoverPieces(), r.locks) << "level " << r.level;
         EXPECT_EQ(controller.getMaxFrozenPieces(), r.ice) << "level " << r.level;
     }
+}
+
+struct Host : Scene {
+    nlohmann::json& seen;
+    explicit Host(nlohmann::json& s) : seen(s) {}
+    void create(const nlohmann::json& params) override { seen = params; }
+};
+
+// The first board of a mode never played shows its help over the paused game; the fill is not
+// saved, and closing the help runs the game and the countdown without starting the level again.
+TEST(ContextHelp, ShownOnceOverThePausedGameAndClosedWithoutAStart) {
+    TestGame t;
+    Game& game = *t.game;
+    Engine& engine = *t.engine;
+    nlohmann::json params;
+    int hosts = 0;
+    engine.stage().registerScene(GameScene::kName,
+                                 [&] { return std::make_unique<GameScene>(game); });
+    engine.stage().registerScene(App::MODAL_SCENE, [&] {
+        ++hosts;
+        return std::make_unique<Host>(params);
+    });
+    SceneOptions o;
+    o.params = {{"mode", LevelManager::GAME_MODE_GEM_COLLECTOR}};
+    engine.stage().gotoScene(GameScene::kName, o);
+    SwipeEngineDelegate& controller = *game.swipeEngine;
+    LevelManager& levels = *game.levelManager;
+    for (int i = 0; i < 20 && hosts == 0; ++i) engine.advance(500);
+    ASSERT_EQ(hosts, 1);
+    EXPECT_EQ(params, (nlohmann::json{{"target", "help"}, {"mode", 1}, {"id", "gameModeContext"}}));
+    EXPECT_EQ(game.state["showedGameContextHelp"], (nlohmann::json{{"1", true}}));
+    EXPECT_FALSE(game.GameData->loadGame(1)) << "the help's fill is not saved";
+    EXPECT_EQ(game.GameData->loadState().value_or(nlohmann::json())["showedGameContextHelp"],
+              game.state["showedGameContextHelp"]);
+    EXPECT_EQ(game.timerManager->countdownTimer, nullptr) << "the countdown is held";
+    engine.advance(2000);
+    EXPECT_EQ(levels.callCount("startLevel"), 0);
+
+    engine.stage().hideOverlay();
+    controller.onContextHelpDismissed();
+    EXPECT_NE(game.timerManager->countdownTimer, nullptr) << "the countdown runs";
+    engine.advance(1000);
+    EXPECT_EQ(levels.callCount("startLevel"), 0);
+    EXPECT_EQ(levels.callCount("continueLevel"), 0);
+
+    // The next board of the mode: saved at its fill, and the level starts 500 ms later.
+    controller.newGame();
+    for (int i = 0; i < 20 && levels.callCount("startLevel") == 0; ++i) engine.advance(500);
+    EXPECT_EQ(hosts, 1);
+    EXPECT_EQ(levels.callCount("startLevel"), 1);
+    EXPECT_TRUE(game.GameData->loadGame(1));
 }
 
 }  // namespace
