@@ -176,9 +176,10 @@ TEST(GameScene, EachModeGetsItsTitleAndObjectiveDisplay) {
         SceneFixture f;
         GameScene& s = f.open(c.mode);
         const double r = f.game.constants.BOARD_UI_SCALE_RATIO;
-        EXPECT_EQ(
-            f.game.levelManager->calls(),
-            (std::vector<std::string>{"init()", "setGameMode(" + std::to_string(c.mode) + ")"}));
+        // The scene sets up the level manager, then the controller starts the game.
+        EXPECT_EQ(f.game.levelManager->calls(),
+                  (std::vector<std::string>{"init()", "setGameMode(" + std::to_string(c.mode) + ")",
+                                            "newGame()"}));
         s.setGameMode(0);  // the scene's own mode decides
         EXPECT_EQ(s.modeTitle->text(), c.title);
         EXPECT_DOUBLE_EQ(s.modeTitle->y, -f.H() / 2 + 55 * r);
