@@ -22,6 +22,7 @@
 #include "rules/level-manager.h"
 #include "rules/level-timer.h"
 #include "rules/points-manager.h"
+#include "screens/tutorial.h"
 
 namespace grimtrail::testing {
 namespace {
@@ -372,6 +373,41 @@ TEST_F(Controller, ThunderInBoneCollectorTakesTheKindWithMostRemaining) {
     }
     levels().setGameMode(LevelManager::GAME_MODE_SCORE_PANIC);
     EXPECT_FALSE(controller.destroyMostRemainedCollectingGems(3));
+}
+
+// The tutorial board: touches the step does not point at are refused, the last step's press
+// takes its picture away and the release ends the tutorial, which starts the level again.
+TEST_F(Controller, TheTutorialGatesTouchesAndItsLastStepEndsIt) {
+    game.state["isShowGameplayTut"] = true;
+    game.state["showedGameContextHelp"] = {{"2", true}};
+    init();
+    controller.newGame();
+    for (int i = 0; i < 20 && calls("startLevel") == 0; ++i) t.advance(500);
+    Tutorial& tutorial = *game.tutorial;
+    ASSERT_TRUE(controller.isShowingFirstTutorial);
+    EXPECT_EQ(tutorial.maxStep, 4);
+    EXPECT_EQ(tutorial.callCount("init"), 1);
+    EXPECT_EQ(tutorial.callCount("start"), 1);
+    ASSERT_NE(controller.tutGroup, nullptr);
+    t.advance(2000);
+    EXPECT_EQ(calls("pauseLevel"), 1) << "the countdown stops under the tutorial";
+
+    tutorial.step = 1;  // the stand-in accepts no touch
+    EXPECT_TRUE(touchCell(TouchPhase::began, 1, 0));
+    EXPECT_FALSE(controller.selectedIndex);
+    tutorial.step = 4;
+    tutorial.clearCalls();
+    touchCell(TouchPhase::began, 1, 0);
+    EXPECT_EQ(tutorial.calls(), std::vector<std::string>{"wait()"});
+    EXPECT_FALSE(controller.selectedIndex);
+    levels().clearCalls();
+    touchCell(TouchPhase::ended, 1, 0);
+    EXPECT_FALSE(controller.isShowingFirstTutorial);
+    EXPECT_EQ(controller.tutGroup, nullptr);
+    EXPECT_EQ(game.GameData->loadState().value_or(nlohmann::json())["isShowGameplayTut"], false);
+    EXPECT_EQ(calls("resumeLevel"), 1);
+    t.advance(600);
+    EXPECT_EQ(calls("startLevel"), 1);
 }
 
 // The hazards the engine asks for are the level manager's curves for its level.
