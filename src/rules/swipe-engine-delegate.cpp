@@ -72,7 +72,7 @@ void SwipeEngineDelegate::destroy() {
 }
 
 void SwipeEngineDelegate::cancelTimers() {
-    for (auto* id : {&timerId, &levelUpTimerId, &shuffleTimerId_}) {
+    for (auto* id : {&timerId, &levelUpTimerId, &shuffleTimerId_, &startTimerId_}) {
         game_.kivtimer->cancel(*id);
         id->reset();
     }
@@ -234,8 +234,7 @@ void SwipeEngineDelegate::boardFilled() {
     }
     game_.levelManager->boardFilled();
     if (showGameContextHelp()) return;
-    game_.kivtimer->cancel(timerId);
-    timerId = game_.kivtimer->performWithDelay(500, [this] { onContextHelpClosed(); });
+    scheduleLevelStart();
     saveGame();
     if (isShowingFirstTutorial) startTutorial();
 }
@@ -263,6 +262,13 @@ bool SwipeEngineDelegate::showGameContextHelp() {
     shown[key] = true;
     game_.GameData->saveState(game_.state);
     return true;
+}
+
+// The start has a slot of its own: a path taken in the first 500 ms re-arms the refill in
+// timerId, and must not cancel the start of the level with it.
+void SwipeEngineDelegate::scheduleLevelStart() {
+    game_.kivtimer->cancel(startTimerId_);
+    startTimerId_ = game_.kivtimer->performWithDelay(500, [this] { onContextHelpClosed(); });
 }
 
 void SwipeEngineDelegate::onContextHelpDismissed() {
@@ -464,6 +470,8 @@ void SwipeEngineDelegate::endGame(bool cancelAll, bool skipSave) {
     // A path the release destroyed must not bring a refill to the emptied board.
     game_.kivtimer->cancel(timerId);
     timerId.reset();
+    // Nor may a level start in a game that has ended.
+    game_.kivtimer->cancel(startTimerId_);
     noMovesPause_ = false;
     if (engine_) engine_->endGame();
     game_.levelManager->endGame();
@@ -499,8 +507,7 @@ void SwipeEngineDelegate::doneTutorial() {
     game_.state["isShowGameplayTut"] = false;
     game_.GameData->saveState(game_.state);
     if (!showGameContextHelp()) {
-        game_.kivtimer->cancel(timerId);
-        timerId = game_.kivtimer->performWithDelay(500, [this] { onContextHelpClosed(); });
+        scheduleLevelStart();
     }
 }
 

@@ -128,10 +128,11 @@ class SwipeEngineDelegate : public BoardEngineDelegate {
     void newLevel();
     void boardStep(const char* after);
     void enableBoardFeatures();
+    void scheduleLevelStart();
 
     Game& game_;
     std::unique_ptr<BoardEngine> engine_;
-    TimerHandle timerId, levelUpTimerId, shuffleTimerId_;
+    TimerHandle timerId, levelUpTimerId, shuffleTimerId_, startTimerId_;
     // The level timer is held by a "NO MOVES!" pause until the shuffle answers.
     bool noMovesPause_ = false;
 };

@@ -240,6 +240,18 @@ TEST_F(Controller, AFillWithoutMovesLiftsItsNoMovesPause) {
     EXPECT_EQ(calls("boardFilled"), 0);
 }
 
+// The level starts 500 ms after its board is filled, also when a path is taken before that.
+TEST_F(Controller, APathInTheFirstHalfSecondDoesNotHoldTheLevelsStart) {
+    init();
+    controller.newGame();
+    for (int i = 0; i < 400 && calls("boardFilled") == 0; ++i) t.advance(16);
+    ASSERT_EQ(calls("boardFilled"), 1);
+    controller.piecesDestroyed(true, 3);
+    t.advance(600);
+    EXPECT_EQ(calls("startLevel"), 1);
+    EXPECT_EQ(refills.size(), 1u);
+}
+
 TEST_F(Controller, SavesAndLoadsTheThreeBlocksOfTheGame) {
     init();
     levels().setGameMode(LevelManager::GAME_MODE_ARCADE);
