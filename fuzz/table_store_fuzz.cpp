@@ -1,6 +1,6 @@
 // The table store's reader on arbitrary file contents: it must never crash or hang, must give a
-// reason for every refusal, and a table it accepts holds no absent values and is written and
-// read back unchanged.
+// reason for every refusal, and a table it accepts holds no absent record field (a list keeps its
+// absent entries, so that positions hold) and is written and read back unchanged.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,11 +11,14 @@
 
 namespace {
 
-bool holdsAbsent(const nlohmann::json& v) {
-    if (v.is_null()) return true;
-    if (v.is_object() || v.is_array()) {
+bool holdsAbsentField(const nlohmann::json& v) {
+    if (v.is_object()) {
+        for (const auto& [key, child] : v.items()) {
+            if (child.is_null() || holdsAbsentField(child)) return true;
+        }
+    } else if (v.is_array()) {
         for (const auto& child : v) {
-            if (holdsAbsent(child)) return true;
+            if (holdsAbsentField(child)) return true;
         }
     }
     return false;
@@ -31,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (error.empty()) std::abort();
         return 0;
     }
-    if ((!table->is_object() && !table->is_array()) || holdsAbsent(*table)) std::abort();
+    if ((!table->is_object() && !table->is_array()) || holdsAbsentField(*table)) std::abort();
     auto again = grimtrail::TableStore::parse(grimtrail::TableStore::serialize(*table), &error);
     if (!again || *again != *table) std::abort();
     return 0;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine, builds the game and its assets (no tests, no benchmarks) and
-# starts it. Extra arguments go to the game and are read from the folder you call this from,
-# for example: scripts/play.sh --device iphone-5 --headless --screenshot 1000:shot.png
+# starts it: with no arguments a game of "Time Attack" opens at once. Extra arguments go to the
+# game and are read from the folder you call this from, for example:
+# scripts/play.sh --device iphone-5 --headless --screenshot 1000:shot.png
 #   JOBS  parallel compile jobs (default: every core)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

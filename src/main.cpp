@@ -7,6 +7,7 @@
 #include "demos/demo-scenes.h"
 #include "game/command-line.h"
 #include "game/game.h"
+#include "game/run-report.h"
 #include "game/startup.h"
 #include "platform/engine.h"
 #include "platform/input-script.h"
@@ -99,10 +100,14 @@ int main(int argc, char** argv) {
         if (auto audio = SdlAudio::open(log)) engine.setAudio(std::move(audio));
     }
 
-    auto game = startGame(engine, cl, plan, [&cl](Game& g, uint64_t seed) {
+    // Made before the first scene, so that the scene's board is watched from its first step;
+    // it outlives the game, whose teardown may still report steps.
+    std::unique_ptr<RunWatch> watch;
+    auto game = startGame(engine, cl, plan, [&cl, &watch](Game& g, uint64_t seed) {
+        watch = std::make_unique<RunWatch>(g);
         return registerDemoScenes(g, cl, seed);
     });
-    if (!game) return 1;
+    if (!game || !watch) return 1;
 
     auto shots = cl.screenshots;
     std::stable_sort(shots.begin(), shots.end(),
@@ -178,7 +183,12 @@ int main(int argc, char** argv) {
             break;
         }
     }
+    // Read while the modules still exist, printed once the game is gone so that it is the last
+    // line of the run.
+    const nlohmann::json summary = watch->summary();
     game.reset();
-    // A headless run exists for its screenshots: one that could not be written fails the run.
-    return cl.headless && shotFailed ? 1 : 0;
+    if (cl.headless) printLine(nlohmann::json{{"summary", summary}}.dump());
+    // A headless run exists for its screenshots: one that could not be written fails the run, as
+    // does a board that broke its standing rules.
+    return runExitStatus(cl.headless, shotFailed, watch->invariantViolations());
 }

@@ -116,14 +116,18 @@ void BoardDemoScene::create(const nlohmann::json& params) {
     game_.datablock->loadGameAssets();
     SwipeEngineDelegate& controller = *game_.swipeEngine;
     controller.init(boardLayer, gameLayer, effectsLayer);
+    watchedStep_ = controller.onBoardStep;
     // The demo lays and refills a board; no game is played on it, so none is saved.
     controller.levelFlow = false;
     controller.onBoardStep = [this](const char* after) {
-        if (std::string_view(after) == "no moves") {
-            game_.log.line("board demo: no moves, shuffling");
-            return;
+        const bool noMoves = std::string_view(after) == "no moves";
+        if (noMoves) game_.log.line("board demo: no moves, shuffling");
+        // A run's watch checks the rules itself; checked twice, each break would be logged twice.
+        if (watchedStep_) {
+            watchedStep_(after);
+        } else if (!noMoves) {
+            checkBoard(after);
         }
-        checkBoard(after);
     };
     BoardEngine& engine = *controller.boardEngine();
     engine.enableTiles(mode == LevelManager::GAME_MODE_ARCADE);
@@ -168,7 +172,8 @@ void BoardDemoScene::destroy() {
         if (*id) input.removeListener(*id);
         *id = 0;
     }
-    game_.swipeEngine->onBoardStep = nullptr;
+    game_.swipeEngine->onBoardStep = std::move(watchedStep_);
+    watchedStep_ = nullptr;
     game_.swipeEngine->destroy();
     game_.swipeEngine->levelFlow = true;
 }

@@ -3,6 +3,7 @@
 // first board holds one of each special piece, a few blocked cells and covers; "r" lays it
 // again. The mode and the level (whose hazards the refills follow) are set on levelManager.
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "platform/stage.h"
@@ -42,6 +43,9 @@ class BoardDemoScene : public Scene {
 
     Game& game_;
     std::unique_ptr<BoardBot> bot_;
+    // Whoever took the controller's step reports before the scene (a run's watch), handed on
+    // every step and given back when the scene goes.
+    std::function<void(const char* after)> watchedStep_;
     int touchListener_ = 0, tapListener_ = 0, keyListener_ = 0;
 };
 

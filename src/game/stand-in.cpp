@@ -1,6 +1,5 @@
 #include "game/stand-in.h"
 
-#include <algorithm>
 #include <charconv>
 
 #include <nlohmann/json.hpp>
@@ -56,7 +55,8 @@ std::string colorText(const Color& value) {
 }
 
 std::string jsonText(const nlohmann::json& value) {
-    return value.dump();
+    // A text that is not UTF-8 must not stop the game for the sake of a record.
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::string touchText(const TouchEvent& value) {
@@ -90,21 +90,29 @@ std::string standInName(const StandIn& value) {
 StandIn::StandIn(Game& game, std::string singletonName)
     : game_(game), singletonName_(std::move(singletonName)) {}
 
-int StandIn::callCount(const std::string& name) const {
-    return static_cast<int>(std::count(names_.begin(), names_.end(), name));
+std::vector<std::string> StandIn::calls() const {
+    return {calls_.begin(), calls_.end()};
+}
+
+long long StandIn::callCount(const std::string& name) const {
+    const auto it = counts_.find(name);
+    return it == counts_.end() ? 0 : it->second;
 }
 
 void StandIn::clearCalls() {
-    names_.clear();
     calls_.clear();
+    counts_.clear();
+    totalCalls_ = 0;
 }
 
 void StandIn::store(const std::string& name, std::string text) {
     if (announced_.insert(name).second) {
         game_.log.line("stand-in: " + singletonName_ + "." + name + " called");
     }
-    names_.push_back(name);
+    ++counts_[name];
+    ++totalCalls_;
     calls_.push_back(std::move(text));
+    if (calls_.size() > kKeptCalls) calls_.pop_front();
 }
 
 }  // namespace grimtrail

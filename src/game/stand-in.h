@@ -3,7 +3,9 @@
 // neutrally and logs one line the first time each of its operations is called, so that a stand-in
 // at work is visible in the log. The module that is built replaces its stand-in.
 #pragma once
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -110,10 +112,16 @@ std::string standInText(const T& value) {
 
 class StandIn {
   public:
-    // Every call so far, in order, as text such as `updateArcadeTileCounter(3)`.
-    const std::vector<std::string>& calls() const { return calls_; }
-    // How often the operation of that name has been called.
-    int callCount(const std::string& name) const;
+    // A long run makes millions of calls, so only the latest kKeptCalls are kept as text.
+    static constexpr size_t kKeptCalls = 1024;
+
+    // The latest calls (at most kKeptCalls), oldest first, as text such as
+    // `updateArcadeTileCounter(3)`.
+    std::vector<std::string> calls() const;
+    // How often the operation of that name has been called, kept or not.
+    long long callCount(const std::string& name) const;
+    // All calls since the start or the last clearCalls.
+    long long totalCalls() const { return totalCalls_; }
     void clearCalls();
     const std::string& singletonName() const { return singletonName_; }
 
@@ -140,8 +148,9 @@ class StandIn {
     void store(const std::string& name, std::string text);
 
     std::string singletonName_;
-    std::vector<std::string> names_;
-    std::vector<std::string> calls_;
+    std::deque<std::string> calls_;
+    std::map<std::string, long long> counts_;
+    long long totalCalls_ = 0;
     std::set<std::string> announced_;
 };
 

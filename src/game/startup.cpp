@@ -2,10 +2,12 @@
 
 #include <chrono>
 #include <csignal>
+#include <optional>
 #include <random>
 
 #include "game/app.h"
 #include "game/game.h"
+#include "game/run-report.h"
 #include "persistence/global-tables.h"
 #include "persistence/inventory.h"
 #include "platform/engine.h"
@@ -14,6 +16,9 @@
 #include "presentation/effect-generator.h"
 #include "presentation/game-scene.h"
 #include "presentation/swipe-audio.h"
+#include "rules/level-manager.h"
+#include "screens/stand-in-menu.h"
+#include "screens/stand-in-modal.h"
 #include "services/analytics.h"
 #include "services/sgs.h"
 
@@ -77,32 +82,45 @@ std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const Sta
     g.tableStore->removeStaleTemporaries();
     loadGlobalTables(g);
 
+    if (cl.logEvents) printServiceCalls(g, printLine);
     // 1000 ms after launch the sound and the services start, on a plain timer that nothing in the
-    // game can pause or cancel.
-    engine.timers().performWithDelay(1000, [&g] {
+    // game can pause or cancel. A game asked for on the command line opens only then: its board
+    // takes touches at once, and a burst before the effects exist has no particles or sound.
+    auto gameToOpen = std::make_shared<std::optional<SceneOptions>>();
+    engine.timers().performWithDelay(1000, [&g, gameToOpen] {
         g.swipeAudio->init();
         g.musicManager->init();
         g.effectGenerator->init();
         g.inventory->init();
         g.analytics->init();
         g.sgs->init();
+        if (*gameToOpen) {
+            g.log.line("start-up done: opening the game");
+            g.engine.stage().gotoScene(GameScene::kName, **gameToOpen);
+        }
     });
 
     engine.stage().registerScene(GameScene::kName, [&g] { return std::make_unique<GameScene>(g); });
-    // Flags that belong to the parts of the game still to come say so instead of doing nothing.
-    if (cl.continueGame && cl.mode < 0)
-        engine.log().line("--continue: without --mode there is no game to continue");
-    if (cl.logEvents)
-        engine.log().line(
-            "--log-events: analytics and the game service are not built yet; no events to print");
-
-    // The executable's demo scenes name the first scene; --mode M on its own opens the game.
+    // The executable's demo scenes name the first scene when a demo is asked for. Otherwise a
+    // launch opens a game at once: of mode M with --mode M, else of "Time Attack", so that a
+    // newcomer plays straight away. The menu and the dialogs are stand-ins for now.
+    engine.stage().registerScene(StandInMenuScene::kName,
+                                 [&g] { return std::make_unique<StandInMenuScene>(g); });
+    engine.stage().registerScene(StandInModalHost::kName,
+                                 [&g] { return std::make_unique<StandInModalHost>(g); });
     FirstScene first = setupScenes(g, o.seed);
     const bool demoAsked = cl.boardDemo || cl.autoplay || !cl.scene.empty();
-    if (cl.mode >= 0 && !demoAsked) {
-        first.name = GameScene::kName;
-        first.options = {};
-        first.options.params = {{"mode", cl.mode}, {"continue", cl.continueGame}};
+    if (cl.continueGame && cl.mode < 0 && demoAsked)
+        engine.log().line("--continue: without --mode there is no game to continue");
+    if (!demoAsked) {
+        const int mode = cl.mode >= 0 ? cl.mode : LevelManager::GAME_MODE_TIME_ATTACK;
+        SceneOptions options;
+        options.params = {{"mode", mode}, {"continue", cl.continueGame}};
+        *gameToOpen = options;
+        engine.log().line((cl.mode >= 0 ? "--mode " : "no scene asked for: mode ") +
+                          std::to_string(mode) +
+                          ": the game opens once sound, effects and services are up, at 1000 ms");
+        return game;
     }
     engine.stage().gotoScene(first.name, first.options);
     return game;

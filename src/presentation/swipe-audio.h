@@ -91,6 +91,8 @@ class SwipeAudio {
     void playMusic(const MusicOptions& options);
     void stopMusic();
     void onSoundOptionChanged();
+    // The music switch of the sound settings; absent or malformed, it is on.
+    bool isMusicOn() const;
 
     // ".wav" and ".mp3", or ".ogg" and ".ogg" on Android; chosen by init.
     std::string audioFormat = ".wav";
@@ -105,7 +107,6 @@ class SwipeAudio {
   private:
     // Plays a loaded effect once on a free channel; the channel, or 0 when nothing played.
     int playEffect(const char* id, int channel = 0);
-    bool isMusicOn() const;
     bool isSfxOn() const;
     void applyEffectsVolume();
     void applyMusicVolume();

@@ -1,23 +1,121 @@
 #include "rules/level-manager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
+#include "board/swipe-constants.h"
+#include "board/swipe-utils.h"
+#include "common/utils.h"
+#include "game/app.h"
+#include "game/game.h"
+#include "kiv/timer.h"
+#include "persistence/game-save.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/stage.h"
+#include "presentation/background-manager.h"
+#include "presentation/game-scene.h"
+#include "presentation/music-manager.h"
+#include "presentation/swipe-audio.h"
+#include "rules/collectible-item-manager.h"
+#include "rules/progress-meter.h"
+#include "rules/score-manager.h"
+#include "rules/score-panic-manager.h"
+#include "rules/swipe-engine-delegate.h"
+#include "services/analytics.h"
+#include "services/sgs.h"
+
 namespace grimtrail {
 
-LevelManager::LevelManager(Game& game) : StandIn(game, "levelManager") {}
+namespace {
+
+constexpr double LEVEL_START_SOUND_DELAY_MS = 1000;
+constexpr double GAME_OVER_DIALOG_DELAY_MS = 500;
+constexpr double DIALOG_EFFECT_MS = 300;
+// Every curve of the game stays within an int up to here; a saved level beyond it is no level
+// the game can reach.
+constexpr int MAX_LEVEL = 1000000;
+
+// A whole number read from a saved block; nothing when it is absent, not a number, not whole
+// or beyond an int.
+std::optional<int> wholeNumber(const nlohmann::json& block, const char* key) {
+    if (!block.is_object()) return std::nullopt;
+    const auto it = block.find(key);
+    if (it == block.end() || !it->is_number()) return std::nullopt;
+    const double value = it->get<double>();
+    if (!std::isfinite(value) || value != std::floor(value) || value < -2147483648.0 ||
+        value > 2147483647.0)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+const nlohmann::json& record(const nlohmann::json& block, const char* key) {
+    static const nlohmann::json none;
+    if (!block.is_object()) return none;
+    const auto it = block.find(key);
+    return it == block.end() ? none : *it;
+}
+
+}  // namespace
+
+LevelManager::LevelManager(Game& game) : game_(game) {}
+
+LevelManager::~LevelManager() {
+    // Both calls would reach modules that go before this one.
+    game_.kivtimer->cancel(levelStartSoundTimer_);
+    game_.kivtimer->cancel(gameOverDialogTimer_);
+}
 
 void LevelManager::init() {
-    record("init");
+    levelCompleted = false;
+    remainingTime = 0;
+    gameStarted = false;
+    game_.musicManager->init();
 }
-// The mode and the difficulty curves are what the board engine asks for; the HUD that
-// setGameMode also builds is still to come.
+
 void LevelManager::setGameMode(int mode) {
-    record("setGameMode", mode);
     gameMode = mode;
-    resetTimerEachLevel = mode != GAME_MODE_TIME_ATTACK;
+    resetTimerEachLevel = true;
+    bool showMeter = true;
+    GameScene* board = game_.gameBoard;
+    switch (mode) {
+        case GAME_MODE_GEM_COLLECTOR:
+            showMeter = false;
+            if (board) board->createCollectibleItemSlots(false);
+            game_.collectibleItemManager->init(false);
+            break;
+        case GAME_MODE_SCORE_PANIC:
+            game_.scorePanicManager->init(*this);
+            if (board) board->createAttackScore(mode);
+            break;
+        case GAME_MODE_TIME_ATTACK:
+            resetTimerEachLevel = false;
+            showMeter = false;
+            game_.collectibleItemManager->init(true);
+            if (board) {
+                board->createCollectibleItemSlots(true);
+                board->createAttackScore(mode);
+            }
+            break;
+        case GAME_MODE_ARCADE:
+            if (board) board->createAttackScore(mode);
+            break;
+        default:
+            game_.log.line("ERROR: no game mode " + std::to_string(mode));
+            break;
+    }
+    if (board) {
+        board->setGameMode(mode);
+        board->showProgressMeter(showMeter);
+        board->showProgressSliderWhenReachedTarget(mode != GAME_MODE_SCORE_PANIC);
+    }
+    if (showMeter) game_.progressMeter->setProgressParameter();
+    if (mode == GAME_MODE_ARCADE && board) board->updateArcadeTileCounter(BOARD_ROWS * BOARD_COLS);
+    game_.sgs->reportPlayedGameMode(mode);
 }
+
 int LevelManager::getGameMode() {
     return gameMode;
 }
@@ -40,25 +138,31 @@ bool LevelManager::isInZenMode() {
     return false;
 }
 std::string LevelManager::getArcadeGameModeName() {
-    record("getArcadeGameModeName");
-    return {};
+    return "Zombie Strike";
 }
 std::string LevelManager::getGemCollectorGameModeName() {
-    record("getGemCollectorGameModeName");
-    return {};
+    return "Bone Collector";
 }
 std::string LevelManager::getScorePanicGameModeName() {
-    record("getScorePanicGameModeName");
-    return {};
+    return "Score Panic";
 }
 std::string LevelManager::getTimeAttackGameModeName() {
-    record("getTimeAttackGameModeName");
-    return {};
+    return "Time Attack";
 }
+
 int LevelManager::getTimerLimit() {
-    record("getTimerLimit");
-    return 0;
+    switch (gameMode) {
+        case GAME_MODE_ARCADE:
+            return levelNo < 20 ? 180 + 5 * levelNo : 280;
+        case GAME_MODE_GEM_COLLECTOR:
+            return CollectibleItemManager::getTimeLimitForLevel(levelNo);
+        case GAME_MODE_SCORE_PANIC:
+            return ScorePanicManager::getTimeLimitForLevel(levelNo);
+        default:
+            return TIME_ATTACK_TIME_LIMIT;
+    }
 }
+
 // Level 1 has no hazards; blocked cells come from level 5, locks from 9, ice from 14, and each
 // kind stops at ten.
 int LevelManager::getMaxBlockedTiles() {
@@ -71,96 +175,386 @@ int LevelManager::getMaxFrozenPieces() {
     return levelNo < 14 ? 0 : std::min((levelNo - 10) / 4, 10);
 }
 
-void LevelManager::newGame() {
-    record("newGame");
-}
-void LevelManager::newLevel() {
-    record("newLevel");
-}
-void LevelManager::startLevel() {
-    record("startLevel");
-}
-void LevelManager::continueLevel() {
-    record("continueLevel");
-}
-void LevelManager::completeLevel() {
-    record("completeLevel");
-}
-void LevelManager::endGame() {
-    record("endGame");
-}
-void LevelManager::reset() {
-    record("reset");
-}
-void LevelManager::pauseLevel() {
-    record("pauseLevel");
-}
-void LevelManager::resumeLevel() {
-    record("resumeLevel");
+// ---- the level sequence ----
+
+void LevelManager::initLevelTimer() {
+    game_.levelTimer->init(getTimerLimit(), LEVEL_TIMER_ID, *this);
 }
 
+void LevelManager::logModeEvent(const char* suffix, bool withLevel) {
+    const std::string mode = SwipeUtils::getGameModeText(gameMode).value_or("Unknown");
+    nlohmann::json fields = {{"event_id", mode + suffix}};
+    if (withLevel) fields["level"] = levelNo;
+    game_.analytics->logEvent("design", fields);
+}
+
+void LevelManager::newGame() {
+    initLevelTimer();
+    if (game_.gameBoard)
+        game_.gameBoard->timerUpdate(game_.levelTimer->getElapsedTime(), game_.levelTimer->time);
+    if (isInScorePanicMode()) game_.scorePanicManager->reset();
+    logModeEvent(":new", false);
+    game_.scoreManager->init();
+    if (game_.gameBoard) game_.gameBoard->showScore(0);
+    newLevel();
+}
+
+void LevelManager::newLevel() {
+    gameOver = false;
+    levelCompleted = false;
+    ++levelNo;
+    resetProgressMeter();
+    isPrepareLevelUp = false;
+    if (!gameStarted) {
+        if (game_.gameBoard) game_.gameBoard->showGetReadyMessage();
+        game_.kivtimer->cancel(levelStartSoundTimer_);
+        levelStartSoundTimer_ = game_.kivtimer->performWithDelay(
+            LEVEL_START_SOUND_DELAY_MS, [this] { game_.swipeAudio->playLevelStartSound(); });
+    }
+    const int score = game_.scoreManager->getScore();
+    if (game_.gameBoard) {
+        game_.gameBoard->showLevel(levelNo);
+        game_.gameBoard->showScore(score);
+    }
+    gameStarted = true;
+    game_.sgs->reportReachedLevel(levelNo, gameMode);
+
+    CollectibleItemManager& items = *game_.collectibleItemManager;
+    if (isInGemCollectorMode()) {
+        items.reset();
+        items.prepareForLevel(levelNo);
+        for (int kind = 1; kind <= MAX_PIECES; ++kind) {
+            items.setRequiredItemQty(kind, items.getRequiredItemQtyForLevel(kind, levelNo));
+            if (game_.gameBoard)
+                game_.gameBoard->updateCollectibleItemsCount(kind, items.getRemainedItem(kind));
+        }
+    } else if (isInTimeAttackMode()) {
+        items.reset();
+        items.prepareForLevel(levelNo);
+        const int any = items.getItemAnyValue();
+        items.setRequiredItemQty(any, items.getRequiredItemQtyForLevel(any, levelNo));
+        if (game_.gameBoard)
+            game_.gameBoard->updateCollectibleItemAnyQty(items.getRemainedItem(any));
+    } else if (isInScorePanicMode()) {
+        ScorePanicManager& panic = *game_.scorePanicManager;
+        panic.setAttackScoreForLevel(levelNo);
+        if (game_.gameBoard) game_.gameBoard->updateAttackScore(panic.getAttackScore());
+        progressUpdate(panic.getProgress());
+        if (game_.gameBoard) game_.gameBoard->showProgressMeter(true);
+    }
+    if (resetTimerEachLevel) initLevelTimer();
+}
+
+void LevelManager::startLevel() {
+    if (game_.swipeAudio->isMusicOn()) game_.musicManager->start("game");
+    if (resetTimerEachLevel) initLevelTimer();
+    if (remainingTime > 0) game_.levelTimer->setRemainingTime(remainingTime);
+    game_.levelTimer->start();
+    if (game_.swipeEngine->isShowingFirstTutorial) game_.swipeEngine->startTutorial();
+    game_.backgroundManager->checkEnableRain();
+}
+
+void LevelManager::continueLevel() {
+    if (game_.gameBoard) {
+        game_.gameBoard->showLevel(levelNo);
+        game_.gameBoard->showScore(game_.scoreManager->getScore());
+    }
+    initLevelTimer();
+    if (game_.gameBoard)
+        game_.gameBoard->timerUpdate(game_.levelTimer->getElapsedTime(), game_.levelTimer->time);
+    logModeEvent(":continue", true);
+    startLevel();
+}
+
+void LevelManager::completeLevel() {
+    if (levelCompleted) return;
+    if (game_.swipeAudio->isMusicOn()) game_.musicManager->stop();
+    logModeEvent(":complete", true);
+    if (game_.gameBoard) game_.gameBoard->burstPumpkinFire();
+    game_.swipeAudio->stopCountdownSound();
+    if (game_.gameBoard) game_.gameBoard->showLevelUpMessage();
+    game_.swipeAudio->playLevelClearSound();
+    game_.levelTimer->stop();
+    remainingTime = 0;
+    forceunFreezeLevelTimer();
+    if (isInScorePanicMode()) game_.scorePanicManager->reset();
+    if (isInTimeAttackMode()) game_.collectibleItemManager->reset();
+    progressUpdate(100);
+    levelCompleted = true;
+    game_.swipeEngine->saveGame();
+    nlohmann::json& state = game_.state;
+    if (!state.is_object()) state = nlohmann::json::object();
+    const int done = wholeNumber(state, "levelUpCount").value_or(0);
+    state["levelUpCount"] = done + 1;
+    game_.GameData->saveState(state);
+    submitScore();
+    game_.sgs->reportPlayedLevel(1);
+}
+
+void LevelManager::endGame() {
+    reset();
+    forceunFreezeLevelTimer();
+    game_.musicManager->stop();
+    game_.swipeAudio->stopCountdownSound();
+}
+
+void LevelManager::reset() {
+    levelNo = 0;
+    remainingTime = 0;
+    isPrepareLevelUp = false;
+}
+
+void LevelManager::pauseLevel() {
+    game_.levelTimer->pause();
+}
+
+void LevelManager::resumeLevel() {
+    game_.levelTimer->start();
+}
+
+// ---- the countdown ----
+
 void LevelManager::timerTick(const std::string& id, int remainingTimePercentage) {
-    record("timerTick", id, remainingTimePercentage);
+    if (game_.gameBoard)
+        game_.gameBoard->timerUpdate(game_.levelTimer->getElapsedTime(), getTimerLimit());
+    if (id != LEVEL_TIMER_ID) return;
+    if (remainingTimePercentage <= LEVEL_COUNTDOWN_SOUND_TRIGGER) {
+        game_.swipeAudio->playCountdownSound();
+    } else {
+        game_.swipeAudio->stopCountdownSound();
+    }
 }
-void LevelManager::timerElapsed(const std::string& id) {
-    record("timerElapsed", id);
+
+void LevelManager::timerElapsed(const std::string&) {
+    game_.swipeAudio->stopCountdownSound();
+    gameOver = true;
+    pauseLevel();
+    game_.swipeEngine->timerElapsed();
 }
-void LevelManager::unFreezeLevelTimer(std::optional<std::string> id) {
-    record("unFreezeLevelTimer", id);
+
+void LevelManager::unFreezeLevelTimer(std::optional<std::string>) {
+    if (game_.gameBoard) game_.gameBoard->unFreezeLevelTimer();
 }
+
 void LevelManager::freezeLevelTimer(int seconds) {
-    record("freezeLevelTimer", seconds);
+    if (game_.gameBoard) game_.gameBoard->freezeLevelTimer();
+    game_.levelTimer->freeze(seconds);
+    game_.swipeAudio->stopCountdownSound();
 }
+
 void LevelManager::forceunFreezeLevelTimer() {
-    record("forceunFreezeLevelTimer");
+    unFreezeLevelTimer();
+    game_.levelTimer->unFreeze();
+}
+
+// ---- game over ----
+
+std::string LevelManager::gameOverText(int score) const {
+    return "Sorry, you ran out of time!<br/><br/>Points scored: " +
+           game_.utils->commaVvalue(score) + "<br/><br/>Would you like to play again?";
 }
 
 void LevelManager::processGameOver() {
-    record("processGameOver");
-}
-void LevelManager::noMoves() {
-    record("noMoves");
-}
-void LevelManager::doneNoMoves() {
-    record("doneNoMoves");
-}
-void LevelManager::boardFilled() {
-    record("boardFilled");
-}
-void LevelManager::updateAfterBombExploded() {
-    record("updateAfterBombExploded");
-}
-void LevelManager::pointsAwarded(int points, int count, std::optional<int> lastValue,
-                                 std::optional<bool> perfect) {
-    record("pointsAwarded", points, count, lastValue, perfect);
-}
-void LevelManager::pieceColorDestroyed(int value, int count, Point position,
-                                       std::optional<bool> fromPlayer) {
-    record("pieceColorDestroyed", value, count, position, fromPlayer);
-}
-void LevelManager::itemCollected(int value, int count) {
-    record("itemCollected", value, count);
-}
-void LevelManager::progressUpdate(double progress) {
-    record("progressUpdate", progress);
-}
-void LevelManager::resetProgressMeter() {
-    record("resetProgressMeter");
+    if (game_.swipeAudio->isMusicOn()) game_.musicManager->stop();
+    game_.swipeAudio->playGameOverSound();
+    submitScore();
+    logModeEvent(":gameover", true);
+    game_.kivtimer->cancel(gameOverDialogTimer_);
+    gameOverDialogTimer_ = game_.kivtimer->performWithDelay(GAME_OVER_DIALOG_DELAY_MS,
+                                                            [this] { showGameOverDialog(); });
 }
 
+void LevelManager::showGameOverDialog() {
+    gameOverDialogTimer_.reset();
+    SceneOptions options;
+    options.effect = SceneEffect::zoomOutInFade;
+    options.time = DIALOG_EFFECT_MS;
+    options.isModal = true;
+    options.params = {
+        {"target", "dialog"},  {"id", "gameOver"},
+        {"title", "Time Up!"}, {"canContinue", false},
+        {"canRetry", true},    {"text", gameOverText(game_.scoreManager->getScore())}};
+    if (!game_.engine.stage().showOverlay(App::MODAL_SCENE, options))
+        game_.log.line("game over: no dialog host to show the game-over dialog in");
+}
+
+// ---- board events ----
+
+void LevelManager::noMoves() {
+    if (game_.gameBoard) game_.gameBoard->showAnnoucement("NO MOVES!");
+    pauseLevel();
+}
+
+void LevelManager::doneNoMoves() {
+    resumeLevel();
+}
+
+void LevelManager::boardFilled() {
+    game_.backgroundManager->switchGameplayBackground();
+}
+
+void LevelManager::updateAfterBombExploded() {
+    if (game_.gameBoard) game_.gameBoard->shake();
+}
+
+// ---- points and objectives ----
+
+void LevelManager::pointsAwarded(int points, int, std::optional<int>, std::optional<bool> perfect) {
+    if (gameOver) return;
+    if (perfect.value_or(false) && game_.gameBoard) game_.gameBoard->showPerfectEffect();
+    game_.scoreManager->updateScore(points);
+    if (isInArcadeMode() && game_.gameBoard)
+        game_.gameBoard->showScore(game_.scoreManager->getScore());
+    if (isInScorePanicMode()) {
+        ScorePanicManager& panic = *game_.scorePanicManager;
+        panic.addScore(points);
+        if (panic.getProgress() >= 100) game_.swipeEngine->prepareLevelUp();
+    }
+}
+
+void LevelManager::pieceColorDestroyed(int value, int count, Point position, std::optional<bool>) {
+    if (!game_.gameBoard || isInArcadeMode()) return;
+    if (isInGemCollectorMode()) {
+        game_.gameBoard->collectItems(position, value, count);
+    } else {
+        game_.gameBoard->collectItemAny(position, value, count);
+    }
+}
+
+void LevelManager::itemCollected(int value, int count) {
+    if (!game_.swipeEngine->isStateReady()) return;
+    CollectibleItemManager& items = *game_.collectibleItemManager;
+    const int item = isInTimeAttackMode() ? items.getItemAnyValue() : value;
+    items.collectedItem(item, count);
+    const int remaining = items.getRemainedItem(item);
+    if (game_.gameBoard) {
+        if (isInGemCollectorMode()) {
+            game_.gameBoard->updateCollectibleItemsCount(item, remaining);
+        } else if (isInTimeAttackMode()) {
+            game_.gameBoard->updateCollectibleItemAnyQty(remaining);
+        }
+    }
+    if (!items.hasRemainedItems() && !isPrepareLevelUp) {
+        isPrepareLevelUp = true;
+        game_.swipeEngine->prepareLevelUp();
+    }
+}
+
+void LevelManager::progressUpdate(double progress) {
+    if (isInGemCollectorMode() || isInTimeAttackMode() || gameOver) return;
+    if (!levelCompleted && game_.gameBoard) game_.gameBoard->progressUpdate(progress);
+}
+
+void LevelManager::resetProgressMeter() {
+    if (isInGemCollectorMode() || isInTimeAttackMode()) return;
+    if (game_.gameBoard) game_.gameBoard->progressUpdate(0);
+}
+
+// ---- the level block ----
+
 nlohmann::json LevelManager::getSaveLevelData() {
-    record("getSaveLevelData");
-    return nlohmann::json::object();
+    nlohmann::json block = {{"gameOver", gameOver},
+                            {"level", levelNo},
+                            {"score", game_.scoreManager->getScore()},
+                            {"remainingTime", game_.levelTimer->remainingTime},
+                            {"mode", gameMode},
+                            {"isActiveZenMode", false}};
+    const CollectibleItemManager& items = *game_.collectibleItemManager;
+    if (isInGemCollectorMode()) {
+        nlohmann::json bones = {{"steps", items.getSteps()}};
+        for (int kind = 1; kind <= MAX_PIECES; ++kind)
+            bones["item" + std::to_string(kind) + "Qty"] = items.getItemQty(kind);
+        block["collectibleItems"] = bones;
+    } else if (isInTimeAttackMode()) {
+        block["collectibleAnyItems"] = {{"itemAnyQty", items.getItemQty(items.getItemAnyValue())}};
+    } else if (isInScorePanicMode()) {
+        block["scorePanicMode"] = {{"score", game_.scorePanicManager->getScore()}};
+    }
+    return block;
 }
+
 void LevelManager::loadLevelData(const nlohmann::json& block) {
-    record("loadLevelData", block);
+    if (!block.is_object()) {
+        game_.log.line("ERROR: data object is null");
+        return;
+    }
+    gameOver = false;
+    const auto level = wholeNumber(block, "level");
+    if (level && *level >= 1 && *level <= MAX_LEVEL) {
+        levelNo = *level;
+    } else {
+        game_.log.line("ERROR: the saved level block holds no level from 1 to " +
+                       std::to_string(MAX_LEVEL) + "; level 1 is played");
+        levelNo = 1;
+    }
+    if (const auto over = block.find("gameOver");
+        over != block.end() && over->is_boolean() && over->get<bool>()) {
+        if (game_.gameBoard) game_.gameBoard->showLevel(levelNo);
+        return;
+    }
+
+    const auto score = wholeNumber(block, "score");
+    if (!score) game_.log.line("ERROR: the saved level block holds no score; the score is 0");
+    game_.scoreManager->setScore(score.value_or(0));
+    const auto savedTime = wholeNumber(block, "remainingTime");
+    remainingTime = savedTime.value_or(0);
+
+    if (isInGemCollectorMode()) {
+        loadCollectibleItems(record(block, "collectibleItems"));
+    } else if (isInTimeAttackMode()) {
+        loadCollectibleAnyItems(record(block, "collectibleAnyItems"));
+    } else if (isInScorePanicMode()) {
+        loadScorePanic(record(block, "scorePanicMode"));
+    }
+
+    initLevelTimer();
+    if (savedTime) game_.levelTimer->setRemainingTime(*savedTime);
+    gameStarted = true;
 }
+
+void LevelManager::loadCollectibleItems(const nlohmann::json& bones) {
+    CollectibleItemManager& items = *game_.collectibleItemManager;
+    items.reset();
+    for (int kind = 1; kind <= MAX_PIECES; ++kind)
+        items.setItemQty(
+            kind, wholeNumber(bones, ("item" + std::to_string(kind) + "Qty").c_str()).value_or(0));
+    items.prepareForLevel(levelNo);
+    items.setSteps(wholeNumber(bones, "steps"));
+    for (int kind = 1; kind <= MAX_PIECES; ++kind) {
+        items.setRequiredItemQty(kind, items.getRequiredItemQtyForLevel(kind, levelNo));
+        if (game_.gameBoard)
+            game_.gameBoard->updateCollectibleItemsCount(kind, items.getRemainedItem(kind));
+    }
+}
+
+void LevelManager::loadCollectibleAnyItems(const nlohmann::json& flasks) {
+    CollectibleItemManager& items = *game_.collectibleItemManager;
+    items.reset();
+    const int any = items.getItemAnyValue();
+    items.setItemQty(any, wholeNumber(flasks, "itemAnyQty").value_or(0));
+    items.setRequiredItemQty(any, items.getRequiredItemQtyForLevel(any, levelNo));
+    if (game_.gameBoard) game_.gameBoard->updateCollectibleItemAnyQty(items.getRemainedItem(any));
+}
+
+void LevelManager::loadScorePanic(const nlohmann::json& panicBlock) {
+    ScorePanicManager& panic = *game_.scorePanicManager;
+    panic.init(*this);
+    panic.reset();
+    panic.setAttackScoreForLevel(levelNo);
+    panic.setScore(wholeNumber(panicBlock, "score").value_or(0));
+    if (!game_.gameBoard) return;
+    game_.gameBoard->updateAttackScore(panic.getAttackScore() - panic.getScore());
+    if (!levelCompleted) game_.gameBoard->progressUpdate(panic.getProgress());
+}
+
+// ---- the game service ----
+
 std::optional<std::string> LevelManager::getLeaderboardId() {
-    record("getLeaderboardId");
-    return std::nullopt;
+    return game_.sgs->getLeaderboardId(gameMode);
 }
+
 void LevelManager::submitScore() {
-    record("submitScore");
+    game_.sgs->submitScore(getLeaderboardId(), game_.scoreManager->getScore());
 }
 
 }  // namespace grimtrail

@@ -11,27 +11,35 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "game/stand-in.h"
 #include "platform/geometry.h"
+#include "platform/timer.h"
 #include "rules/level-timer.h"
 
 namespace grimtrail {
 
 class Game;
 
-class LevelManager : public StandIn, public LevelTimerObserver {
+class LevelManager : public LevelTimerObserver {
   public:
     static constexpr int GAME_MODE_ARCADE = 0;
     static constexpr int GAME_MODE_GEM_COLLECTOR = 1;
     static constexpr int GAME_MODE_SCORE_PANIC = 2;
     static constexpr int GAME_MODE_TIME_ATTACK = 3;
 
+    // At 20 % of the level's time left, or less, every counted second ticks audibly.
+    static constexpr int LEVEL_COUNTDOWN_SOUND_TRIGGER = 20;
+    // The time limit of "Time Attack": one countdown for the whole game.
+    static constexpr int TIME_ATTACK_TIME_LIMIT = 300;
+
     explicit LevelManager(Game& game);
+    ~LevelManager() override;
+    LevelManager(const LevelManager&) = delete;
+    LevelManager& operator=(const LevelManager&) = delete;
 
     int levelNo = 0;
     // Until the game scene sets a mode the board is a plain one: no tiles, no bones.
     int gameMode = GAME_MODE_SCORE_PANIC;
-    bool resetTimerEachLevel = false;
+    bool resetTimerEachLevel = true;
     bool gameOver = false;
     bool levelCompleted = false;
     bool isPrepareLevelUp = false;
@@ -90,6 +98,21 @@ class LevelManager : public StandIn, public LevelTimerObserver {
     void loadLevelData(const nlohmann::json& block);
     std::optional<std::string> getLeaderboardId();
     void submitScore();
+
+    // The text of the game-over dialog for a score.
+    std::string gameOverText(int score) const;
+
+  private:
+    void initLevelTimer();
+    void showGameOverDialog();
+    void logModeEvent(const char* suffix, bool withLevel);
+    void loadCollectibleItems(const nlohmann::json& block);
+    void loadCollectibleAnyItems(const nlohmann::json& block);
+    void loadScorePanic(const nlohmann::json& block);
+
+    Game& game_;
+    TimerHandle levelStartSoundTimer_;
+    TimerHandle gameOverDialogTimer_;
 };
 
 }  // namespace grimtrail

@@ -1,12 +1,14 @@
 // Usage events for the analytics service (`analytics`).
 //
-// Until the module is built this is a stand-in that records its calls and sends nothing.
+// Until the module is built this is a stand-in that records its calls and sends nothing; with
+// `printEvent` set it prints every event as {"analytics":{"category":..., ...its fields}}.
 #pragma once
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include "game/stand-in.h"
+#include "services/event-printer.h"
 
 namespace grimtrail {
 
@@ -15,6 +17,8 @@ class Game;
 class Analytics : public StandIn {
   public:
     explicit Analytics(Game& game);
+
+    EventPrinter printEvent;
 
     void init();
     // `fields` holds `event_id` and, for some events, `level` or `mode`.

@@ -1,6 +1,7 @@
 // The board's side of the thunder power-up, and the board demo's controller driven by touches.
 #include "board/board-fixture.h"
 #include "demos/board-demo.h"
+#include "game/run-report.h"
 #include "kiv/kiv-utils.h"
 #include "platform/engine.h"
 #include "presentation/effect-generator.h"
@@ -90,6 +91,35 @@ TEST_F(BoardDemo, TouchesDrawAPathAndTheRefillFollowsHalfASecondLater) {
     }
     EXPECT_EQ(board().cellAt(3, 3)->value, 0);
     EXPECT_FALSE(t.log.contains("board demo: after"));
+}
+
+// Under a run's watch the demo hands every step to it, so a broken rule is counted for the run's
+// summary and logged once; the watch gets the steps back when the demo goes.
+TEST(BoardDemoWatched, HandsItsStepsToTheRunsWatch) {
+    TestGame t{3};
+    Game& game = *t.game;
+    RunWatch watch(game);
+    game.engine.stage().registerScene(BoardDemoScene::kName,
+                                      [&game] { return std::make_unique<BoardDemoScene>(game); });
+    game.engine.stage().gotoScene(BoardDemoScene::kName, {.params = {{"mode", 0}}});
+    auto* scene = static_cast<BoardDemoScene*>(game.engine.stage().currentScene());
+    ASSERT_NE(scene, nullptr);
+    t.advance(600);
+    EXPECT_EQ(watch.invariantViolations(), 0);
+
+    scene->boardEngine()->board[2][3]->value = 99;
+    game.swipeEngine->piecesDestroyed(true, 0);
+    EXPECT_EQ(watch.invariantViolations(), 1);
+    EXPECT_TRUE(t.log.contains("value 99 at (2, 3)"));
+    EXPECT_FALSE(t.log.contains("board demo: after"));
+
+    game.engine.stage().removeScene(BoardDemoScene::kName);
+    ASSERT_TRUE(game.swipeEngine->onBoardStep);
+    game.swipeEngine->init(t.engine->newGroup(), t.engine->newGroup(), t.engine->newGroup());
+    ASSERT_TRUE(game.swipeEngine->boardEngine()->loadGame(boardJson(kNoMoveRows), false));
+    game.swipeEngine->boardEngine()->board[0][0]->value = 99;
+    game.swipeEngine->piecesDestroyed(true, 0);
+    EXPECT_EQ(watch.invariantViolations(), 2);
 }
 
 }  // namespace

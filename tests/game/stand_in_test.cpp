@@ -15,30 +15,47 @@ namespace {
 TEST(StandIn, RecordsEveryCallWithItsArgumentsInOrder) {
     testing::TestGame t;
     Game& game = *t.game;
-    game.levelManager->setGameMode(3);
-    game.levelManager->pieceColorDestroyed(4, 1, Point{-12.5, 40}, std::nullopt);
-    game.levelManager->setGameMode(0);
-    game.tutorial->addInfo({{4, 2}});
+    game.ZeusThunder->setIconPos(3, 0.5);
+    game.ZeusThunder->init(nullptr, nullptr);
+    game.ZeusThunder->setIconPos(-12.5, 40);
     game.analytics->logEvent("design", {{"event_id", "Time Attack:complete"}, {"level", 7}});
 
-    const auto& levels = *game.levelManager;
-    EXPECT_EQ(levels.calls(), (std::vector<std::string>{
-                                  "setGameMode(3)",
-                                  "pieceColorDestroyed(4, 1, (-12.5, 40), nothing)",
-                                  "setGameMode(0)",
-                              }));
-    EXPECT_EQ(levels.callCount("setGameMode"), 2);
-    EXPECT_EQ(levels.callCount("shake"), 0);
-    EXPECT_EQ(game.tutorial->calls(), std::vector<std::string>{"addInfo([{4, 2}])"});
+    const auto& thunder = *game.ZeusThunder;
+    EXPECT_EQ(thunder.calls(), (std::vector<std::string>{
+                                   "setIconPos(3, 0.5)",
+                                   "init(nothing, nothing)",
+                                   "setIconPos(-12.5, 40)",
+                               }));
+    EXPECT_EQ(thunder.callCount("setIconPos"), 2);
+    EXPECT_EQ(thunder.callCount("refresh"), 0);
     // A stand-in passed as an argument reads as its singleton name.
-    EXPECT_EQ(standInText(*game.levelManager), "levelManager");
+    EXPECT_EQ(standInText(*game.ZeusThunder), "ZeusThunder");
     EXPECT_EQ(game.analytics->calls(),
               std::vector<std::string>{
                   R"(logEvent("design", {"event_id":"Time Attack:complete","level":7}))"});
 
-    game.levelManager->clearCalls();
-    EXPECT_TRUE(game.levelManager->calls().empty());
-    EXPECT_EQ(game.levelManager->callCount("setGameMode"), 0);
+    game.ZeusThunder->clearCalls();
+    EXPECT_TRUE(game.ZeusThunder->calls().empty());
+    EXPECT_EQ(game.ZeusThunder->callCount("setIconPos"), 0);
+}
+
+// A long run calls its stand-ins millions of times: only the latest calls are kept as text, and
+// the counts go on.
+TEST(StandIn, KeepsTheLatestCallsAndCountsThemAll) {
+    testing::TestGame t;
+    Game& game = *t.game;
+    const long long n = StandIn::kKeptCalls * 3 + 7;
+    for (long long i = 0; i < n; ++i) game.ZeusThunder->setIconPos(static_cast<double>(i), 0);
+    game.ZeusThunder->refresh();
+
+    const auto calls = game.ZeusThunder->calls();
+    ASSERT_EQ(calls.size(), StandIn::kKeptCalls);
+    EXPECT_EQ(calls.front(), "setIconPos(" + std::to_string(n - StandIn::kKeptCalls + 1) + ", 0)");
+    EXPECT_EQ(calls[calls.size() - 2], "setIconPos(" + std::to_string(n - 1) + ", 0)");
+    EXPECT_EQ(calls.back(), "refresh()");
+    EXPECT_EQ(game.ZeusThunder->callCount("setIconPos"), n);
+    EXPECT_EQ(game.ZeusThunder->callCount("refresh"), 1);
+    EXPECT_EQ(game.ZeusThunder->totalCalls(), n + 1);
 }
 
 TEST(StandIn, LogsEachOperationOnceSoItIsNotSilent) {
@@ -67,12 +84,10 @@ TEST(StandIn, AnswersNeutrally) {
     // Before the game scene sets a mode the board is a plain one.
     EXPECT_FALSE(game.levelManager->isInArcadeMode());
     EXPECT_EQ(game.levelManager->getGameMode(), LevelManager::GAME_MODE_SCORE_PANIC);
-    EXPECT_EQ(game.levelManager->getSaveLevelData(), nlohmann::json::object());
-    EXPECT_EQ(game.levelManager->getLeaderboardId(), std::nullopt);
+    EXPECT_EQ(game.ZeusThunder->getIconPosition(), std::nullopt);
     EXPECT_FALSE(game.swipeEngine->isStateReady());
     EXPECT_FALSE(game.swipeEngine->destroyArcadeTile(5));
     EXPECT_EQ(game.swipeEngine->getMaxBlockedTiles(), 0);
-    EXPECT_EQ(game.levelManager->getArcadeGameModeName(), "");
 
     const Color blend = game.colorManager->getGlobalBlendColor();
     EXPECT_EQ(blend.r, 1);

@@ -64,6 +64,13 @@ struct SceneFixture {
         engine.stage().removeScene(GameScene::kName);
         engine.advance(20);
     }
+    // A settled board in the scene's layers, so that the controller reports it ready.
+    void readyBoard() {
+        ASSERT_TRUE(game.swipeEngine->boardEngine()->loadGame(
+            testing::boardJson(testing::kNoMoveRows), false));
+        engine.advance(600);
+        ASSERT_TRUE(game.swipeEngine->isStateReady());
+    }
     void registerDialogHost() {
         engine.stage().registerScene(App::MODAL_SCENE, [this] {
             ++dialogs;
@@ -176,10 +183,7 @@ TEST(GameScene, EachModeGetsItsTitleAndObjectiveDisplay) {
         SceneFixture f;
         GameScene& s = f.open(c.mode);
         const double r = f.game.constants.BOARD_UI_SCALE_RATIO;
-        // The scene sets up the level manager, then the controller starts the game.
-        EXPECT_EQ(f.game.levelManager->calls(),
-                  (std::vector<std::string>{"init()", "setGameMode(" + std::to_string(c.mode) + ")",
-                                            "newGame()"}));
+        EXPECT_EQ(f.game.levelManager->getGameMode(), c.mode) << "the scene sets its mode";
         s.setGameMode(0);  // the scene's own mode decides
         EXPECT_EQ(s.modeTitle->text(), c.title);
         EXPECT_DOUBLE_EQ(s.modeTitle->y, -f.H() / 2 + 55 * r);
@@ -221,7 +225,7 @@ TEST(GameScene, ASlotShowsItsTickAndSoundsOncePerCompletedCollection) {
         const auto& slot = *s.collectibles[static_cast<size_t>(i)];
         EXPECT_EQ(slot.group->x, -180 + 60 * i);
         EXPECT_DOUBLE_EQ(slot.group->y, -f.H() / 2 + 94 * r);
-        EXPECT_EQ(slot.text->text(), "10");
+        EXPECT_EQ(slot.text->text(), "20") << "the first level's count, set as the scene opened";
         EXPECT_FALSE(slot.checkIcon->isVisible);
     }
     EXPECT_EQ(s.collectibles[2]->icon->name, "bone-blue");
@@ -287,6 +291,9 @@ TEST(GameScene, AFlareFliesToItsSlotAndCountsTheItemsOnArrival) {
     SceneFixture f;
     GameScene& s = f.open(LevelManager::GAME_MODE_GEM_COLLECTOR);
     s.createCollectibleItemSlots(false);
+    f.readyBoard();
+    CollectibleItemManager& items = *f.game.collectibleItemManager;
+    for (int kind = 1; kind <= 5; ++kind) items.setRequiredItemQty(kind, 20);
     f.game.scoreManager->setScore(1234);
     s.collectItems({10, 20}, 3, 2);
     ASSERT_EQ(SceneFixture::named(*s.effectsGroup, "piece-collect"), 1);
@@ -294,9 +301,10 @@ TEST(GameScene, AFlareFliesToItsSlotAndCountsTheItemsOnArrival) {
     EXPECT_EQ(flare->x, 10);
     EXPECT_DOUBLE_EQ(flare->tint.g, PIECE_TINT[2].g);
     f.engine.advance(480);
-    EXPECT_EQ(f.game.levelManager->callCount("itemCollected"), 0);
+    EXPECT_EQ(items.getItemQty(3), 0);
     f.engine.advance(40);
-    EXPECT_EQ(f.game.levelManager->calls().back(), "itemCollected(3, 2)");
+    EXPECT_EQ(items.getItemQty(3), 2) << "counted on arrival";
+    EXPECT_EQ(s.collectibles[3]->text->text(), "18");
     EXPECT_DOUBLE_EQ(flare->x, s.collectibles[3]->group->x);
     EXPECT_DOUBLE_EQ(flare->y, s.collectibles[3]->group->y - 10);
     EXPECT_EQ(s.scoreText->text(), "1,234") << "the arrival shows the score";
@@ -310,10 +318,13 @@ TEST(GameScene, InScorePanicAnArrivalShowsTheScoreStillToMakeAndFlashesTheMeter)
     s.createAttackScore(LevelManager::GAME_MODE_SCORE_PANIC);
     s.showProgressMeter(true);
     s.updateAttackScore(500);
+    f.readyBoard();
+    f.game.scorePanicManager->setAttackScoreForLevel(3);  // 1,200
+    f.game.scorePanicManager->setScore(450);
     s.collectItemAny({0, 0}, 4, 1);
     f.engine.advance(520);
-    EXPECT_EQ(f.game.levelManager->callCount("itemCollected"), 0);
-    EXPECT_EQ(s.attackScoreText->text(), "0");
+    EXPECT_EQ(f.game.collectibleItemManager->getItemQty(4), 0) << "points are no items";
+    EXPECT_EQ(s.attackScoreText->text(), "750");
     EXPECT_TRUE(f.game.progressMeter->flashedMeter) << "the arrival flashes the meter";
 }
 
@@ -346,6 +357,10 @@ TEST(GameScene, FreezingTwiceShowsOneFreezeAndThawingAnUnfrozenTimerDoesNothing)
 TEST(GameScene, AnnouncementsHoldThreeSecondsThenGrowAwayAndDoNotReplaceEachOther) {
     SceneFixture f;
     GameScene& s = f.open(LevelManager::GAME_MODE_ARCADE);
+    // The scene's own game announced itself; that game ends and its announcement goes first.
+    f.game.swipeEngine->endGame(false, true);
+    f.engine.advance(4100);
+    ASSERT_EQ(SceneFixture::named(*s.effectsGroup, "announcement"), 0);
     s.showGetReadyMessage();
     f.engine.advance(1000);
     s.showAnnoucement("NO MOVES!");
@@ -402,7 +417,8 @@ TEST(GameScene, PauseWaitsForTheSceneAndTheTutorialAndResumesWithoutADialogHost)
     EXPECT_EQ(f.dialogs, 0);
     f.engine.advance(1100);
     EXPECT_FALSE(s.isStarting());
-    EXPECT_EQ(f.game.levelManager->callCount("newGame"), 1) << "the scene started a new game";
+    EXPECT_TRUE(f.game.swipeEngine->didInit) << "the scene started a new game";
+    EXPECT_EQ(f.game.levelManager->levelNo, 1);
 
     f.game.tutorial->isShowing = true;
     s.showPause();

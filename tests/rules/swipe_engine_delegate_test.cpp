@@ -2,8 +2,8 @@
 // timing, the touch limits, the hazards it passes on from the level manager, the level flow
 // around the board's reports, the context help, game over, saving and loading, and thunder.
 //
-// The level manager is still a stand-in here: where the flow can only be seen in what the
-// controller asks of it, the tests read its recorded calls.
+// The level flow is read from what the real level manager leaves behind: its countdown, the
+// score, the saved record and its analytics events.
 #include "rules/swipe-engine-delegate.h"
 
 #include <gtest/gtest.h>
@@ -16,13 +16,17 @@
 #include "kiv/kiv-utils.h"
 #include "kiv/timer.h"
 #include "persistence/game-save.h"
+#include "platform/audio.h"
 #include "platform/stage.h"
 #include "presentation/game-scene.h"
+#include "presentation/swipe-audio.h"
 #include "rules/collectible-item-manager.h"
 #include "rules/level-manager.h"
 #include "rules/level-timer.h"
 #include "rules/points-manager.h"
+#include "rules/score-manager.h"
 #include "screens/tutorial.h"
+#include "services/analytics.h"
 
 namespace grimtrail::testing {
 namespace {
@@ -68,13 +72,19 @@ struct Controller : ::testing::Test {
         return controller.processTouch(e);
     }
     LevelManager& levels() { return *game.levelManager; }
-    int calls(const char* name) { return levels().callCount(name); }
-    // Where the first call that begins so stands among the level manager's calls, or -1.
-    int order(const std::string& call) {
-        const auto& all = levels().calls();
-        const auto it = std::find_if(all.begin(), all.end(),
-                                     [&](const std::string& c) { return c.rfind(call, 0) == 0; });
-        return it == all.end() ? -1 : static_cast<int>(it - all.begin());
+    // The level's countdown runs: the level has started, or a pause has been lifted.
+    bool counting() { return game.timerManager->countdownTimer != nullptr; }
+    // Advances until the countdown runs, at most `ms`.
+    void untilCounting(double ms) {
+        for (double left = ms; left > 0 && !counting(); left -= 100) t.advance(100);
+    }
+    int score() { return game.scoreManager->getScore(); }
+    // How many of the level manager's analytics events end so (":continue", ":gameover", ...).
+    int events(const std::string& suffix) {
+        const auto& all = game.analytics->calls();
+        return static_cast<int>(std::count_if(all.begin(), all.end(), [&](const std::string& c) {
+            return c.find(suffix + "\"") != std::string::npos;
+        }));
     }
     std::optional<nlohmann::json> saved() {
         return game.GameData->loadGame(levels().getGameMode());
@@ -165,7 +175,7 @@ TEST_F(Controller, ACancelledTouchKeepsThePathUntilTheNextRelease) {
     EXPECT_EQ(value(0, 0), 4);
     touchCell(TouchPhase::ended, 3, 0);
     EXPECT_EQ(board().selectingList.length(), 0);
-    EXPECT_GE(order("pointsAwarded(40, 4, 4"), 0) << "a player's path of four earns 40";
+    EXPECT_EQ(score(), 40) << "a player's path of four earns 40";
     EXPECT_FALSE(controller.selectedIndex) << "a destruction clears the touch";
 }
 
@@ -174,15 +184,23 @@ TEST_F(Controller, ADoubleTapFiresASpecialPieceAndLeavesAPlainOne) {
     rows[6] = "131313B";
     init();
     load(rows);
+    game.swipeAudio->init();
+    const auto& audio = dynamic_cast<NullAudio&>(game.engine.audio());
+    const auto explosions = [&] {
+        return std::count_if(audio.history().begin(), audio.history().end(), [](const auto& p) {
+            return p.path.find(SFX_BOMB_EXPLODE) != std::string::npos;
+        });
+    };
     doubleTap(3, 3);
     t.advance(600);
     EXPECT_EQ(value(3, 3), kNoMoveRows[3][3] - '0');
     EXPECT_TRUE(refills.empty());
-    EXPECT_EQ(calls("updateAfterBombExploded"), 0);
+    EXPECT_EQ(explosions(), 0);
 
     doubleTap(6, 6);
     t.advance(2000);
-    EXPECT_EQ(calls("updateAfterBombExploded"), 1) << "the bomb went off";
+    EXPECT_EQ(explosions(), 1) << "the bomb went off";
+    EXPECT_NE(value(6, 6), BOMB_PIECE_VALUE);
     EXPECT_EQ(refills.size(), 1u);
 }
 
@@ -197,18 +215,18 @@ TEST_F(Controller, TimeUpReleasesAHeldPathAndEndsTheGameOnceTheBoardSettles) {
     controller.timerElapsed();
     EXPECT_FALSE(controller.selectedIndex);
     EXPECT_EQ(board().state, BoardEngine::ENGINE_STATE_PRE_GAME_OVER);
-    // The path is destroyed and reported; the level manager books nothing once the game is over.
-    EXPECT_GE(order("pointsAwarded(40, 4"), 0);
-    EXPECT_EQ(calls("processGameOver"), 0) << "the board has not settled";
+    // The path is destroyed; the level manager books nothing once the game is over.
+    EXPECT_EQ(board().selectingList.length(), 0);
+    EXPECT_EQ(score(), 0);
+    EXPECT_EQ(events(":gameover"), 0) << "the board has not settled";
     EXPECT_FALSE(touchCell(TouchPhase::began, 5, 3)) << "no touches after time up";
     t.advance(3000);
-    EXPECT_EQ(refills.size(), 1u);
-    EXPECT_EQ(calls("processGameOver"), 1);
+    EXPECT_EQ(refills.size(), 1u) << "the held path was destroyed";
+    EXPECT_EQ(events(":gameover"), 1);
 
     // Settled already: the game-over step comes at once.
-    levels().clearCalls();
     controller.timerElapsed();
-    EXPECT_EQ(calls("processGameOver"), 1);
+    EXPECT_EQ(events(":gameover"), 2);
 }
 
 // A fresh board without a move is finished by the shuffle, which answers with the fill: the
@@ -225,30 +243,45 @@ TEST_F(Controller, AFillWithoutMovesLiftsItsNoMovesPause) {
             cell.piece->value = cell.value;
         }
     }
-    for (int i = 0; i < 40 && calls("startLevel") == 0; ++i) t.advance(500);
-    EXPECT_EQ(calls("doneNoMoves"), 1);
-    EXPECT_LT(order("noMoves()"), order("doneNoMoves()"));
-    EXPECT_LT(order("doneNoMoves()"), order("boardFilled()"));
-    EXPECT_EQ(calls("startLevel"), 1);
+    // Frame by frame: the shuffle (the no-moves pause), the pause lifted (the countdown runs),
+    // then the fill reported (its save), each no earlier than the one before.
+    int shuffledAt = -1, countingAt = -1, savedAt = -1;
+    for (int frame = 0; frame < 1200 && savedAt < 0; ++frame) {
+        t.advance(16);
+        if (shuffledAt < 0 && board().state == BoardEngine::ENGINE_STATE_PRE_SHUFFLE_BOARD)
+            shuffledAt = frame;
+        if (countingAt < 0 && counting()) countingAt = frame;
+        if (savedAt < 0 && saved()) savedAt = frame;
+    }
+    ASSERT_GE(shuffledAt, 0) << "the board without moves was shuffled";
+    ASSERT_GE(savedAt, 0) << "the fill was reported";
+    EXPECT_LT(shuffledAt, countingAt);
+    EXPECT_GE(savedAt, countingAt) << "the no-moves pause is lifted by the fill at the latest";
+    t.advance(600);
+    EXPECT_TRUE(counting()) << "the level started";
+    EXPECT_EQ(game.timerManager->remainingTime, levels().getTimerLimit());
     EXPECT_TRUE(board().isStateReady());
 
-    // An ordinary shuffle lifts the pause once, through the engine's own answer.
-    levels().clearCalls();
+    // An ordinary shuffle lifts the pause once, through the engine's own answer, and is no fill.
+    const auto before = saved();
     controller.noVailableMoves();
-    for (int i = 0; i < 40 && calls("doneNoMoves") == 0; ++i) t.advance(500);
-    EXPECT_EQ(calls("doneNoMoves"), 1);
-    EXPECT_EQ(calls("boardFilled"), 0);
+    EXPECT_FALSE(counting()) << "paused for the shuffle";
+    untilCounting(20000);
+    EXPECT_TRUE(counting());
+    EXPECT_EQ(saved(), before) << "no fill reported, so no save";
 }
 
 // The level starts 500 ms after its board is filled, also when a path is taken before that.
 TEST_F(Controller, APathInTheFirstHalfSecondDoesNotHoldTheLevelsStart) {
     init();
     controller.newGame();
-    for (int i = 0; i < 400 && calls("boardFilled") == 0; ++i) t.advance(16);
-    ASSERT_EQ(calls("boardFilled"), 1);
+    // The fill is saved as it is reported.
+    for (int i = 0; i < 400 && !saved(); ++i) t.advance(16);
+    ASSERT_TRUE(saved());
+    ASSERT_FALSE(counting());
     controller.piecesDestroyed(true, 3);
     t.advance(600);
-    EXPECT_EQ(calls("startLevel"), 1);
+    EXPECT_TRUE(counting()) << "the level started";
     EXPECT_EQ(refills.size(), 1u);
 }
 
@@ -281,8 +314,12 @@ TEST_F(Controller, SavesAndLoadsTheThreeBlocksOfTheGame) {
     other.advance(1600);
     EXPECT_EQ(next.boardEngine()->getSaveBoardData(), (*record)["boardData"]);
     other.advance(500);
-    EXPECT_EQ(g.levelManager->callCount("continueLevel"), 1);
-    EXPECT_EQ(g.levelManager->callCount("startLevel"), 0);
+    // The restored level continues (the analytics ":continue" event), it is not started afresh.
+    int continued = 0;
+    for (const auto& c : g.analytics->calls())
+        continued += c.find("Arcade:continue") != std::string::npos;
+    EXPECT_EQ(continued, 1);
+    EXPECT_NE(g.timerManager->countdownTimer, nullptr) << "the countdown runs on";
     EXPECT_FALSE(next.isLoadingGame);
 }
 
@@ -320,7 +357,8 @@ TEST_F(Controller, ARefusedBoardIsReportedAndTheLevelGoesOnOnAFreshOne) {
     t.advance(1600);
     EXPECT_TRUE(board().isStateReady());
     t.advance(500);
-    EXPECT_EQ(calls("continueLevel"), 1);
+    EXPECT_EQ(events(":continue"), 1);
+    EXPECT_TRUE(counting());
 }
 
 // A record of a game that had ended starts a new game and hands the level block over.
@@ -329,13 +367,16 @@ TEST_F(Controller, AnEndedGamesRecordStartsANewGame) {
     const nlohmann::json level = {{"gameOver", true}, {"level", 7}, {"score", 900}};
     controller.loadGame({{"levelData", level}, {"pointData", {}}, {"boardData", {}}});
     EXPECT_FALSE(controller.isLoadingGame);
-    ASSERT_GE(order("newGame()"), 0);
-    EXPECT_LT(order("newGame()"), order("loadLevelData(" + level.dump() + ")"));
+    EXPECT_EQ(events(":new"), 1);
+    // The block is loaded after the new game (which would have counted on to 8), and an ended
+    // game's score is not taken over.
+    EXPECT_EQ(levels().levelNo, 7);
+    EXPECT_EQ(score(), 0);
     t.advance(3900);
     EXPECT_EQ(board().state, BoardEngine::ENGINE_STATE_SETUP_BOARD) << "filled 3 s after";
-    for (int i = 0; i < 20 && calls("startLevel") == 0; ++i) t.advance(500);
-    EXPECT_EQ(calls("startLevel"), 1) << "a new game starts its level";
-    EXPECT_EQ(calls("continueLevel"), 0);
+    untilCounting(10000);
+    EXPECT_TRUE(counting()) << "a new game starts its level";
+    EXPECT_EQ(events(":continue"), 0);
 }
 
 TEST_F(Controller, ThunderTargetsOnlyItsOwnMode) {
@@ -394,32 +435,58 @@ TEST_F(Controller, TheTutorialGatesTouchesAndItsLastStepEndsIt) {
     game.state["showedGameContextHelp"] = {{"2", true}};
     init();
     controller.newGame();
-    for (int i = 0; i < 20 && calls("startLevel") == 0; ++i) t.advance(500);
+    untilCounting(10000);
+    ASSERT_TRUE(counting()) << "the level started";
     Tutorial& tutorial = *game.tutorial;
     ASSERT_TRUE(controller.isShowingFirstTutorial);
     EXPECT_EQ(tutorial.maxStep, 4);
-    EXPECT_EQ(tutorial.callCount("init"), 1);
-    EXPECT_EQ(tutorial.callCount("start"), 1);
+    EXPECT_TRUE(tutorial.isShowing);
+    EXPECT_EQ(tutorial.step, 1) << "started once: the first step is shown";
+    EXPECT_NE(tutorial.group, nullptr);
     ASSERT_NE(controller.tutGroup, nullptr);
     t.advance(2000);
-    EXPECT_EQ(calls("pauseLevel"), 1) << "the countdown stops under the tutorial";
+    EXPECT_FALSE(counting()) << "the countdown stops under the tutorial";
+    const int left = game.timerManager->remainingTime;
 
-    tutorial.step = 1;  // the stand-in accepts no touch
-    EXPECT_TRUE(touchCell(TouchPhase::began, 1, 0));
-    EXPECT_FALSE(controller.selectedIndex);
+    // The first step takes a press on its path and refuses one anywhere else.
+    ASSERT_GE(tutorial.tutInfo.indices.size(), 1u);
+    const auto& path = tutorial.tutInfo.indices[0];
+    ASSERT_FALSE(path.empty());
+    const auto onPath = [&](int row, int col) {
+        return std::any_of(path.begin(), path.end(),
+                           [&](const TutorialCell& c) { return c.row == row && c.col == col; });
+    };
+    std::optional<SwipeIndex> off;
+    for (int r = 0; r < 7 && !off; ++r)
+        for (int c = 0; c < 7 && !off; ++c)
+            if (!onPath(r, c)) off = SwipeIndex(r, c);
+    ASSERT_TRUE(off);
+    EXPECT_TRUE(touchCell(TouchPhase::began, off->row, off->col));
+    EXPECT_FALSE(controller.selectedIndex) << "off the path";
+    EXPECT_TRUE(touchCell(TouchPhase::began, path[0].row, path[0].col));
+    ASSERT_TRUE(controller.selectedIndex) << "on the path";
+    EXPECT_TRUE(controller.selectedIndex->isEqual(SwipeIndex(path[0].row, path[0].col)));
+    touchCell(TouchPhase::ended, path[0].row, path[0].col);
+    controller.resetTouch(true);
+
     tutorial.step = 4;
-    tutorial.clearCalls();
+    tutorial.showTutForCurrentStep();
+    ASSERT_NE(tutorial.group, nullptr);
     touchCell(TouchPhase::began, 1, 0);
-    EXPECT_EQ(tutorial.calls(), std::vector<std::string>{"wait()"});
+    EXPECT_TRUE(tutorial.waiting) << "the last step's picture went at the press";
+    EXPECT_EQ(tutorial.group, nullptr);
     EXPECT_FALSE(controller.selectedIndex);
-    levels().clearCalls();
     touchCell(TouchPhase::ended, 1, 0);
     EXPECT_FALSE(controller.isShowingFirstTutorial);
+    EXPECT_FALSE(tutorial.isShowing);
     EXPECT_EQ(controller.tutGroup, nullptr);
     EXPECT_EQ(game.GameData->loadState().value_or(nlohmann::json())["isShowGameplayTut"], false);
-    EXPECT_EQ(calls("resumeLevel"), 1);
+    EXPECT_TRUE(counting()) << "the countdown runs on from where it stopped";
+    EXPECT_EQ(game.timerManager->remainingTime, left);
     t.advance(600);
-    EXPECT_EQ(calls("startLevel"), 1);
+    EXPECT_TRUE(counting());
+    EXPECT_EQ(game.timerManager->remainingTime, levels().getTimerLimit())
+        << "the level started again, with its whole time";
 }
 
 // The hazards the engine asks for are the level manager's curves for its level.
@@ -472,21 +539,28 @@ TEST(ContextHelp, ShownOnceOverThePausedGameAndClosedWithoutAStart) {
               game.state["showedGameContextHelp"]);
     EXPECT_EQ(game.timerManager->countdownTimer, nullptr) << "the countdown is held";
     engine.advance(2000);
-    EXPECT_EQ(levels.callCount("startLevel"), 0);
+    EXPECT_EQ(game.timerManager->countdownTimer, nullptr) << "no start under the help";
 
     engine.stage().hideOverlay();
     controller.onContextHelpDismissed();
     EXPECT_NE(game.timerManager->countdownTimer, nullptr) << "the countdown runs";
-    engine.advance(1000);
-    EXPECT_EQ(levels.callCount("startLevel"), 0);
-    EXPECT_EQ(levels.callCount("continueLevel"), 0);
+    const int limit = levels.getTimerLimit();
+    EXPECT_EQ(game.timerManager->remainingTime, limit);
+    engine.advance(1600);
+    // A start (or a continue) would have set the countdown back to the whole time.
+    EXPECT_EQ(game.timerManager->remainingTime, limit - 1);
+    for (const auto& c : game.analytics->calls())
+        EXPECT_EQ(c.find(":continue"), std::string::npos) << c;
 
     // The next board of the mode: saved at its fill, and the level starts 500 ms later.
     controller.newGame();
-    for (int i = 0; i < 20 && levels.callCount("startLevel") == 0; ++i) engine.advance(500);
+    game.timerManager->pause();
+    for (int i = 0; i < 100 && !game.GameData->loadGame(1); ++i) engine.advance(100);
+    ASSERT_TRUE(game.GameData->loadGame(1));
+    EXPECT_EQ(game.timerManager->countdownTimer, nullptr);
+    engine.advance(600);
     EXPECT_EQ(hosts, 1);
-    EXPECT_EQ(levels.callCount("startLevel"), 1);
-    EXPECT_TRUE(game.GameData->loadGame(1));
+    EXPECT_NE(game.timerManager->countdownTimer, nullptr) << "the level started";
 }
 
 }  // namespace

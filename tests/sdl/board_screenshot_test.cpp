@@ -48,7 +48,8 @@ TEST(BoardScreenshot, FortyNineHexagonsAtTheirCentresAndTheTouchedCellFilled) {
         << "{\"t\":100,\"type\":\"touch\",\"phase\":\"began\",\"x\":"
         << g.kiv->centerPosX(target->x) << ",\"y\":" << g.kiv->centerPosY(target->y) << "}\n";
     const auto shot = (dir / "board.png").string();
-    ASSERT_EQ(runGame("--headless --run-for 500 --script " + (dir / "touch.jsonl").string() +
+    ASSERT_EQ(runGame("--scene " + std::string(DiagnosticBoardScene::kName) +
+                      " --headless --run-for 500 --script " + (dir / "touch.jsonl").string() +
                       " --screenshot 400:" + shot),
               "");
     const auto picture = grimtrail::testing::loadPicture(shot);

@@ -21,6 +21,7 @@
 #include "rules/level-manager.h"
 #include "sdl/sdl-backend.h"
 #include "sdl/sdl-host.h"
+#include "support/scene-shot.h"
 #include "support/screenshots.h"
 #include "support/test-game.h"
 
@@ -75,28 +76,11 @@ TEST(GameSceneScreenshot, EachModeDrawsItsDecorationAndHudWhereTheSceneLaidThemO
             makeContentArea(preset->config, preset->pixelWidth, preset->pixelHeight);
         for (int mode = 0; mode <= 3; ++mode) {
             SCOPED_TRACE(std::string(device) + " mode " + std::to_string(mode));
-            Log log(false);
-            SdlHost host(log);
-            ASSERT_TRUE(host.open(true, content.screenWidth, content.screenHeight, 0, 0, "shot"));
-            EngineConfig cfg;
-            cfg.content = content;
-            cfg.assetRoot = GRIMTRAIL_TEST_ASSETS;
-            Engine engine(std::make_unique<VirtualClock>(), host.makeBackend(GRIMTRAIL_TEST_ASSETS),
-                          cfg, log);
-            GameOptions o;
-            o.device = preset->config;
-            o.documentsDir = scratch.path;
-            auto game = std::make_unique<Game>(engine, o);
-            Game& g = *game;
-            g.colorManager->init();
-            g.effectGenerator->init();
-            g.backgroundManager->init();
-            g.backgroundManager->loadGameplayBackground();
-            g.levelManager->setGameMode(mode);
-            engine.stage().registerScene(GameScene::kName,
-                                         [&g] { return std::make_unique<GameScene>(g); });
-            engine.stage().gotoScene(GameScene::kName, {.params = {{"mode", mode}}});
-            GameScene& s = *g.gameBoard;
+            grimtrail::testing::SceneShot shot(*preset, mode, scratch.path);
+            ASSERT_TRUE(shot.opened);
+            Engine& engine = *shot.engine;
+            Game& g = *shot.game;
+            GameScene& s = shot.scene();
             // A real board in the scene's layers, as the controller lays one.
             BoardEngine board(g);
             board.init(3, nullptr, s.boardGroup, s.gameGroup, s.effectsGroup);
@@ -105,11 +89,11 @@ TEST(GameSceneScreenshot, EachModeDrawsItsDecorationAndHudWhereTheSceneLaidThemO
             modeHud(s, mode);
             engine.advance(1500);
             engine.runFrame(true);
-            const auto shot =
+            const auto path =
                 (dir / ("game-scene-" + std::string(device) + "-" + std::to_string(mode) + ".png"))
                     .string();
-            ASSERT_TRUE(host.saveScreenshot(shot));
-            const auto picture = grimtrail::testing::loadPicture(shot);
+            ASSERT_TRUE(shot.host.saveScreenshot(path));
+            const auto picture = grimtrail::testing::loadPicture(path);
             ASSERT_NE(picture, nullptr) << IMG_GetError();
             const SDL_Surface* p = picture.get();
 
@@ -126,8 +110,6 @@ TEST(GameSceneScreenshot, EachModeDrawsItsDecorationAndHudWhereTheSceneLaidThemO
             const Rgb pumpkin = at(s.leftPumpkin->x, s.leftPumpkin->y);
             EXPECT_TRUE(differs(pumpkin, at(s.leftPumpkin->x + 60, s.leftPumpkin->y - 40)));
             board.endGame();
-            engine.stage().shutdown();
-            game.reset();
         }
     }
 }

@@ -1,0 +1,69 @@
+#include "game/run-report.h"
+
+#include <cstdio>
+
+#include "board/swipe-engine.h"
+#include "game/game.h"
+#include "platform/engine.h"
+#include "rules/level-manager.h"
+#include "rules/level-timer.h"
+#include "rules/score-manager.h"
+#include "rules/swipe-engine-delegate.h"
+#include "services/analytics.h"
+#include "services/sgs.h"
+
+namespace grimtrail {
+
+namespace {
+// Levels completed over all games, kept in `state` by the level sequence.
+long long levelUpCount(const Game& game) {
+    const auto it = game.state.find("levelUpCount");
+    return it != game.state.end() && it->is_number_integer() ? it->get<long long>() : 0;
+}
+}  // namespace
+
+RunWatch::RunWatch(Game& game) : game_(game), levelUpCountAtStart_(levelUpCount(game)) {
+    game_.swipeEngine->onBoardStep = [this](const char* after) { check(after); };
+}
+
+void RunWatch::check(const char* after) {
+    const BoardEngine* board = game_.swipeEngine->boardEngine();
+    if (!board) return;
+    for (const auto& problem : board->checkInvariants()) {
+        if (++violations_ <= kLoggedViolations) {
+            game_.log.line("ERROR: the board broke a rule after " + std::string(after) + " at " +
+                           std::to_string(static_cast<long long>(game_.engine.nowMs())) +
+                           " ms: " + problem);
+        }
+    }
+}
+
+nlohmann::json RunWatch::summary() const {
+    const LevelManager& levels = *game_.levelManager;
+    return {{"mode", levels.gameMode},
+            {"level", levels.levelNo},
+            {"score", game_.scoreManager->score},
+            {"levelsCompleted", levelUpCount(game_) - levelUpCountAtStart_},
+            {"gameOver", levels.gameOver},
+            {"remainingTime", game_.timerManager->getRemainingTime()},
+            {"frames", game_.engine.frameCount()},
+            {"invariantViolations", violations_},
+            {"seed", game_.random.seed()}};
+}
+
+int runExitStatus(bool headless, bool screenshotFailed, long long invariantViolations) {
+    return (headless && screenshotFailed) || invariantViolations > 0 ? 1 : 0;
+}
+
+void printLine(const std::string& line) {
+    std::fputs(line.c_str(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void printServiceCalls(Game& game, const EventPrinter& printer) {
+    game.sgs->printEvent = printer;
+    game.analytics->printEvent = printer;
+}
+
+}  // namespace grimtrail
