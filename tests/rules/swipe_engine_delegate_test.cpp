@@ -466,7 +466,11 @@ TEST_F(Controller, TheTutorialGatesTouchesAndItsLastStepEndsIt) {
     EXPECT_TRUE(touchCell(TouchPhase::began, path[0].row, path[0].col));
     ASSERT_TRUE(controller.selectedIndex) << "on the path";
     EXPECT_TRUE(controller.selectedIndex->isEqual(SwipeIndex(path[0].row, path[0].col)));
-    touchCell(TouchPhase::ended, path[0].row, path[0].col);
+    // The whole first path, released, is taken and leads to the second step.
+    for (size_t i = 1; i < path.size(); ++i) touchCell(TouchPhase::moved, path[i].row, path[i].col);
+    touchCell(TouchPhase::ended, path.back().row, path.back().col);
+    t.advance(3000);
+    EXPECT_EQ(tutorial.step, 2) << "the first path played leads on";
     controller.resetTouch(true);
 
     tutorial.step = 4;
