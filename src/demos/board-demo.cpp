@@ -117,6 +117,8 @@ void BoardDemoScene::create(const nlohmann::json& params) {
     SwipeEngineDelegate& controller = *game_.swipeEngine;
     controller.init(boardLayer, gameLayer, effectsLayer);
     watchedStep_ = controller.onBoardStep;
+    // The demo lays and refills a board; no game is played on it, so none is saved.
+    controller.levelFlow = false;
     controller.onBoardStep = [this](const char* after) {
         const bool noMoves = std::string_view(after) == "no moves";
         if (noMoves) game_.log.line("board demo: no moves, shuffling");
@@ -173,6 +175,7 @@ void BoardDemoScene::destroy() {
     game_.swipeEngine->onBoardStep = std::move(watchedStep_);
     watchedStep_ = nullptr;
     game_.swipeEngine->destroy();
+    game_.swipeEngine->levelFlow = true;
 }
 
 }  // namespace grimtrail

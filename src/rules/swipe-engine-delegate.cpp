@@ -4,14 +4,35 @@
 
 #include "board/swipe-engine.h"
 #include "board/swipe-utils.h"
+#include "game/app.h"
 #include "game/game.h"
+#include "game/stand-in.h"
 #include "kiv/kiv-utils.h"
 #include "kiv/timer.h"
+#include "persistence/game-save.h"
 #include "platform/display.h"
+#include "platform/engine.h"
 #include "platform/events.h"
+#include "platform/log.h"
+#include "platform/stage.h"
+#include "presentation/game-scene.h"
+#include "presentation/swipe-audio.h"
+#include "rules/collectible-item-manager.h"
 #include "rules/level-manager.h"
+#include "rules/level-timer.h"
+#include "rules/points-manager.h"
+#include "screens/tutorial.h"
 
 namespace grimtrail {
+
+namespace {
+// Saved tables come from outside: a field of another type reads as false.
+bool isTrue(const nlohmann::json& table, const char* key) {
+    if (!table.is_object()) return false;
+    const auto it = table.find(key);
+    return it != table.end() && it->is_boolean() && it->get<bool>();
+}
+}  // namespace
 
 std::string standInText(const TutorialCell& cell) {
     std::string text = "{";
@@ -26,7 +47,7 @@ std::string standInText(const TutorialInfo& info) {
     return standInText(info.indices);
 }
 
-SwipeEngineDelegate::SwipeEngineDelegate(Game& game) : StandIn(game, "swipeEngine") {}
+SwipeEngineDelegate::SwipeEngineDelegate(Game& game) : game_(game) {}
 
 SwipeEngineDelegate::~SwipeEngineDelegate() {
     destroy();
@@ -51,7 +72,7 @@ void SwipeEngineDelegate::destroy() {
 }
 
 void SwipeEngineDelegate::cancelTimers() {
-    for (auto* id : {&timerId, &levelUpTimerId, &shuffleTimerId_}) {
+    for (auto* id : {&timerId, &levelUpTimerId, &shuffleTimerId_, &startTimerId_}) {
         game_.kivtimer->cancel(*id);
         id->reset();
     }
@@ -72,9 +93,23 @@ bool SwipeEngineDelegate::processTouch(const TouchEvent& event) {
         bx >= k.BOARD_TOUCH_AREA_LIMIT_MIN_X && bx <= k.BOARD_TOUCH_AREA_LIMIT_MAX_X;
     const bool insideY =
         by >= k.BOARD_TOUCH_AREA_LIMIT_MIN_Y && by <= k.BOARD_TOUCH_AREA_LIMIT_MAX_Y;
+    Tutorial& tutorial = *game_.tutorial;
+    // The tutorial takes only the touches its step points at, and hides its arrow for them.
+    const auto tutorialRefuses = [&] {
+        if (!isShowingFirstTutorial) return false;
+        if (!tutorial.isValidTouch(bx, by)) return true;
+        tutorial.hideArrow();
+        return false;
+    };
     switch (event.phase) {
         case TouchPhase::began: {
+            if (isShowingFirstTutorial && tutorial.step > 3) {
+                // The last step's picture goes at the first press; its release ends it.
+                pauseTutorial();
+                return true;
+            }
             if (!insideX || !insideY) return false;
+            if (tutorialRefuses()) return true;
             const SwipeIndex index = game_.swipeUtils->getPieceIndex(bx, by);
             if (!SwipeUtils::isValidPieceIndex(index)) return false;
             const auto cell = engine_->getCell(index);
@@ -84,12 +119,24 @@ bool SwipeEngineDelegate::processTouch(const TouchEvent& event) {
         case TouchPhase::moved: {
             // A move is held to the horizontal limits only.
             if (!insideX) return false;
+            if (tutorialRefuses()) return true;
             const SwipeIndex index = game_.swipeUtils->getPieceIndex(bx, by);
             if (SwipeUtils::isValidPieceIndex(index) && selectedIndex)
                 engine_->selectPieceAtIndex(index);
             return true;
         }
         case TouchPhase::ended:
+            if (isShowingFirstTutorial) {
+                if (tutorial.step == tutorial.maxStep) {
+                    doneTutorial();
+                    return true;
+                }
+                if (tutorial.step > 3) {
+                    continueTutorial();
+                    return true;
+                }
+                tutorial.displayArrow();
+            }
             engine_->deselectPiece(true);
             return true;
         default:
@@ -104,6 +151,9 @@ bool SwipeEngineDelegate::processTouch(const TapEvent& event) {
     const double bx = game_.kiv->convertTouchPosX(event.x);
     const double by = game_.kiv->convertTouchPosY(event.y);
     if (bx < k.BOARD_TOUCH_AREA_LIMIT_MIN_X || bx > k.BOARD_TOUCH_AREA_LIMIT_MAX_X) return false;
+    if (isShowingFirstTutorial && game_.tutorial->step != 3 &&
+        !game_.tutorial->isValidTouch(bx, by))
+        return true;
     const SwipeIndex index = game_.swipeUtils->getPieceIndex(bx, by);
     if (!SwipeUtils::isValidPieceIndex(index)) return false;
     engine_->activateSpecialPieceAtIndex(index);
@@ -125,7 +175,32 @@ bool SwipeEngineDelegate::isStateReady() {
     return engine_ && engine_->isStateReady();
 }
 
-// ---- the board engine's reports ----
+// ---- the level sequence ----
+
+void SwipeEngineDelegate::enableBoardFeatures() {
+    engine_->enableTiles(game_.levelManager->isInArcadeMode());
+    engine_->enableBlockedTiles(true);
+    engine_->enableFreezeTimerPiece(true);
+}
+
+void SwipeEngineDelegate::calcPiecesGroup() {
+    piecesGroup = 1;
+}
+
+void SwipeEngineDelegate::newGame() {
+    if (!engine_) return;
+    didInit = true;
+    isLoadingGame = false;
+    noMovesPause_ = false;
+    enableBoardFeatures();
+    engine_->resetBoard(false);
+    calcPiecesGroup();
+    game_.levelManager->newGame();
+    game_.kivtimer->cancel(timerId);
+    timerId = game_.kivtimer->performWithDelay(2000, [this] {
+        if (engine_) engine_->prepareBoard();
+    });
+}
 
 void SwipeEngineDelegate::boardPrepared() {
     game_.kivtimer->cancel(timerId);
@@ -134,14 +209,187 @@ void SwipeEngineDelegate::boardPrepared() {
 
 void SwipeEngineDelegate::newLevel() {
     if (!engine_) return;
-    engine_->fillBoard(true);
+    if (levelFlow && isTrue(game_.state, "isShowGameplayTut")) {
+        const TutorialInfo script = engine_->fillBoardForTutorial(true);
+        if (tutGroup) tutGroup->removeSelf();
+        tutGroup = game_.engine.newGroup(game_.gameBoard ? &game_.gameBoard->view() : nullptr);
+        game_.kiv->setPos(tutGroup);
+        game_.tutorial->init(tutGroup, script);
+        game_.tutorial->maxStep = 4;
+        isShowingFirstTutorial = true;
+    } else {
+        engine_->fillBoard(true);
+    }
     resetTouch(true);
+    if (levelFlow) game_.pointsManager->init(game_.levelManager->getCurrentLevelNo());
 }
+
+void SwipeEngineDelegate::boardFilled() {
+    if (!levelFlow) return;
+    // A fresh board without a move is finished by its shuffle, which reports the fill and not
+    // the end of the no-moves pause: that pause is lifted here, or the level would stay held.
+    if (noMovesPause_) {
+        noMovesPause_ = false;
+        game_.levelManager->doneNoMoves();
+    }
+    game_.levelManager->boardFilled();
+    if (showGameContextHelp()) return;
+    scheduleLevelStart();
+    saveGame();
+    if (isShowingFirstTutorial) startTutorial();
+}
+
+bool SwipeEngineDelegate::showGameContextHelp() {
+    nlohmann::json& shown = game_.state["showedGameContextHelp"];
+    if (!shown.is_object()) shown = nlohmann::json::object();
+    const int mode = game_.levelManager->getGameMode();
+    const std::string key = std::to_string(mode);
+    // The help pauses and resumes the game scene: without one there is nothing to show it over.
+    if (shown.contains(key) || isShowingFirstTutorial || !game_.gameBoard) return false;
+    game_.gameBoard->pauseGame();
+    game_.timerManager->pause();
+    SceneOptions options;
+    options.effect = SceneEffect::fade;
+    options.time = 1000;
+    options.isModal = true;
+    options.params = {{"target", "help"}, {"mode", mode}, {"id", "gameModeContext"}};
+    if (!game_.engine.stage().showOverlay(App::MODAL_SCENE, options)) {
+        // The level starts as if the help had been seen; it is offered again next time.
+        game_.log.line("context help: no overlay host to show it in; the level starts");
+        game_.gameBoard->resumeGame();
+        return false;
+    }
+    shown[key] = true;
+    game_.GameData->saveState(game_.state);
+    return true;
+}
+
+// The start has a slot of its own: a path taken in the first 500 ms re-arms the refill in
+// timerId, and must not cancel the start of the level with it.
+void SwipeEngineDelegate::scheduleLevelStart() {
+    game_.kivtimer->cancel(startTimerId_);
+    startTimerId_ = game_.kivtimer->performWithDelay(500, [this] { onContextHelpClosed(); });
+}
+
+void SwipeEngineDelegate::onContextHelpDismissed() {
+    if (game_.gameBoard) game_.gameBoard->resumeGame();
+    game_.timerManager->start();
+}
+
+void SwipeEngineDelegate::onContextHelpClosed() {
+    if (isLoadingGame) {
+        isLoadingGame = false;
+        game_.levelManager->continueLevel();
+    } else {
+        game_.levelManager->startLevel();
+    }
+}
+
+// ---- play ----
+
+// Destructions that follow each other within 500 ms make one refill, 500 ms after the last.
+void SwipeEngineDelegate::piecesDestroyed(bool fromPlayer, int count, std::optional<int> lastValue,
+                                          std::optional<bool> perfect) {
+    if (!engine_) return;
+    game_.swipeAudio->playPieceDestroySound();
+    game_.kivtimer->cancel(timerId);
+    timerId = game_.kivtimer->performWithDelay(500, [this] {
+        if (!engine_) return;
+        engine_->spawnNewPieces();
+        boardStep("a refill started");
+    });
+    if (count > 0) {
+        if (levelFlow) awardPlayer(fromPlayer, count, lastValue, perfect);
+        resetTouch(false);
+        pauseTutorial();
+    }
+    boardStep("a destruction");
+}
+
+void SwipeEngineDelegate::awardPlayer(bool fromPlayer, int count, std::optional<int> lastValue,
+                                      std::optional<bool> perfect) {
+    const int points = game_.pointsManager->trackPoints(count, perfect);
+    game_.levelManager->pointsAwarded(points, fromPlayer ? count : 0, lastValue, perfect);
+    notifyProgress(true);
+}
+
+void SwipeEngineDelegate::notifyProgress(bool fromAward) {
+    const int progress = game_.pointsManager->getProgress();
+    if (!game_.levelManager->isInScorePanicMode()) return;
+    game_.levelManager->progressUpdate(progress);
+    if (fromAward && progress >= 100) prepareLevelUp();
+}
+
+void SwipeEngineDelegate::pieceColorDestroyed(int value, int count, Point position,
+                                              std::optional<bool> fromPlayer) {
+    if (levelFlow) game_.levelManager->pieceColorDestroyed(value, count, position, fromPlayer);
+}
+
+void SwipeEngineDelegate::piecesSpawned() {}
+void SwipeEngineDelegate::specialPieceAppeared(int) {}
+void SwipeEngineDelegate::boardCleared() {}
+
+void SwipeEngineDelegate::bombExploded() {
+    if (levelFlow) game_.levelManager->updateAfterBombExploded();
+}
+void SwipeEngineDelegate::freezeLevelTimer(int seconds) {
+    if (levelFlow) game_.levelManager->freezeLevelTimer(seconds);
+}
+void SwipeEngineDelegate::unFreezeLevelTimer() {
+    if (levelFlow) game_.levelManager->unFreezeLevelTimer();
+}
+
+// ---- level-up ----
+
+void SwipeEngineDelegate::prepareLevelUp() {
+    resetTouch(false);
+    if (!engine_ || (levelFlow && game_.levelManager->gameOver)) return;
+    engine_->prepareLevelUp();
+    if (levelFlow) game_.levelManager->completeLevel();
+}
+
+void SwipeEngineDelegate::readyForLevelUp() {
+    doLevelUp();
+}
+
+void SwipeEngineDelegate::doLevelUp() {
+    calcPiecesGroup();
+    game_.kivtimer->cancel(levelUpTimerId);
+    levelUpTimerId = game_.kivtimer->performWithDelay(50, [this] {
+        if (engine_) engine_->clearBoard();
+    });
+    if (levelFlow) game_.levelManager->newLevel();
+}
+
+void SwipeEngineDelegate::notifyLevelUp() {
+    game_.kivtimer->cancel(levelUpTimerId);
+    levelUpTimerId = game_.kivtimer->performWithDelay(50, [this] { newLevel(); });
+}
+
+// ---- game over ----
+
+void SwipeEngineDelegate::timerElapsed() {
+    if (!engine_) return;
+    // A path still held goes as a finger release would; the game being over, it earns nothing.
+    resetTouch(true);
+    if (engine_->isBoardReady(false)) readyForGameOver();
+    engine_->prepareGameOver();
+}
+
+void SwipeEngineDelegate::readyForGameOver() {
+    if (levelFlow) game_.levelManager->processGameOver();
+}
+
+// ---- no moves ----
 
 void SwipeEngineDelegate::noVailableMoves() {
     if (!engine_) return;
     engine_->prepareShuffleBoard();
     resetTouch(true);
+    if (levelFlow) {
+        noMovesPause_ = true;
+        game_.levelManager->noMoves();
+    }
     boardStep("no moves");
     game_.kivtimer->cancel(shuffleTimerId_);
     shuffleTimerId_ = game_.kivtimer->performWithDelay(1000, [this] {
@@ -149,38 +397,125 @@ void SwipeEngineDelegate::noVailableMoves() {
     });
 }
 
-// Destructions that follow each other within 500 ms make one refill, 500 ms after the last.
-void SwipeEngineDelegate::piecesDestroyed(bool, int count, std::optional<int>,
-                                          std::optional<bool>) {
+void SwipeEngineDelegate::doneNoMoves() {
+    noMovesPause_ = false;
+    if (levelFlow) game_.levelManager->doneNoMoves();
+}
+
+// ---- saving, loading, ending ----
+
+nlohmann::json SwipeEngineDelegate::getSaveGameData() {
+    return {{"levelData", game_.levelManager->getSaveLevelData()},
+            {"pointData", game_.pointsManager->getSavePointData()},
+            {"boardData", engine_ ? engine_->getSaveBoardData() : nlohmann::json::object()}};
+}
+
+void SwipeEngineDelegate::saveGame() {
+    if (!didInit || !engine_ || !levelFlow) return;
+    game_.GameData->saveAudit(game_.audit);
+    const nlohmann::json record = getSaveGameData();
+    game_.GameData->saveGame(game_.levelManager->getGameMode(), record["pointData"],
+                             record["levelData"], record["boardData"]);
+}
+
+void SwipeEngineDelegate::loadGame(const nlohmann::json& record) {
     if (!engine_) return;
+    static const nlohmann::json kNothing = nlohmann::json::object();
+    const auto block = [&](const char* key) -> const nlohmann::json& {
+        if (!record.is_object()) return kNothing;
+        const auto it = record.find(key);
+        return it != record.end() && it->is_object() ? *it : kNothing;
+    };
+    const nlohmann::json& boardData = block("boardData");
+    const nlohmann::json& levelData = block("levelData");
+    calcPiecesGroup();
+    if (const auto it = boardData.find("piecesGroup");
+        it != boardData.end() && it->is_number_integer() && it->get<long long>() > 0 &&
+        it->get<long long>() < 1000)
+        piecesGroup = it->get<int>();
+
+    if (isTrue(levelData, "gameOver")) {
+        newGame();
+        game_.levelManager->loadLevelData(levelData);
+        return;
+    }
+    didInit = true;
+    isLoadingGame = true;
+    noMovesPause_ = false;
+    resetTouch(true);
+    enableBoardFeatures();
+    const bool boardTaken = engine_->loadGame(
+        record.is_object() && record.contains("boardData") ? record["boardData"] : nlohmann::json(),
+        true);
+    if (!boardTaken) game_.log.line("ERROR: invalid game data!");
+    game_.levelManager->loadLevelData(levelData);
+    game_.pointsManager->init(game_.levelManager->getCurrentLevelNo());
+    game_.pointsManager->loadData(block("pointData"));
+    notifyProgress(false);
+    // Without a board the level could never go on: a fresh board of the restored level takes
+    // its place, and the level continues on it with the score and time that were saved.
+    if (!boardTaken) engine_->fillBoard(true);
+}
+
+void SwipeEngineDelegate::endGame(bool cancelAll, bool skipSave) {
+    if (!skipSave) saveGame();
+    didInit = false;
+    if (cancelAll) {
+        game_.engine.transitions().cancelAll();
+        game_.kivtimer->cancelAll();
+    } else {
+        game_.kivtimer->cancel(timerId);
+    }
+    resetTouch(true);
+    // A path the release destroyed must not bring a refill to the emptied board.
     game_.kivtimer->cancel(timerId);
-    timerId = game_.kivtimer->performWithDelay(500, [this] {
-        if (!engine_) return;
-        engine_->spawnNewPieces();
-        boardStep("a refill started");
-    });
-    if (count > 0) resetTouch(false);
-    boardStep("a destruction");
+    timerId.reset();
+    // Nor may a level start in a game that has ended.
+    game_.kivtimer->cancel(startTimerId_);
+    noMovesPause_ = false;
+    if (engine_) engine_->endGame();
+    game_.levelManager->endGame();
+    unFreezeLevelTimer();
 }
 
-void SwipeEngineDelegate::piecesSpawned() {}
-void SwipeEngineDelegate::specialPieceAppeared(int) {}
-void SwipeEngineDelegate::boardCleared() {}
+// ---- tutorial ----
 
-void SwipeEngineDelegate::prepareLevelUp() {
-    resetTouch(false);
-    if (engine_) engine_->prepareLevelUp();
+void SwipeEngineDelegate::startTutorial() {
+    if (!isShowingFirstTutorial) return;
+    // The countdown stops while the tutorial is on.
+    game_.kivtimer->performWithDelay(2000, [this] { game_.levelManager->pauseLevel(); });
+    game_.tutorial->start();
 }
 
-void SwipeEngineDelegate::readyForLevelUp() {
-    piecesGroup = 1;
-    levelUpTimerId = game_.kivtimer->performWithDelay(50, [this] {
-        if (engine_) engine_->clearBoard();
-    });
+void SwipeEngineDelegate::pauseTutorial() {
+    if (isShowingFirstTutorial) game_.tutorial->wait();
 }
 
-void SwipeEngineDelegate::notifyLevelUp() {
-    levelUpTimerId = game_.kivtimer->performWithDelay(50, [this] { newLevel(); });
+void SwipeEngineDelegate::continueTutorial() {
+    if (isShowingFirstTutorial && !game_.tutorial->start()) doneTutorial();
+}
+
+void SwipeEngineDelegate::doneTutorial() {
+    if (!isShowingFirstTutorial) return;
+    isShowingFirstTutorial = false;
+    game_.tutorial->done();
+    game_.tutorial->destroy();
+    if (tutGroup) tutGroup->removeSelf();
+    tutGroup.reset();
+    game_.levelManager->resumeLevel();
+    game_.state["showedTutorial"] = true;
+    game_.state["isShowGameplayTut"] = false;
+    game_.GameData->saveState(game_.state);
+    if (!showGameContextHelp()) {
+        scheduleLevelStart();
+    }
+}
+
+bool SwipeEngineDelegate::checkTutRequireCount(int length) {
+    return game_.tutorial->checkRequireCount(length);
+}
+void SwipeEngineDelegate::addInfoForTut(const std::vector<TutorialCell>& cells) {
+    game_.tutorial->addInfo(cells);
 }
 
 // ---- the board engine's questions ----
@@ -198,72 +533,28 @@ int SwipeEngineDelegate::getMaxFrozenPieces() {
     return game_.levelManager->getMaxFrozenPieces();
 }
 
-// ---- still to come ----
-
-void SwipeEngineDelegate::newGame() {
-    record("newGame");
-}
-void SwipeEngineDelegate::loadGame(const nlohmann::json& data) {
-    record("loadGame", data);
-}
-void SwipeEngineDelegate::endGame(bool cancelAll, bool skipSave) {
-    record("endGame", cancelAll, skipSave);
-}
-void SwipeEngineDelegate::saveGame() {
-    record("saveGame");
-}
-
-void SwipeEngineDelegate::timerElapsed() {
-    record("timerElapsed");
-}
-void SwipeEngineDelegate::startTutorial() {
-    record("startTutorial");
-}
+// ---- thunder ----
 
 bool SwipeEngineDelegate::destroyArcadeTile(int count) {
-    record("destroyArcadeTile", count);
-    return false;
-}
-bool SwipeEngineDelegate::destroyMostRemainedCollectingGems(int count) {
-    record("destroyMostRemainedCollectingGems", count);
-    return false;
-}
-bool SwipeEngineDelegate::destroyRandomPieces(int count) {
-    record("destroyRandomPieces", count);
-    return false;
+    if (!engine_ || !game_.levelManager->isInArcadeMode()) return false;
+    return engine_->destroyArcadeTile(count);
 }
 
-void SwipeEngineDelegate::boardFilled() {
-    record("boardFilled");
+bool SwipeEngineDelegate::destroyMostRemainedCollectingGems(int count) {
+    if (!engine_ || !game_.levelManager->isInGemCollectorMode()) return false;
+    int kind = 0, most = 0;
+    // Ties go to the lower kind.
+    for (int value = 1; value <= MAX_PIECES; ++value) {
+        const int remained = game_.collectibleItemManager->getRemainedItem(value);
+        if (remained > most) kind = value, most = remained;
+    }
+    if (kind == 0) return false;
+    return engine_->destroyRandomPieces(kind, count);
 }
-void SwipeEngineDelegate::doneNoMoves() {
-    record("doneNoMoves");
-}
-void SwipeEngineDelegate::pieceColorDestroyed(int value, int count, Point position,
-                                              std::optional<bool> fromPlayer) {
-    record("pieceColorDestroyed", value, count, position, fromPlayer);
-}
-void SwipeEngineDelegate::readyForGameOver() {
-    record("readyForGameOver");
-}
-void SwipeEngineDelegate::bombExploded() {
-    record("bombExploded");
-}
-void SwipeEngineDelegate::freezeLevelTimer(int seconds) {
-    record("freezeLevelTimer", seconds);
-}
-void SwipeEngineDelegate::unFreezeLevelTimer() {
-    record("unFreezeLevelTimer");
-}
-bool SwipeEngineDelegate::checkTutRequireCount(int length) {
-    record("checkTutRequireCount", length);
-    return false;
-}
-void SwipeEngineDelegate::addInfoForTut(const std::vector<TutorialCell>& cells) {
-    record("addInfoForTut", cells);
-}
-void SwipeEngineDelegate::continueTutorial() {
-    record("continueTutorial");
+
+bool SwipeEngineDelegate::destroyRandomPieces(int count) {
+    if (!engine_ || !game_.levelManager->isInScorePanicMode()) return false;
+    return engine_->destroyRandomPieces(std::nullopt, count);
 }
 
 }  // namespace grimtrail

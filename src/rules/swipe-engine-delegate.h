@@ -2,21 +2,19 @@
 // It turns the game scene's touches and double taps into path operations, receives every report
 // of the board engine as its delegate, and assembles and restores the saved game of the mode.
 //
-// The controller owns the board engine from init to destroy. Built so far: touches and double
-// taps, the refill 500 ms after a destruction, the shuffle of a board without moves, the
-// level-up's clear and fill, and the questions the engine asks. The rest is still a stand-in
-// that records its calls and answers neutrally.
+// The controller owns the board engine from init to destroy. Every delayed step is a kivtimer
+// call, so the game's pause holds them all.
 #pragma once
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include "board/board-engine-delegate.h"
 #include "board/swipe-index.h"
-#include "game/stand-in.h"
 #include "platform/geometry.h"
 #include "platform/timer.h"
 
@@ -28,7 +26,7 @@ class GroupObject;
 struct TouchEvent;
 struct TapEvent;
 
-class SwipeEngineDelegate : public StandIn, public BoardEngineDelegate {
+class SwipeEngineDelegate : public BoardEngineDelegate {
   public:
     static constexpr int MATCH_PIECES = 3;
     static constexpr int SCORE_PER_PIECE = 10;
@@ -40,9 +38,17 @@ class SwipeEngineDelegate : public StandIn, public BoardEngineDelegate {
     BoardEngine* boardEngine() { return engine_.get(); }
 
     bool didInit = false;
+    // From a loadGame of a running game until its level is continued.
+    bool isLoadingGame = false;
     // Where the current press started a path; cleared by resetTouch only.
     std::optional<SwipeIndex> selectedIndex;
     int piecesGroup = 1;
+    // The layer of the first-run tutorial while it runs.
+    std::shared_ptr<GroupObject> tutGroup;
+    // False for the board demo, which lays and refills a board without playing a game: the
+    // board's reports then drive the board alone (refill, shuffle, level-up's clear and fill),
+    // and no points, level sequence, save, context help or tutorial follows from them.
+    bool levelFlow = true;
     // For whoever watches the board's standing rules (the board demo): called with what just
     // happened, after a destruction and when a refill starts.
     std::function<void(const char* after)> onBoardStep;
@@ -62,12 +68,24 @@ class SwipeEngineDelegate : public StandIn, public BoardEngineDelegate {
     // Cancels the controller's pending steps: the refill, the level-up's and the shuffle.
     void cancelTimers();
     void saveGame();
+    // The saved game of the current mode as GameData writes it: levelData, pointData, boardData.
+    nlohmann::json getSaveGameData();
 
     // Level manager.
     void prepareLevelUp() override;
     void timerElapsed();
     void startTutorial();
     bool isStateReady();
+
+    // The mode's one-time help page. showGameContextHelp answers whether it was shown; the
+    // overlay that shows it calls onContextHelpDismissed when the player closes it.
+    bool showGameContextHelp();
+    void onContextHelpDismissed();
+    void onContextHelpClosed();
+
+    // Tutorial hooks.
+    void pauseTutorial();
+    void doneTutorial();
 
     // Thunder power-up: true when something was targeted.
     bool destroyArcadeTile(int count);
@@ -92,6 +110,11 @@ class SwipeEngineDelegate : public StandIn, public BoardEngineDelegate {
     void bombExploded() override;
     void freezeLevelTimer(int seconds) override;
     void unFreezeLevelTimer();
+    void awardPlayer(bool fromPlayer, int count, std::optional<int> lastValue,
+                     std::optional<bool> perfect);
+    void notifyProgress(bool fromAward);
+    void doLevelUp();
+    void calcPiecesGroup();
     int getPiecesGroup() override;
     int getMaxBlockedTiles() override;
     int getMaxLockCoverPieces() override;
@@ -101,12 +124,17 @@ class SwipeEngineDelegate : public StandIn, public BoardEngineDelegate {
     void continueTutorial() override;
 
   private:
-    // Fills the board for the next level (the tutorial board and the points come later).
+    // Fills the board for the next level: the tutorial board while it is due, else a random one.
     void newLevel();
     void boardStep(const char* after);
+    void enableBoardFeatures();
+    void scheduleLevelStart();
 
+    Game& game_;
     std::unique_ptr<BoardEngine> engine_;
-    TimerHandle timerId, levelUpTimerId, shuffleTimerId_;
+    TimerHandle timerId, levelUpTimerId, shuffleTimerId_, startTimerId_;
+    // The level timer is held by a "NO MOVES!" pause until the shuffle answers.
+    bool noMovesPause_ = false;
 };
 
 // How a tutorial cell and script read in a recorded call: {row, col} and their lists.

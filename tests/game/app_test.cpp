@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "game/app.h"
+#include "persistence/game-save.h"
 #include "presentation/game-scene.h"
+#include "rules/level-manager.h"
 #include "rules/swipe-engine-delegate.h"
 #include "support/test-game.h"
 
@@ -71,7 +75,17 @@ TEST(BackKey, NineActsAsBackOnlyInTheSimulator) {
 
 TEST(Suspend, SavesTheRunningGameThroughTheController) {
     TestGame t;
-    t.game->app->onSuspend();
-    t.game->app->onQuit();
-    EXPECT_EQ(t.game->swipeEngine->callCount("saveGame"), 2);
+    Game& g = *t.game;
+    const auto saved = [&] { return g.GameData->loadGame(g.levelManager->getGameMode()); };
+    g.app->onSuspend();
+    EXPECT_FALSE(saved()) << "no game runs yet";
+
+    g.swipeEngine->init(t.engine->newGroup(), t.engine->newGroup(), t.engine->newGroup());
+    for (auto suspend : {&App::onSuspend, &App::onQuit}) {
+        for (const auto& f : std::filesystem::directory_iterator(t.documents.path))
+            std::filesystem::remove(f.path());
+        (g.app.get()->*suspend)();
+        ASSERT_TRUE(saved());
+        EXPECT_TRUE(saved()->contains("boardData"));
+    }
 }

@@ -4,6 +4,7 @@
 #include "presentation/backgrounds.h"
 #include "rules/level-manager.h"
 #include "rules/swipe-engine-delegate.h"
+#include "screens/tutorial.h"
 #include "services/analytics.h"
 #include "services/zeus-thunder.h"
 #include "support/test-game.h"
@@ -17,9 +18,6 @@ TEST(StandIn, RecordsEveryCallWithItsArgumentsInOrder) {
     game.ZeusThunder->setIconPos(3, 0.5);
     game.ZeusThunder->init(nullptr, nullptr);
     game.ZeusThunder->setIconPos(-12.5, 40);
-    game.swipeEngine->pieceColorDestroyed(2, 8, Point{-12.5, 40}, true);
-    game.swipeEngine->pieceColorDestroyed(1, 3, Point{0, 0});
-    game.swipeEngine->addInfoForTut({{4, 2}});
     game.analytics->logEvent("design", {{"event_id", "Time Attack:complete"}, {"level", 7}});
 
     const auto& thunder = *game.ZeusThunder;
@@ -30,11 +28,6 @@ TEST(StandIn, RecordsEveryCallWithItsArgumentsInOrder) {
                                }));
     EXPECT_EQ(thunder.callCount("setIconPos"), 2);
     EXPECT_EQ(thunder.callCount("refresh"), 0);
-    EXPECT_EQ(game.swipeEngine->calls(), (std::vector<std::string>{
-                                             "pieceColorDestroyed(2, 8, (-12.5, 40), true)",
-                                             "pieceColorDestroyed(1, 3, (0, 0), nothing)",
-                                             "addInfoForTut([{4, 2}])",
-                                         }));
     // A stand-in passed as an argument reads as its singleton name.
     EXPECT_EQ(standInText(*game.ZeusThunder), "ZeusThunder");
     EXPECT_EQ(game.analytics->calls(),

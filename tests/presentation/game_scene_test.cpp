@@ -225,7 +225,7 @@ TEST(GameScene, ASlotShowsItsTickAndSoundsOncePerCompletedCollection) {
         const auto& slot = *s.collectibles[static_cast<size_t>(i)];
         EXPECT_EQ(slot.group->x, -180 + 60 * i);
         EXPECT_DOUBLE_EQ(slot.group->y, -f.H() / 2 + 94 * r);
-        EXPECT_EQ(slot.text->text(), "10");
+        EXPECT_EQ(slot.text->text(), "20") << "the first level's count, set as the scene opened";
         EXPECT_FALSE(slot.checkIcon->isVisible);
     }
     EXPECT_EQ(s.collectibles[2]->icon->name, "bone-blue");
@@ -319,10 +319,12 @@ TEST(GameScene, InScorePanicAnArrivalShowsTheScoreStillToMakeAndFlashesTheMeter)
     s.showProgressMeter(true);
     s.updateAttackScore(500);
     f.readyBoard();
+    f.game.scorePanicManager->setAttackScoreForLevel(3);  // 1,200
+    f.game.scorePanicManager->setScore(450);
     s.collectItemAny({0, 0}, 4, 1);
     f.engine.advance(520);
     EXPECT_EQ(f.game.collectibleItemManager->getItemQty(4), 0) << "points are no items";
-    EXPECT_EQ(s.attackScoreText->text(), "0");
+    EXPECT_EQ(s.attackScoreText->text(), "750");
     EXPECT_TRUE(f.game.progressMeter->flashedMeter) << "the arrival flashes the meter";
 }
 
@@ -355,6 +357,10 @@ TEST(GameScene, FreezingTwiceShowsOneFreezeAndThawingAnUnfrozenTimerDoesNothing)
 TEST(GameScene, AnnouncementsHoldThreeSecondsThenGrowAwayAndDoNotReplaceEachOther) {
     SceneFixture f;
     GameScene& s = f.open(LevelManager::GAME_MODE_ARCADE);
+    // The scene's own game announced itself; that game ends and its announcement goes first.
+    f.game.swipeEngine->endGame(false, true);
+    f.engine.advance(4100);
+    ASSERT_EQ(SceneFixture::named(*s.effectsGroup, "announcement"), 0);
     s.showGetReadyMessage();
     f.engine.advance(1000);
     s.showAnnoucement("NO MOVES!");
@@ -411,7 +417,8 @@ TEST(GameScene, PauseWaitsForTheSceneAndTheTutorialAndResumesWithoutADialogHost)
     EXPECT_EQ(f.dialogs, 0);
     f.engine.advance(1100);
     EXPECT_FALSE(s.isStarting());
-    EXPECT_EQ(f.game.swipeEngine->calls().back(), "newGame()");
+    EXPECT_TRUE(f.game.swipeEngine->didInit) << "the scene started a new game";
+    EXPECT_EQ(f.game.levelManager->levelNo, 1);
 
     f.game.tutorial->isShowing = true;
     s.showPause();
@@ -441,18 +448,16 @@ TEST(GameScene, PauseWithoutADialogHostLogsAndGoesOn) {
 
 TEST(GameScene, ContinuesTheSavedGameOnlyWhenThereIsOne) {
     struct Case {
-        bool resume, saved;
-        const char* call;
+        bool resume, saved, loads;
     };
-    for (const Case& c : {Case{false, true, "newGame()"}, Case{true, false, "newGame()"},
-                          Case{true, true, "loadGame"}}) {
+    for (const Case& c :
+         {Case{false, true, false}, Case{true, false, false}, Case{true, true, true}}) {
         SceneFixture f;
         if (c.saved) f.game.GameData->saveGame(2, {{"score", 5}}, {{"levelNo", 3}}, {{"board", 1}});
         f.open(2, c.resume);
         EXPECT_NE(f.game.swipeEngine->boardEngine(), nullptr) << "the scene made the board";
-        const auto& calls = f.game.swipeEngine->calls();
-        ASSERT_FALSE(calls.empty());
-        EXPECT_EQ(calls.back().rfind(c.call, 0), 0u) << calls.back();
+        EXPECT_EQ(f.game.swipeEngine->isLoadingGame, c.loads);
+        EXPECT_TRUE(f.game.swipeEngine->didInit);
     }
 }
 

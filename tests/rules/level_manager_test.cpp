@@ -62,8 +62,13 @@ struct Levels {
         SceneOptions o;
         o.params = {{"mode", mode}};
         engine.stage().gotoScene(GameScene::kName, o);
+        // Ended with every step cancelled, that game's GET READY! would stand for good: its
+        // grow-away goes with the transitions. It is taken off with the game.
         game.swipeEngine->endGame(true, true);
-        engine.advance(4100);  // any announcement of that game is gone
+        const auto shown = game.gameBoard->effectsGroup->children();
+        for (const auto& c : shown)
+            if (c->name == "announcement") c->removeSelf();
+        engine.advance(4100);
         lm.init();
     }
     GameScene& scene() { return *game.gameBoard; }

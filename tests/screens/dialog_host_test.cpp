@@ -12,6 +12,8 @@
 #include "presentation/game-scene.h"
 #include "rules/level-manager.h"
 #include "rules/level-timer.h"
+#include "rules/points-manager.h"
+#include "rules/score-manager.h"
 #include "rules/swipe-engine-delegate.h"
 #include "screens/stand-in-menu.h"
 #include "screens/stand-in-modal.h"
@@ -179,7 +181,8 @@ TEST(StandInHost, ResumeAndTheBackKeyResumeExactlyWhatThePausePaused) {
         EXPECT_EQ(pending, 1);
         f.engine.advance(1000);
         EXPECT_EQ(onItsOwn, 0);
-        EXPECT_EQ(f.game.swipeEngine->callCount("endGame"), 0);
+        EXPECT_TRUE(f.game.swipeEngine->didInit) << "the game was not ended";
+        EXPECT_NE(f.game.swipeEngine->boardEngine(), nullptr);
     }
 }
 
@@ -201,13 +204,13 @@ TEST(StandInHost, BackKeyLeavesTheGameOverDialogAndTheHelpAlone) {
 }
 
 // Both dialogs' Menu end the game (with a save: no skip) and reach the menu; the game scene goes.
+// The pause's Menu also cancels every step still pending; the game-over's leaves them.
 TEST(StandInHost, MenuEndsTheGameAndReachesTheMenu) {
     struct Case {
         const char* id;
-        std::string endGameCall;
+        bool cancelsAll;
     };
-    for (const Case& c :
-         {Case{"pause", "endGame(true, false)"}, Case{"gameOver", "endGame(false, false)"}}) {
+    for (const Case& c : {Case{"pause", true}, Case{"gameOver", false}}) {
         SCOPED_TRACE(c.id);
         HostFixture f;
         GameScene& scene = f.play(LevelManager::GAME_MODE_TIME_ATTACK);
@@ -217,17 +220,23 @@ TEST(StandInHost, MenuEndsTheGameAndReachesTheMenu) {
         } else {
             f.openGameOver();
         }
-        f.game.swipeEngine->clearCalls();
+        ASSERT_FALSE(f.game.GameData->loadGame(3)) << "nothing saved before the Menu";
+        int pending = 0;
+        f.game.kivtimer->performWithDelay(StandInModalHost::MENU_FADE_MS + 500, [&] { ++pending; });
         f.press("Menu");
-        const auto& calls = f.game.swipeEngine->calls();
-        ASSERT_FALSE(calls.empty());
-        EXPECT_EQ(calls.front(), c.endGameCall);
+        EXPECT_FALSE(f.game.swipeEngine->didInit) << "the game ended";
+        EXPECT_EQ(f.game.levelManager->levelNo, 0);
+        const auto record = f.game.GameData->loadGame(3);
+        ASSERT_TRUE(record) << "ended with a save";
+        EXPECT_EQ(record->at("levelData").at("level"), 1);
         EXPECT_EQ(f.game.swipeEngine->boardEngine(), nullptr) << "the controller let its board go";
         f.engine.advance(StandInModalHost::MENU_FADE_MS);
         EXPECT_EQ(f.host(), nullptr);
         EXPECT_EQ(f.engine.stage().currentSceneName(), StandInMenuScene::kName);
         EXPECT_EQ(f.engine.stage().getScene(GameScene::kName), nullptr);
         EXPECT_EQ(f.game.gameBoard, nullptr);
+        f.engine.advance(1000);
+        EXPECT_EQ(pending, c.cancelsAll ? 0 : 1);
     }
 }
 
@@ -240,21 +249,27 @@ TEST(StandInHost, RetryContinuesTheLastSaveOrStartsANewGameInPlace) {
         const nlohmann::json levelData = {{"gameOver", false}, {"level", 4},
                                           {"score", 4321},     {"remainingTime", 77},
                                           {"mode", 3},         {"isActiveZenMode", false}};
-        if (saved) f.game.GameData->saveGame(3, {{"points", 120}}, levelData, {{"piecesGroup", 1}});
+        if (saved)
+            f.game.GameData->saveGame(3, {{"levelPoints", 120}}, levelData, {{"piecesGroup", 1}});
         f.openGameOver();
-        f.game.swipeEngine->clearCalls();
         f.press("Retry");
         EXPECT_EQ(f.host(), nullptr);
-        const auto& calls = f.game.swipeEngine->calls();
-        ASSERT_EQ(calls.size(), 2u);
-        EXPECT_EQ(calls[0], "endGame(false, true)");
+        // The game ended without a save: the record is the one there was, or none.
+        const auto record = f.game.GameData->loadGame(3);
+        EXPECT_EQ(record.has_value(), saved);
+        if (record) {
+            EXPECT_EQ(record->at("levelData"), levelData);
+        }
+        EXPECT_TRUE(f.game.swipeEngine->didInit);
+        EXPECT_EQ(f.game.swipeEngine->isLoadingGame, saved);
         if (saved) {
-            const auto record = nlohmann::json::parse(calls[1].substr(9, calls[1].size() - 10));
-            EXPECT_EQ(record.at("levelData").at("score"), 4321);
-            EXPECT_EQ(record.at("levelData").at("remainingTime"), 77);
-            EXPECT_EQ(record.at("pointData").at("points"), 120);
+            EXPECT_EQ(f.game.levelManager->levelNo, 4);
+            EXPECT_EQ(f.game.scoreManager->getScore(), 4321);
+            EXPECT_EQ(f.game.timerManager->remainingTime, 77);
+            EXPECT_EQ(f.game.pointsManager->levelPoints, 120);
         } else {
-            EXPECT_EQ(calls[1], "newGame()");
+            EXPECT_EQ(f.game.levelManager->levelNo, 1) << "a new game";
+            EXPECT_EQ(f.game.scoreManager->getScore(), 0);
         }
         EXPECT_EQ(f.game.gameBoard, &scene) << "the game restarts in the same scene";
         EXPECT_EQ(f.engine.stage().currentSceneName(), GameScene::kName);
@@ -321,7 +336,12 @@ TEST(StandInHost, TouchesDoNotReachTheBoardWhileADialogIsUp) {
 TEST(StandInHost, ClosingLeavesNoDisplayObjectsOrTimersOfTheHost) {
     HostFixture f;
     f.play(LevelManager::GAME_MODE_TIME_ATTACK);
-    f.engine.advance(500);
+    // The game beneath keeps still: its fill and announcement would count as the host's.
+    const auto quiet = [&f] {
+        f.game.swipeEngine->endGame(false, true);
+        f.engine.advance(4100);
+    };
+    quiet();
     struct Case {
         nlohmann::json params;
         const char* button;
@@ -340,7 +360,8 @@ TEST(StandInHost, ClosingLeavesNoDisplayObjectsOrTimersOfTheHost) {
         f.open(c.params);
         EXPECT_GT(f.engine.liveDisplayObjects(), objects);
         f.press(c.button);
-        f.game.timerManager->stop();  // the help's OK started the level's countdown
+        f.game.timerManager->stop();               // the help's OK started the level's countdown
+        if (f.game.swipeEngine->didInit) quiet();  // Retry started a game in place
         f.engine.advance(20);
         EXPECT_EQ(f.host(), nullptr);
         EXPECT_EQ(f.engine.liveDisplayObjects(), objects);
