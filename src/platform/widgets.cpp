@@ -268,4 +268,17 @@ GroupPtr newRichText(Engine& engine, const RichTextParams& p) {
     return g;
 }
 
+std::shared_ptr<ButtonBase> findButton(const DisplayObjectPtr& root, const std::string& name) {
+    if (!root || !root->isVisible) return nullptr;
+    if (root->name == name) {
+        if (auto b = std::dynamic_pointer_cast<ButtonBase>(root); b && b->isEnabled) return b;
+    }
+    if (!root->isGroup()) return nullptr;
+    const auto& kids = static_cast<const GroupObject&>(*root).children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+        if (auto b = findButton(*it, name)) return b;
+    }
+    return nullptr;
+}
+
 }  // namespace grimtrail

@@ -134,4 +134,10 @@ std::shared_ptr<CheckBox> newCheckBox(Engine& engine, GroupObject* parent,
 std::shared_ptr<ScrollView> newScrollView(Engine& engine, GroupObject* parent, double width,
                                           double height);
 
+// The first enabled button named `name` under root that is on show (it and every group above it
+// visible), searched front to back: what a finger would find. Buttons are named after their
+// normal frame ("retry-button", "close-button"), so a bot or a test presses the same button
+// whichever dialog shows it. Null when there is none.
+std::shared_ptr<ButtonBase> findButton(const DisplayObjectPtr& root, const std::string& name);
+
 }  // namespace grimtrail

@@ -31,7 +31,10 @@ void StandInMenuScene::create(const nlohmann::json&) {
         const std::string label = standInModeName(mode);
         auto button = std::make_shared<TextButton>(engine, label, font, 26, kButtonColor,
                                                    kButtonPressedColor);
-        button->name = label;
+        // Named as the game-modes dialog's buttons will be, for findButton.
+        static constexpr const char* kFrames[] = {"zombie-strike-button", "bone-collector-button",
+                                                  "score-panic-button", "time-attack-button"};
+        button->name = kFrames[mode];
         button->y = -40 + 60 * mode;
         button->onRelease = game_.kiv->newButtonCallback([this, mode](const TouchEvent&) {
             startGame(mode);

@@ -98,23 +98,24 @@ void StandInModalHost::create(const nlohmann::json& params) {
     if (target_ == "help") {
         buildFrame(true, standInModeName(mode_));
         addText(standInHelpText(mode_), -130, -110, 260, DIALOG_TEXT_FONT_SIZE);
-        addButton("OK", 0, kLargeButtonRowY, [this] { dismissHelp(); });
+        addButton("OK", "close-button", 0, kLargeButtonRowY, [this] { dismissHelp(); });
     } else if (id_ == "pause") {
         buildFrame(false, stringParam(params, "title", "Game Paused"));
-        addButton("Menu", -65, kButtonRowY, [this] { leaveForMenu(true); });
-        addButton("Resume", 65, kButtonRowY, [this] { resume(); });
+        addButton("Menu", "menu-button", -65, kButtonRowY, [this] { leaveForMenu(true); });
+        addButton("Resume", "close-button", 65, kButtonRowY, [this] { resume(); });
     } else if (id_ == "gameOver") {
         buildFrame(false, stringParam(params, "title"));
         addText(stringParam(params, "text"), -130, -50, 0.8 * 260, DIALOG_TEXT_FONT_SIZE);
         const auto retryIt = params.find("canRetry");
         const bool canRetry =
             retryIt != params.end() && retryIt->is_boolean() && retryIt->get<bool>();
-        addButton("Menu", canRetry ? -60 : 0, kButtonRowY, [this] { leaveForMenu(false); });
-        if (canRetry) addButton("Retry", 60, kButtonRowY, [this] { retry(); });
+        addButton("Menu", "menu-button", canRetry ? -60 : 0, kButtonRowY,
+                  [this] { leaveForMenu(false); });
+        if (canRetry) addButton("Retry", "retry-button", 60, kButtonRowY, [this] { retry(); });
     } else {
         buildFrame(false, stringParam(params, "title"));
         addText(stringParam(params, "text"), -156, -50, 0.96 * 260, DIALOG_TEXT_FONT_SIZE);
-        addButton("OK", 0, kButtonRowY, [this] { closeMessage(); });
+        addButton("OK", "close-button", 0, kButtonRowY, [this] { closeMessage(); });
     }
 }
 
@@ -155,12 +156,12 @@ void StandInModalHost::addText(const std::string& body, double left, double top,
     text = richTextToPlain(body);
 }
 
-void StandInModalHost::addButton(const std::string& label, double x, double y,
-                                 std::function<void()> action) {
+void StandInModalHost::addButton(const std::string& label, const std::string& name, double x,
+                                 double y, std::function<void()> action) {
     const std::string font = game_.gameFont->getFontName(DIALOG_TITLE_FONT).value_or("");
     auto button = std::make_shared<TextButton>(game_.engine, label, font, DIALOG_TITLE_FONT_SIZE,
                                                kButtonColor, kButtonPressedColor);
-    button->name = label;
+    button->name = name;
     button->x = x;
     button->y = y;
     button->onRelease = game_.kiv->newButtonCallback([this, action](const TouchEvent&) {

@@ -60,7 +60,9 @@ class StandInModalHost : public Scene, public BackButtonHandler {
   private:
     void buildFrame(bool large, const std::string& titleText);
     void addText(const std::string& body, double left, double top, double width, double size);
-    void addButton(const std::string& label, double x, double y, std::function<void()> action);
+    // A button labelled `label` and named after the real dialog's frame for it (findButton).
+    void addButton(const std::string& label, const std::string& name, double x, double y,
+                   std::function<void()> action);
     void close();
 
     Game& game_;

@@ -61,6 +61,26 @@ TEST(CheckBox, FlipsBeforeItsHandlerRuns) {
     EXPECT_EQ(seen, (std::vector<bool>{false, true}));
 }
 
+TEST(FindButton, TheFrontMostEnabledButtonOnShow) {
+    TestEngine t;
+    auto& e = *t.engine;
+    auto root = e.stage().root();
+    auto hidden = e.newGroup(root.get());
+    auto back = newImageButton(e, root.get(), twoFrames(), 1, 2, nullptr);
+    auto front = newImageButton(e, root.get(), twoFrames(), 1, 2, nullptr);
+    auto inHidden = newImageButton(e, hidden.get(), twoFrames(), 1, 2, nullptr);
+    back->name = front->name = inHidden->name = "retry-button";
+    hidden->isVisible = false;
+    EXPECT_EQ(findButton(root, "retry-button"), front);
+    front->isEnabled = false;
+    EXPECT_EQ(findButton(root, "retry-button"), back);
+    back->isVisible = false;
+    EXPECT_EQ(findButton(root, "retry-button"), nullptr);
+    hidden->isVisible = true;
+    EXPECT_EQ(findButton(root, "retry-button"), inHidden);
+    EXPECT_EQ(findButton(root, "menu-button"), nullptr);
+}
+
 TEST(ScrollView, DragsItsContentWithinBoundsAndTakesOverFromAButton) {
     TestEngine t;
     auto& e = *t.engine;

@@ -74,7 +74,7 @@ struct HostFixture {
         StandInModalHost* h = host();
         ASSERT_NE(h, nullptr) << "no dialog to press " << label << " on";
         for (const auto& b : h->buttons) {
-            if (b->name != label) continue;
+            if (b->label().text() != label) continue;
             const Rect r = b->contentBounds();
             tapAt(r.x + r.w / 2, r.y + r.h / 2);
             engine.advance(kSettle);
