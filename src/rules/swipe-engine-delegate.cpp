@@ -6,6 +6,7 @@
 #include "board/swipe-utils.h"
 #include "game/app.h"
 #include "game/game.h"
+#include "game/modal-request.h"
 #include "game/stand-in.h"
 #include "kiv/kiv-utils.h"
 #include "kiv/timer.h"
@@ -248,12 +249,13 @@ bool SwipeEngineDelegate::showGameContextHelp() {
     if (shown.contains(key) || isShowingFirstTutorial || !game_.gameBoard) return false;
     game_.gameBoard->pauseGame();
     game_.timerManager->pause();
-    SceneOptions options;
-    options.effect = SceneEffect::fade;
-    options.time = 1000;
-    options.isModal = true;
-    options.params = {{"target", "help"}, {"mode", mode}, {"id", "gameModeContext"}};
-    if (!game_.engine.stage().showOverlay(App::MODAL_SCENE, options)) {
+    ModalRequest help;
+    help.options.effect = SceneEffect::fade;
+    help.options.time = 1000;
+    help.options.isModal = true;
+    help.options.params = {{"target", "help"}, {"mode", mode}, {"id", "gameModeContext"}};
+    help.onClose = [this] { onContextHelpDismissed(); };
+    if (!showModal(game_, std::move(help))) {
         // The level starts as if the help had been seen; it is offered again next time.
         game_.log.line("context help: no overlay host to show it in; the level starts");
         game_.gameBoard->resumeGame();

@@ -2,6 +2,7 @@
 
 #include "board/swipe-constants.h"
 #include "game/game.h"
+#include "game/modal-request.h"
 #include "kiv/kiv-utils.h"
 #include "persistence/game-save.h"
 #include "platform/engine.h"
@@ -75,6 +76,7 @@ std::string standInHelpText(int mode) {
 }
 
 void StandInModalHost::create(const nlohmann::json& params) {
+    request_ = takeModalRequest(game_);
     target_ = stringParam(params, "target", "dialog");
     id_ = stringParam(params, "id");
     if (auto it = params.find("mode"); it != params.end() && it->is_number_integer())
@@ -180,12 +182,18 @@ void StandInModalHost::close() {
 
 void StandInModalHost::resume() {
     close();
-    if (game_.gameBoard) game_.gameBoard->resumeGame();
+    if (request_.onSceneClose) {
+        request_.onSceneClose();
+    } else if (game_.gameBoard) {
+        game_.gameBoard->resumeGame();
+    }
 }
 
 void StandInModalHost::leaveForMenu(bool cancelAll) {
     // The pause dialog's Menu cancels everything the paused game still had pending; the game-over
-    // dialog's only stops the board's next step. Both save the game first.
+    // dialog's only stops the board's next step. Both save the game first; the game does not
+    // resume.
+    request_.onSceneClose = nullptr;
     game_.swipeEngine->endGame(cancelAll);
     game_.swipeEngine->destroy();
     close();
@@ -210,6 +218,10 @@ void StandInModalHost::retry() {
 
 void StandInModalHost::dismissHelp() {
     close();
+    if (request_.onClose) {
+        request_.onClose();
+        return;
+    }
     if (game_.gameBoard) game_.gameBoard->resumeGame();
     game_.timerManager->start();
 }

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/app.h"
+#include "game/modal-request.h"
 #include "platform/stage.h"
 
 namespace grimtrail {
@@ -58,6 +59,7 @@ class StandInModalHost : public Scene, public BackButtonHandler {
     void closeMessage();
 
   private:
+    ModalRequest request_;
     void buildFrame(bool large, const std::string& titleText);
     void addText(const std::string& body, double left, double top, double width, double size);
     // A button labelled `label` and named after the real dialog's frame for it (findButton).
