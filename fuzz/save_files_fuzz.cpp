@@ -83,9 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     game.reset();
 
     // Whatever the game wrote over the input is a table again.
-    auto written = readTextFile(documents() + "/" + GameSave::gameFileName(mode) +
-                                    TableStore::kExtension,
-                                TableStore::kMaxFileBytes);
+    auto written =
+        readTextFile(documents() + "/" + GameSave::gameFileName(mode) + TableStore::kExtension,
+                     TableStore::kMaxFileBytes);
     if (written && !TableStore::parse(*written, &error)) std::abort();
     return 0;
 }
