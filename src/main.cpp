@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "demos/demo-scenes.h"
+#include "game/asset-folder.h"
 #include "game/command-line.h"
 #include "game/game.h"
 #include "game/run-report.h"
@@ -50,7 +51,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "grimtrail: %s\n", error.c_str());
         return 2;
     }
-    if (cl.assets.empty()) cl.assets = GRIMTRAIL_DEFAULT_ASSETS;
+    if (cl.assets.empty()) {
+        std::string executableDir;
+        if (char* base = SDL_GetBasePath()) {
+            executableDir = base;
+            SDL_free(base);
+        }
+        cl.assets =
+            findAssetFolder(executableDir, GRIMTRAIL_INSTALLED_ASSETS, GRIMTRAIL_DEFAULT_ASSETS);
+    }
 
     // The script is read before anything opens: a run that asked for input it cannot have is
     // refused like a bad flag instead of playing on without it.
@@ -108,6 +117,8 @@ int main(int argc, char** argv) {
         return registerDemoScenes(g, cl, seed);
     });
     if (!game || !watch) return 1;
+    // After the start-up line, which names the seed first.
+    log.line("assets: " + cl.assets);
 
     auto shots = cl.screenshots;
     std::stable_sort(shots.begin(), shots.end(),

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "platform/table-store.h"
 
 namespace grimtrail {
 
@@ -96,22 +96,30 @@ class NullStream : public MusicStream {
 
 }  // namespace
 
-double probeSoundDurationMs(const std::string& path, bool& ok, std::string& error) {
+double soundDurationMs(const std::string& bytes, const std::string& fileName, bool& ok,
+                       std::string& error) {
     ok = false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open the file";
-        return -1;
-    }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (endsWith(path, ".wav")) return wavDurationMs(bytes, ok, error);
-    if (endsWith(path, ".ogg")) return oggDurationMs(bytes, ok, error);
+    if (endsWith(fileName, ".wav")) return wavDurationMs(bytes, ok, error);
+    if (endsWith(fileName, ".ogg")) return oggDurationMs(bytes, ok, error);
     if (bytes.empty()) {
         error = "empty file";
         return -1;
     }
     ok = true;
     return -1;
+}
+
+double probeSoundDurationMs(const std::string& path, bool& ok, std::string& error) {
+    ok = false;
+    // Through the store's reader: a pipe under a sound's name cannot stall the start, and a
+    // runaway file is refused instead of read whole.
+    std::string why;
+    const auto bytes = readTextFile(path, kMaxSoundFileBytes, &why);
+    if (!bytes) {
+        error = "cannot open the file" + (why.empty() ? std::string() : ": " + why);
+        return -1;
+    }
+    return soundDurationMs(*bytes, path, ok, error);
 }
 
 NullAudio::NullAudio(std::function<double()> nowMs) : nowMs_(std::move(nowMs)) {}
