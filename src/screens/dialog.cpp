@@ -285,7 +285,9 @@ void Dialog::showGameOver() {
 void Dialog::showMessage() {
     const auto& params = request_.options.params;
     DialogPtr d = buildFrame(stringParam(params, "title"));
-    addRichText(*d, stringParam(params, "text"), -156, -50, 0.96 * boardWidth(*d));
+    // Centred on the board: from the board's scaled left edge the text would start on its frame.
+    const double width = 0.96 * boardWidth(*d);
+    addRichText(*d, stringParam(params, "text"), -width / 2, -50, width);
 }
 
 void Dialog::showCredits() {
