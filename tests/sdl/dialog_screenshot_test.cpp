@@ -10,6 +10,7 @@
 
 #include "game/app.h"
 #include "game/modal-request.h"
+#include "persistence/game-save.h"
 #include "platform/widgets.h"
 #include "screens/dialog.h"
 #include "screens/help.h"
@@ -100,14 +101,29 @@ TEST(DialogScreenshot, NothingOverlapsAndEverythingLiesOnItsBoard) {
         {{"id", "appRater"}},
         {{"target", "help"}, {"id", "gameModeDesc"}, {"mode", 3}},
     };
-    for (const auto& params : dialogs) {
-        const std::string id = params["id"];
+    // The continue question comes last: the game modes' Bone Collector with a saved game.
+    g.GameData->saveGame(1, {{"levelPoints", 1}}, {{"level", 2}, {"mode", 1}}, {});
+    const nlohmann::json question = {{"id", "gameModes"}, {"ask", 1}};
+    auto all = dialogs;
+    all.push_back(question);
+    for (const auto& params : all) {
+        const std::string id = params == question ? "continue" : params["id"];
         SCOPED_TRACE(id);
         ModalRequest r;
         r.options.isModal = true;
         r.options.params = params;
         ASSERT_TRUE(showModal(g, std::move(r)));
         engine.advance(400);
+        if (params == question) {
+            auto b = findButton(engine.stage().overlay()->viewPtr(), "bone-collector-button");
+            ASSERT_NE(b, nullptr);
+            const Rect at = b->contentBounds();
+            engine.input().queueTouch(TouchPhase::began, at.x + at.w / 2, at.y + at.h / 2);
+            engine.advance(20);
+            engine.input().queueTouch(TouchPhase::ended, at.x + at.w / 2, at.y + at.h / 2);
+            engine.advance(400);
+            ASSERT_NE(findButton(engine.stage().overlay()->viewPtr(), "continue-button"), nullptr);
+        }
         auto* host = dynamic_cast<ModalHost*>(engine.stage().overlay());
         ASSERT_NE(host, nullptr);
         GroupPtr group;
