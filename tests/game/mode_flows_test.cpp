@@ -32,6 +32,7 @@ struct ModeCase {
     const char* name;
     int firstLimit;   // seconds of level 1
     int secondLimit;  // seconds of level 2 ("Time Attack": its countdown goes on instead)
+    int thirdLimit;
     // The first remaining second at which the countdown ticks audibly (20 % of the limit).
     int firstTickAt;
     // The mode's part of a level block one 5-path short of the objective.
@@ -41,18 +42,19 @@ struct ModeCase {
 
 const std::vector<ModeCase>& modeCases() {
     static const std::vector<ModeCase> cases = {
-        {LevelManager::GAME_MODE_ARCADE, "ZombieStrike", 185, 190, 38, nullptr, json()},
-        {LevelManager::GAME_MODE_GEM_COLLECTOR, "BoneCollector", 120, 130, 25, "collectibleItems",
+        {LevelManager::GAME_MODE_ARCADE, "ZombieStrike", 185, 190, 195, 38, nullptr, json()},
+        {LevelManager::GAME_MODE_GEM_COLLECTOR, "BoneCollector", 120, 130, 140, 25,
+         "collectibleItems",
          json{{"item1Qty", 20},
               {"item2Qty", 20},
               {"item3Qty", 20},
               {"item4Qty", 15},
               {"item5Qty", 20},
               {"steps", 30}}},
-        {LevelManager::GAME_MODE_SCORE_PANIC, "ScorePanic", 80, 85, 16, "scorePanicMode",
+        {LevelManager::GAME_MODE_SCORE_PANIC, "ScorePanic", 80, 85, 90, 16, "scorePanicMode",
          json{{"score", 960}}},
-        {LevelManager::GAME_MODE_TIME_ATTACK, "TimeAttack", 300, 300, 62, "collectibleAnyItems",
-         json{{"itemAnyQty", 96}}},
+        {LevelManager::GAME_MODE_TIME_ATTACK, "TimeAttack", 300, 300, 300, 62,
+         "collectibleAnyItems", json{{"itemAnyQty", 96}}},
     };
     return cases;
 }
@@ -115,6 +117,10 @@ json levelBlock(const ModeCase& m, int score, int remainingTime, bool nearlyDone
 // Plants the saved game of the mode that a `--continue` launch picks up.
 void plantSave(Game& game, const ModeCase& m, const json& level, const json& board) {
     game.GameData->saveGame(m.mode, json{{"levelPoints", 0}}, level, board);
+}
+
+void PrintTo(const ModeCase& m, std::ostream* os) {
+    *os << m.name;
 }
 
 int analyticsEvents(Game& game, const std::string& suffix) {
@@ -237,14 +243,15 @@ TEST_P(ModeFlow, TheCountdownTicksFromTwentyPercentOfTheLimit) {
     EXPECT_EQ(g->sounds("countdown-timer-tick"), 2);
 }
 
-// Time runs out while the finger still holds a path: the path goes without points, the
-// game-over step waits for the refill to settle, the dialog follows, and Retry puts back the
-// last save with its score and remaining time.
+// Time runs out while the finger still holds the path that would meet the level's objective:
+// the path goes without points and without completing the level, the game-over step waits for
+// the refill to settle, the dialog follows, and Retry puts back the last save with its score
+// and remaining time.
 TEST_P(ModeFlow, TimeUpTakesAHeldPathWithoutPointsThenRetryRestoresTheLastSave) {
-    const std::vector<Cell> path = column0(4);
+    const std::vector<Cell> path = column0(5);
     launch(true, [&](Game& game) {
-        plantSave(game, m, levelBlock(m, 340, 3),
-                  boardWith(path, arcade() ? everyCell() : std::vector<Cell>{}));
+        plantSave(game, m, levelBlock(m, 340, 3, true),
+                  boardWith(path, arcade() ? path : std::vector<Cell>{}));
     });
     untilPlaying();
     g->swipe(path, false);
@@ -262,9 +269,12 @@ TEST_P(ModeFlow, TimeUpTakesAHeldPathWithoutPointsThenRetryRestoresTheLastSave) 
     EXPECT_TRUE(g->board().isBoardReady(false));
     EXPECT_EQ(analyticsEvents(*g->game, ":gameover"), 1);
     g->releaseAt(path.back());
-    EXPECT_EQ(score(*g), 340);
 
     ASSERT_TRUE(g->runUntil([&] { return g->shows("retry-button"); }, 1000));
+    // The flights of the destroyed pieces have landed meanwhile, and counted for nothing.
+    EXPECT_EQ(score(*g), 340);
+    EXPECT_FALSE(g->levels().levelCompleted);
+    EXPECT_EQ(analyticsEvents(*g->game, ":complete"), 0);
     g->frames(30);
     ASSERT_TRUE(g->press("retry-button"));
     untilPlaying();
@@ -274,6 +284,30 @@ TEST_P(ModeFlow, TimeUpTakesAHeldPathWithoutPointsThenRetryRestoresTheLastSave) 
     EXPECT_EQ(g->levels().getCurrentLevelNo(), 1);
     EXPECT_EQ(g->announced("GET READY!"), 0);
     EXPECT_EQ(analyticsEvents(*g->game, ":continue"), 2);
+}
+
+// The game-over dialog's Menu saves the ended game: continuing it starts a new game at the
+// level reached, with the score at 0 and that level's time limit.
+TEST_P(ModeFlow, AGameEndedByTheClockContinuesAsANewGameAtTheLevelReached) {
+    launch(true, [&](Game& game) {
+        json level = levelBlock(m, 2500, 2);
+        level["level"] = 3;
+        plantSave(game, m, level, boardWith(column0(3)));
+    });
+    untilPlaying();
+    ASSERT_TRUE(g->runUntil([&] { return g->shows("menu-button"); }, 5000));
+    g->frames(30);
+    ASSERT_TRUE(g->press("menu-button"));
+    g->advance(2500);
+    ASSERT_EQ(g->scene(), nullptr);
+
+    launch(true);
+    untilPlaying();
+    EXPECT_EQ(g->levels().getCurrentLevelNo(), 3);
+    EXPECT_EQ(g->scene()->levelText->text(), "LV: 3");
+    EXPECT_EQ(score(*g), 0);
+    EXPECT_EQ(g->timer().time, m.thirdLimit);
+    EXPECT_EQ(g->timer().remainingTime, m.thirdLimit);
 }
 
 // A game left through the pause dialog's Menu is saved; a launch with --continue carries it on
@@ -289,6 +323,16 @@ TEST_P(ModeFlow, AGameLeftThroughThePauseMenuContinuesWithItsScoreAndTime) {
     g->swipe(path);
     ASSERT_EQ(score(*g), 50);
     g->advance(3000);
+
+    // Paused by the back key, the countdown stands; Resume lets it run on.
+    g->backKey();
+    ASSERT_TRUE(g->runUntil([&] { return g->shows("close-button"); }, 1000));
+    const int paused = g->timer().remainingTime;
+    g->advance(3000);
+    EXPECT_EQ(g->timer().remainingTime, paused);
+    ASSERT_TRUE(g->press("close-button"));
+    ASSERT_TRUE(g->runUntil([&] { return g->timer().remainingTime < paused; }, 1500));
+    ASSERT_EQ(g->overlay(), nullptr);
 
     g->backKey();
     ASSERT_TRUE(g->runUntil([&] { return g->shows("menu-button"); }, 1000));
@@ -308,10 +352,11 @@ TEST_P(ModeFlow, AGameLeftThroughThePauseMenuContinuesWithItsScoreAndTime) {
     EXPECT_EQ(analyticsEvents(*g->game, ":continue"), 1);
 }
 
-// The first board of a mode never played shows its help: that fill is not saved, and closing
-// the help starts the countdown. The next game of the mode shows none and saves its fill.
+// The first board of a mode never played shows its help (the launch asks to continue, and
+// there is nothing to continue): that fill is not saved, and closing the help starts the
+// countdown. The next game of the mode shows none and saves its fill.
 TEST_P(ModeFlow, TheContextHelpShowsOnceAndItsFillIsNotSaved) {
-    g.emplace(documents.path, m.mode, false, [&](Game& game) { seasoned(game, m.mode, false); });
+    g.emplace(documents.path, m.mode, true, [&](Game& game) { seasoned(game, m.mode, false); });
     ASSERT_TRUE(g->runUntil([&] { return g->shows("close-button"); }, 8000));
     EXPECT_EQ(g->game->state["showedGameContextHelp"][std::to_string(m.mode)], true);
     EXPECT_FALSE(g->game->GameData->loadGame(m.mode)) << "the fill under the help was saved";
