@@ -232,6 +232,10 @@ void SwipeEngineDelegate::boardFilled() {
         noMovesPause_ = false;
         game_.levelManager->doneNoMoves();
     }
+    // A fill lays a fresh set of grey tiles, but the counter still reads what the last level
+    // ended on (0): without this, every level after the first would start by showing none left.
+    if (game_.levelManager->isInArcadeMode() && game_.gameBoard)
+        game_.gameBoard->updateArcadeTileCounter(engine_->tilesCount);
     game_.levelManager->boardFilled();
     if (showGameContextHelp()) return;
     scheduleLevelStart();

@@ -38,11 +38,16 @@ struct ModeCase {
     // The mode's part of a level block one 5-path short of the objective.
     const char* nearlyDoneKey;
     json nearlyDone;
+    // The objective display (the counter, or the fourth bone's slot) on that continued level,
+    // and at the start of the next.
+    const char* shownNearlyDone;
+    const char* shownAtLevel2;
 };
 
 const std::vector<ModeCase>& modeCases() {
     static const std::vector<ModeCase> cases = {
-        {LevelManager::GAME_MODE_ARCADE, "ZombieStrike", 185, 190, 195, 38, nullptr, json()},
+        {LevelManager::GAME_MODE_ARCADE, "ZombieStrike", 185, 190, 195, 38, nullptr, json(), "5",
+         "49"},
         {LevelManager::GAME_MODE_GEM_COLLECTOR, "BoneCollector", 120, 130, 140, 25,
          "collectibleItems",
          json{{"item1Qty", 20},
@@ -50,11 +55,12 @@ const std::vector<ModeCase>& modeCases() {
               {"item3Qty", 20},
               {"item4Qty", 15},
               {"item5Qty", 20},
-              {"steps", 30}}},
+              {"steps", 30}},
+         "5", "21"},
         {LevelManager::GAME_MODE_SCORE_PANIC, "ScorePanic", 80, 85, 90, 16, "scorePanicMode",
-         json{{"score", 960}}},
+         json{{"score", 960}}, "40", "1,100"},
         {LevelManager::GAME_MODE_TIME_ATTACK, "TimeAttack", 300, 300, 300, 62,
-         "collectibleAnyItems", json{{"itemAnyQty", 96}}},
+         "collectibleAnyItems", json{{"itemAnyQty", 96}}, "96%", "0%"},
     };
     return cases;
 }
@@ -152,6 +158,12 @@ class ModeFlow : public ::testing::TestWithParam<ModeCase> {
         ASSERT_TRUE(g->runUntil([&] { return g->playing(); }, 10000));
     }
     bool arcade() const { return m.mode == LevelManager::GAME_MODE_ARCADE; }
+    // What the mode's objective display reads: the counter, or the fourth bone's slot.
+    std::string objectiveShown() {
+        GameScene& s = *g->scene();
+        if (m.mode == LevelManager::GAME_MODE_GEM_COLLECTOR) return s.collectibles[4]->text->text();
+        return s.attackScoreText->text();
+    }
 };
 
 // A new game: level 1 on its limit under a single "GET READY!", then three paths swiped on
@@ -209,6 +221,7 @@ TEST_P(ModeFlow, TheLastPathOfAContinuedLevelCompletesItAndTheNextLevelRunsWitho
     untilPlaying();
     EXPECT_EQ(score(*g), 700);
     EXPECT_EQ(g->timer().remainingTime, 150);
+    EXPECT_EQ(objectiveShown(), m.shownNearlyDone);
     g->swipe(path);
     EXPECT_EQ(score(*g), 750);
     ASSERT_TRUE(g->runUntil([&] { return g->levels().levelCompleted; }, 2000))
@@ -220,6 +233,7 @@ TEST_P(ModeFlow, TheLastPathOfAContinuedLevelCompletesItAndTheNextLevelRunsWitho
     EXPECT_EQ(g->announced("LEVEL UP!"), 1);
     EXPECT_EQ(g->announced("GET READY!"), 0);
     EXPECT_EQ(g->scene()->levelText->text(), "LV: 2");
+    EXPECT_EQ(objectiveShown(), m.shownAtLevel2);
     if (m.mode == LevelManager::GAME_MODE_TIME_ATTACK) {
         // One countdown for the whole game: it stood still over the level-up.
         EXPECT_EQ(g->timer().remainingTime, remainingAtCompletion);
