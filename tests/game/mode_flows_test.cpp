@@ -56,11 +56,11 @@ const std::vector<ModeCase>& modeCases() {
               {"item4Qty", 15},
               {"item5Qty", 20},
               {"steps", 30}},
-         "5", "21"},
+         "v/v/v/5/v", "21/21/21/21/21"},
         {LevelManager::GAME_MODE_SCORE_PANIC, "ScorePanic", 80, 85, 90, 16, "scorePanicMode",
          json{{"score", 960}}, "40", "1,100"},
         {LevelManager::GAME_MODE_TIME_ATTACK, "TimeAttack", 300, 300, 300, 62,
-         "collectibleAnyItems", json{{"itemAnyQty", 96}}, "96%", "0%"},
+         "collectibleAnyItems", json{{"itemAnyQty", 96}}, "96% bottle 9", "0% bottle 1"},
     };
     return cases;
 }
@@ -158,11 +158,25 @@ class ModeFlow : public ::testing::TestWithParam<ModeCase> {
         ASSERT_TRUE(g->runUntil([&] { return g->playing(); }, 10000));
     }
     bool arcade() const { return m.mode == LevelManager::GAME_MODE_ARCADE; }
-    // What the mode's objective display reads: the counter, or the fourth bone's slot.
+    // What the mode's objective display reads: the counter ("Time Attack": with the bottle on
+    // show), or the five bone slots, a tick read as "v".
     std::string objectiveShown() {
         GameScene& s = *g->scene();
-        if (m.mode == LevelManager::GAME_MODE_GEM_COLLECTOR) return s.collectibles[4]->text->text();
-        return s.attackScoreText->text();
+        if (m.mode == LevelManager::GAME_MODE_GEM_COLLECTOR) {
+            std::string slots;
+            for (int i = 1; i <= 5; ++i) {
+                const CollectibleItemSlot& slot = *s.collectibles[static_cast<size_t>(i)];
+                slots += (i > 1 ? "/" : "") +
+                         (slot.checkIcon->isVisible ? std::string("v") : slot.text->text());
+            }
+            return slots;
+        }
+        std::string shown = s.attackScoreText->text();
+        if (m.mode == LevelManager::GAME_MODE_TIME_ATTACK) {
+            for (size_t k = 0; k < s.bottles.size(); ++k)
+                if (s.bottles[k]->isVisible) shown += " bottle " + std::to_string(k + 1);
+        }
+        return shown;
     }
 };
 
@@ -295,6 +309,7 @@ TEST_P(ModeFlow, TimeUpTakesAHeldPathWithoutPointsThenRetryRestoresTheLastSave) 
     EXPECT_FALSE(g->levels().gameOver);
     EXPECT_EQ(score(*g), 340);
     EXPECT_EQ(g->timer().remainingTime, 3);
+    EXPECT_EQ(g->scene()->scoreText->text(), "340");
     EXPECT_EQ(g->levels().getCurrentLevelNo(), 1);
     EXPECT_EQ(g->announced("GET READY!"), 0);
     EXPECT_EQ(analyticsEvents(*g->game, ":continue"), 2);
@@ -360,6 +375,7 @@ TEST_P(ModeFlow, AGameLeftThroughThePauseMenuContinuesWithItsScoreAndTime) {
     launch(true);
     untilPlaying();
     EXPECT_EQ(score(*g), 50);
+    EXPECT_EQ(g->scene()->scoreText->text(), "50");
     EXPECT_EQ(g->timer().remainingTime, remaining);
     EXPECT_EQ(g->levels().getCurrentLevelNo(), 1);
     EXPECT_EQ(g->announced("GET READY!"), 0);
@@ -428,6 +444,41 @@ TEST(ModeFlowFreeze, ADoubleTappedFreezeHoldsTheCountdownForElevenTicks) {
     EXPECT_EQ(g.timer().remainingTime, held - 1);
     EXPECT_FALSE(g.timer().isFrozen);
     EXPECT_EQ(g.sounds("freeze-timer"), 1);
+}
+
+// A new game of "Zombie Strike" whose first level is completed while the clock is frozen: the
+// freeze ends with the level, and the second level counts down at once, with no "GET READY!".
+TEST(ModeFlowFreeze, ALevelCompletedWhileFrozenHandsTheNextOneARunningClock) {
+    TempDir documents;
+    const ModeCase& m = modeCases()[LevelManager::GAME_MODE_ARCADE];
+    FlowGame g(documents.path, m.mode, false, [&](Game& game) { seasoned(game, m.mode); });
+    ASSERT_TRUE(g.runUntil([&] { return g.playing(); }, 10000));
+    EXPECT_EQ(g.announced("GET READY!"), 1);
+
+    const std::vector<Cell> path = column0(5);
+    json board = boardWith(path, path);
+    entry(board, 3, 3)["value"] = FREEZE_TIME_PIECE_VALUE;
+    ASSERT_TRUE(g.board().loadGame(board, false));
+    ASSERT_TRUE(g.runUntil([&] { return g.board().isBoardReady(true); }, 2000));
+    g.frames(40);
+    g.doubleTap(Cell{3, 3});
+    ASSERT_TRUE(g.timer().isFrozen);
+    EXPECT_TRUE(g.scene()->freezeEffect);
+    ASSERT_TRUE(g.runUntil([&] { return g.board().isBoardReady(true); }, 3000));
+    g.frames(10);
+
+    g.swipe(path);
+    ASSERT_TRUE(g.levels().levelCompleted);
+    EXPECT_FALSE(g.timer().isFrozen);
+    EXPECT_FALSE(g.scene()->freezeEffect);
+    ASSERT_TRUE(
+        g.runUntil([&] { return g.levels().getCurrentLevelNo() == 2 && g.playing(); }, 10000));
+    EXPECT_FALSE(g.timer().isFrozen);
+    EXPECT_EQ(g.timer().remainingTime, m.secondLimit);
+    g.advance(1050);
+    EXPECT_EQ(g.timer().remainingTime, m.secondLimit - 1);
+    EXPECT_EQ(g.announced("LEVEL UP!"), 1);
+    EXPECT_EQ(g.announced("GET READY!"), 1);
 }
 
 }  // namespace
