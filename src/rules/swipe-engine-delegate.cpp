@@ -287,6 +287,10 @@ void SwipeEngineDelegate::onContextHelpClosed() {
     } else {
         game_.levelManager->startLevel();
     }
+    // A loaded board reports its fill first and its lack of moves after: the level begins
+    // while the "NO MOVES!" shuffle still runs, and its countdown waits for the shuffle's answer
+    // (doneNoMoves starts it), or the restored time would run down on a board nobody can touch.
+    if (noMovesPause_) game_.levelManager->pauseLevel();
 }
 
 // ---- play ----

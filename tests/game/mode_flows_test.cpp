@@ -153,6 +153,21 @@ class ModeFlow : public ::testing::TestWithParam<ModeCase> {
             if (plant) plant(game);
         });
     }
+    // Lays `board` on the running game and waits until it takes touches.
+    void layBoard(const json& board) {
+        ASSERT_TRUE(g->board().loadGame(board, false));
+        ASSERT_TRUE(g->runUntil([&] { return g->board().isBoardReady(true); }, 2000));
+        g->frames(40);
+    }
+    // A new game with a 5-path swiped on its first level: 50 points.
+    void newGameWithAPathPlayed() {
+        launch(false);
+        untilPlaying();
+        const std::vector<Cell> path = column0(5);
+        layBoard(boardWith(path, arcade() ? everyCell() : std::vector<Cell>{}));
+        g->swipe(path);
+        ASSERT_EQ(score(*g), 50);
+    }
     // Until the level runs, and at most 10 s.
     void untilPlaying() {
         ASSERT_TRUE(g->runUntil([&] { return g->playing(); }, 10000));
@@ -342,15 +357,7 @@ TEST_P(ModeFlow, AGameEndedByTheClockContinuesAsANewGameAtTheLevelReached) {
 // A game left through the pause dialog's Menu is saved; a launch with --continue carries it on
 // with its score and remaining time, without "GET READY!".
 TEST_P(ModeFlow, AGameLeftThroughThePauseMenuContinuesWithItsScoreAndTime) {
-    launch(false);
-    untilPlaying();
-    const std::vector<Cell> path = column0(5);
-    ASSERT_TRUE(
-        g->board().loadGame(boardWith(path, arcade() ? everyCell() : std::vector<Cell>{}), false));
-    ASSERT_TRUE(g->runUntil([&] { return g->board().isBoardReady(true); }, 2000));
-    g->frames(40);
-    g->swipe(path);
-    ASSERT_EQ(score(*g), 50);
+    newGameWithAPathPlayed();
     g->advance(3000);
 
     // Paused by the back key, the countdown stands; Resume lets it run on.
@@ -380,6 +387,22 @@ TEST_P(ModeFlow, AGameLeftThroughThePauseMenuContinuesWithItsScoreAndTime) {
     EXPECT_EQ(g->levels().getCurrentLevelNo(), 1);
     EXPECT_EQ(g->announced("GET READY!"), 0);
     EXPECT_EQ(analyticsEvents(*g->game, ":continue"), 1);
+}
+
+// A game put in the background is saved there: when it is never brought back, the next launch
+// with --continue carries it on from that moment.
+TEST_P(ModeFlow, AGameSuspendedAndNeverResumedContinuesFromTheSuspend) {
+    newGameWithAPathPlayed();
+    g->advance(2000);
+    onSuspend(*g->game);
+    const int remaining = g->timer().remainingTime;
+    ASSERT_LT(remaining, m.firstLimit);
+
+    launch(true);
+    untilPlaying();
+    EXPECT_EQ(score(*g), 50);
+    EXPECT_EQ(g->timer().remainingTime, remaining);
+    EXPECT_EQ(g->announced("GET READY!"), 0);
 }
 
 // The first board of a mode never played shows its help (the launch asks to continue, and
@@ -479,6 +502,28 @@ TEST(ModeFlowFreeze, ALevelCompletedWhileFrozenHandsTheNextOneARunningClock) {
     EXPECT_EQ(g.timer().remainingTime, m.secondLimit - 1);
     EXPECT_EQ(g.announced("LEVEL UP!"), 1);
     EXPECT_EQ(g.announced("GET READY!"), 1);
+}
+
+// A continued board without a move is shuffled before anyone can touch it, and the restored
+// time waits for the shuffle instead of running down under "NO MOVES!".
+TEST(ContinuedFlow, ABoardWithoutAMoveIsShuffledBeforeTheRestoredCountdownRuns) {
+    TempDir documents;
+    const ModeCase& m = modeCases()[LevelManager::GAME_MODE_GEM_COLLECTOR];
+    FlowGame g(documents.path, m.mode, true, [&](Game& game) {
+        seasoned(game, m.mode);
+        plantSave(game, m, levelBlock(m, 120, 90), boardJson(kNoMoveRows));
+    });
+    int countedUntouchable = 0;
+    while (!g.playing() && g.now() < 10000) {
+        g.frames(1);
+        countedUntouchable += g.counting() && !g.ready();
+    }
+    ASSERT_TRUE(g.playing());
+    EXPECT_EQ(g.announced("NO MOVES!"), 1);
+    EXPECT_EQ(countedUntouchable, 0) << "frames of countdown during the shuffle";
+    EXPECT_EQ(g.timer().remainingTime, 90);
+    g.advance(1050);
+    EXPECT_EQ(g.timer().remainingTime, 89);
 }
 
 }  // namespace
