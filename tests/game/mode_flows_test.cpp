@@ -370,7 +370,8 @@ TEST_P(ModeFlow, AGameLeftThroughThePauseMenuContinuesWithItsScoreAndTime) {
     ASSERT_TRUE(g->runUntil([&] { return g->timer().remainingTime < paused; }, 1500));
     ASSERT_EQ(g->overlay(), nullptr);
 
-    g->backKey();
+    // The pause button does as the back key does.
+    ASSERT_TRUE(g->press("pause-button"));
     ASSERT_TRUE(g->runUntil([&] { return g->shows("menu-button"); }, 1000));
     g->frames(30);
     const int remaining = g->timer().remainingTime;
