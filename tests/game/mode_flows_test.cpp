@@ -168,6 +168,17 @@ class ModeFlow : public ::testing::TestWithParam<ModeCase> {
         g->swipe(path);
         ASSERT_EQ(score(*g), 50);
     }
+    // Continues a saved level 1 on which the 5-path it returns would meet the objective (in
+    // "Zombie Strike" the path lies on the last grey tiles), until the level runs.
+    std::vector<Cell> continueOnePathShort(int savedScore, int remainingTime) {
+        const std::vector<Cell> path = column0(5);
+        launch(true, [&](Game& game) {
+            plantSave(game, m, levelBlock(m, savedScore, remainingTime, true),
+                      boardWith(path, arcade() ? path : std::vector<Cell>{}));
+        });
+        untilPlaying();
+        return path;
+    }
     // Until the level runs, and at most 10 s.
     void untilPlaying() {
         ASSERT_TRUE(g->runUntil([&] { return g->playing(); }, 10000));
@@ -242,12 +253,7 @@ TEST_P(ModeFlow, ANewGameRunsItsFirstLevelOnItsLimitAndPaysEachPathByItsCells) {
 // A continued level one path short of its objective: the path completes it, "LEVEL UP!" and
 // the next level follow, and no "GET READY!" shows in a scene that began with a continue.
 TEST_P(ModeFlow, TheLastPathOfAContinuedLevelCompletesItAndTheNextLevelRunsWithoutGetReady) {
-    const std::vector<Cell> path = column0(5);
-    launch(true, [&](Game& game) {
-        plantSave(game, m, levelBlock(m, 700, 150, true),
-                  boardWith(path, arcade() ? path : std::vector<Cell>{}));
-    });
-    untilPlaying();
+    const std::vector<Cell> path = continueOnePathShort(700, 150);
     EXPECT_EQ(score(*g), 700);
     EXPECT_EQ(g->timer().remainingTime, 150);
     EXPECT_EQ(objectiveShown(), m.shownNearlyDone);
@@ -291,12 +297,7 @@ TEST_P(ModeFlow, TheCountdownTicksFromTwentyPercentOfTheLimit) {
 // the refill to settle, the dialog follows, and Retry puts back the last save with its score
 // and remaining time.
 TEST_P(ModeFlow, TimeUpTakesAHeldPathWithoutPointsThenRetryRestoresTheLastSave) {
-    const std::vector<Cell> path = column0(5);
-    launch(true, [&](Game& game) {
-        plantSave(game, m, levelBlock(m, 340, 3, true),
-                  boardWith(path, arcade() ? path : std::vector<Cell>{}));
-    });
-    untilPlaying();
+    const std::vector<Cell> path = continueOnePathShort(340, 3);
     g->swipe(path, false);
     ASSERT_EQ(g->board().selectingList.length(), static_cast<int>(path.size()));
 

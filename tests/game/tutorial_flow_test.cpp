@@ -56,6 +56,7 @@ TEST(TutorialFlow, IsPlayedThroughByTouchesWithEveryWrongTouchRefused) {
     g.advance(2500);
     EXPECT_FALSE(g.counting());
     g.backKey();
+    ASSERT_TRUE(g.press("pause-button"));
     g.frames(30);
     EXPECT_EQ(g.overlay(), nullptr);
 
