@@ -19,7 +19,9 @@
 #include "persistence/game-save.h"
 #include "rules/score-manager.h"
 #include "services/analytics.h"
+#include "support/files.h"
 #include "support/flow-game.h"
+#include "support/program.h"
 
 namespace grimtrail::testing {
 namespace {
@@ -526,6 +528,38 @@ TEST(ContinuedFlow, ABoardWithoutAMoveIsShuffledBeforeTheRestoredCountdownRuns) 
     EXPECT_EQ(g.timer().remainingTime, 90);
     g.advance(1050);
     EXPECT_EQ(g.timer().remainingTime, 89);
+}
+
+// The same save and continue through the program itself: a headless game suspended by its
+// script is saved there, and `--continue` carries it on from the remaining time it had.
+TEST(ContinuedFlow, TheProgramContinuesAGameSavedWhenItWasSuspended) {
+    TempDir documents;
+    writeFile(
+        std::filesystem::path(documents.path) / "state-data.json",
+        R"({"isShowGameplayTut":false,"showedTutorial":true,"showedGameContextHelp":{"2":true}})");
+    const std::string script = documents.path + "/suspend.jsonl";
+    writeFile(script, R"({"t":8000,"type":"suspend"})"
+                      "\n");
+    const auto summaryOf = [](const ProgramRun& run) {
+        const auto lines = run.linesWith(R"({"summary":)");
+        return lines.empty() ? json() : json::parse(lines.back(), nullptr, false)["summary"];
+    };
+    const ProgramRun first = runProgram({"--headless", "--mode", "2", "--seed", "1", "--documents",
+                                         documents.path, "--script", script, "--run-for", "8100"});
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const json played = summaryOf(first);
+    ASSERT_TRUE(played.contains("remainingTime")) << first.output;
+    ASSERT_LT(played["remainingTime"].get<int>(), 80) << "the level never ran";
+
+    // Restored at 2500 ms and begun 500 ms later, the level has not counted a second by 3000.
+    const ProgramRun second =
+        runProgram({"--headless", "--mode", "2", "--continue", "--seed", "2", "--documents",
+                    documents.path, "--run-for", "3000", "--log-events"});
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    const json continued = summaryOf(second);
+    EXPECT_EQ(continued["remainingTime"], played["remainingTime"]) << second.output;
+    EXPECT_EQ(continued["level"], 1);
+    EXPECT_EQ(second.linesWith(R"("event_id":"Score Panic:continue")").size(), 1u) << second.output;
 }
 
 }  // namespace
