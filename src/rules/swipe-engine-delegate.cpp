@@ -21,6 +21,7 @@
 #include "rules/level-manager.h"
 #include "rules/level-timer.h"
 #include "rules/points-manager.h"
+#include "rules/score-manager.h"
 #include "screens/tutorial.h"
 
 namespace grimtrail {
@@ -262,6 +263,14 @@ bool SwipeEngineDelegate::showGameContextHelp() {
         game_.log.line("context help: no overlay host to show it in; the level starts");
         game_.gameBoard->resumeGame();
         return false;
+    }
+    if (isLoadingGame) {
+        // The help takes the place of continueLevel for a restored level: the level shows its
+        // number and score now, and the level after it is begun, not continued (which would
+        // give "Time Attack" a fresh countdown).
+        isLoadingGame = false;
+        game_.gameBoard->showLevel(game_.levelManager->getCurrentLevelNo());
+        game_.gameBoard->showScore(game_.scoreManager->getScore());
     }
     shown[key] = true;
     game_.GameData->saveState(game_.state);

@@ -92,7 +92,11 @@ struct FlowGame {
     // The countdown runs: a level has started, or a pause has been lifted.
     bool counting() { return timer().countdownTimer != nullptr; }
     bool ready() { return controller().isStateReady(); }
-    bool playing() { return ready() && counting() && !overlay(); }
+    // The level runs and a finger reaches the board: no overlay, and no scene change (an
+    // overlay's closing zoom among them) that would drop touches.
+    bool playing() {
+        return ready() && counting() && !overlay() && !engine->stage().isChangingScene();
+    }
     Scene* overlay() { return engine->stage().overlay(); }
 
     // ---- touches ----
