@@ -220,7 +220,8 @@ void GameScene::createBoard() {
                                       showPause();
                                       return true;
                                   }));
-        pauseBtn->name = "pauseBtn";
+        // Named after its normal frame, as every button is, so that findButton finds it.
+        pauseBtn->name = "pause-button";
         pauseBtn->setScale(1.2, 1.2);
         const double pw = pauseBtn->width() * pauseBtn->xScale;
         const double ph = pauseBtn->height() * pauseBtn->yScale;

@@ -22,6 +22,7 @@
 #include "rules/level-manager.h"
 #include "rules/level-timer.h"
 #include "rules/points-manager.h"
+#include "rules/score-manager.h"
 #include "screens/tutorial.h"
 
 namespace grimtrail {
@@ -233,6 +234,10 @@ void SwipeEngineDelegate::boardFilled() {
         noMovesPause_ = false;
         game_.levelManager->doneNoMoves();
     }
+    // A fill lays a fresh set of grey tiles, but the counter still reads what the last level
+    // ended on (0): without this, every level after the first would start by showing none left.
+    if (game_.levelManager->isInArcadeMode() && game_.gameBoard)
+        game_.gameBoard->updateArcadeTileCounter(engine_->tilesCount);
     game_.levelManager->boardFilled();
     if (showGameContextHelp()) return;
     scheduleLevelStart();
@@ -261,6 +266,14 @@ bool SwipeEngineDelegate::showGameContextHelp() {
         game_.gameBoard->resumeGame();
         return false;
     }
+    if (isLoadingGame) {
+        // The help takes the place of continueLevel for a restored level: the level shows its
+        // number and score now, and the level after it is begun, not continued (which would
+        // give "Time Attack" a fresh countdown).
+        isLoadingGame = false;
+        game_.gameBoard->showLevel(game_.levelManager->getCurrentLevelNo());
+        game_.gameBoard->showScore(game_.scoreManager->getScore());
+    }
     shown[key] = true;
     game_.GameData->saveState(game_.state);
     return true;
@@ -285,6 +298,10 @@ void SwipeEngineDelegate::onContextHelpClosed() {
     } else {
         game_.levelManager->startLevel();
     }
+    // A loaded board reports its fill first and its lack of moves after: the level begins
+    // while the "NO MOVES!" shuffle still runs, and its countdown waits for the shuffle's answer
+    // (doneNoMoves starts it), or the restored time would run down on a board nobody can touch.
+    if (noMovesPause_) game_.levelManager->pauseLevel();
 }
 
 // ---- play ----
