@@ -242,6 +242,20 @@ void SdlHost::present() {
     SDL_RenderCopy(renderer_, target_, nullptr, &box);
     SDL_RenderPresent(renderer_);
     SDL_SetRenderTarget(renderer_, target_);
+    if (frameStats_) frameStats_->frameShown();
+}
+
+nlohmann::json SdlHost::frameStatsSummary() const {
+    if (!frameStats_) return nullptr;
+    // The first frames load the pictures and open the scene: they are counted, not measured.
+    constexpr size_t kLoadingFrames = 90;
+    nlohmann::json j = frameStats_->summary(kLoadingFrames);
+    SDL_RendererInfo info{};
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) {
+        j["renderer"] = info.name ? info.name : "";
+        j["vsync"] = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    }
+    return j;
 }
 
 bool SdlHost::saveScreenshot(const std::string& path) {

@@ -10,6 +10,7 @@
 
 #include "platform/content.h"
 #include "platform/log.h"
+#include "sdl/frame-stats.h"
 
 namespace grimtrail {
 
@@ -45,6 +46,12 @@ class SdlHost {
     // Waits until the next frame is due (window only).
     void waitForFrame();
 
+    // From now on, measures every frame shown (window only), for --frame-stats.
+    void recordFrameStats() { frameStats_ = std::make_unique<FrameStats>(); }
+    // The measurement with the renderer's name and whether it waits for the display's refresh;
+    // null when nothing was recorded.
+    nlohmann::json frameStatsSummary() const;
+
   private:
     bool windowToScreen(int wx, int wy, double& sx, double& sy) const;
     SDL_Rect letterbox() const;
@@ -59,6 +66,7 @@ class SdlHost {
     bool mouseDown_ = false;
     bool suspended_ = false;
     Uint64 lastFrame_ = 0;
+    std::unique_ptr<FrameStats> frameStats_;
 };
 
 }  // namespace grimtrail
