@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,15 @@ class SdlTexture : public Texture {
     SDL_Texture* tex = nullptr;
     SDL_Texture* silhouette = nullptr;   // made on first use
     SDL_Surface* textSurface = nullptr;  // for rendered text: kept to make the silhouette
+    // Software renderer only: the decoded picture, and copies of it at the scales it is drawn at
+    // most, made on first use (see SdlBackend::copyScaled).
+    SDL_Surface* source = nullptr;  // ARGB8888
+    struct ScaledCopy {
+        int w = 0, h = 0;  // the whole picture's size at that scale
+        SDL_Surface* pixels = nullptr;
+        bool owned = false;  // false: the source itself, at its own size
+    };
+    std::vector<ScaledCopy> scaled;
 
   private:
     int w_, h_;
@@ -51,6 +61,13 @@ class SdlBackend : public RenderBackend {
     void endFrame() override {}
     int drawCalls() const override { return calls_; }
 
+    // Headless: the surface the software renderer draws on, which the commonest draws then
+    // reach directly (ARGB8888).
+    void setSoftwareTarget(SDL_Surface* surface) { target_ = surface; }
+
+    // The window's bars lie outside the frame: the frame's clear then fills the viewport alone.
+    void setClearsViewportOnly(bool on) { clearsViewportOnly_ = on; }
+
     // Maps a family name to a TTF file in the font folder ("Ghostwriter" -> "Ghostwriter.ttf").
     void registerFont(const std::string& family, const std::string& file);
 
@@ -58,6 +75,11 @@ class SdlBackend : public RenderBackend {
     TTF_Font* font(const std::string& name, int pixelSize);
     std::string fontPath(const std::string& name);
     SDL_Texture* silhouetteOf(const SdlTexture& t);
+    void drawGeometry(SDL_Texture* tex, const Vertex* v, int count, SDL_BlendMode mode);
+    // Software renderer: one quad drawn the fast way, if it can be; false when it was not drawn.
+    bool fillUpright(const Vertex* quad, SDL_BlendMode mode);
+    bool copyScaled(SdlTexture& t, const Vertex* quad, SDL_BlendMode mode);
+    SDL_Rect softwareClip() const;
 
     SDL_Renderer* renderer_;
     std::string fontDir_;
@@ -67,6 +89,10 @@ class SdlBackend : public RenderBackend {
     std::map<std::string, bool> warnedFonts_;
     std::vector<SDL_Vertex> sdlVerts_;
     int calls_ = 0;
+    bool clearsViewportOnly_ = false;
+    bool software_ = false;
+    SDL_Surface* target_ = nullptr;
+    std::optional<SDL_Rect> clip_;
 };
 
 }  // namespace grimtrail
