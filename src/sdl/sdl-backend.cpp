@@ -54,9 +54,7 @@ SDL_Texture* silhouetteFromSurface(SDL_Renderer* r, SDL_Surface* src) {
 }  // namespace
 
 SdlTexture::~SdlTexture() {
-    for (const auto& c : scaled) {
-        if (c.owned) SDL_FreeSurface(c.pixels);
-    }
+    for (const auto& [key, copy] : scaled) SDL_FreeSurface(copy);
     if (source) SDL_FreeSurface(source);
     if (tex) SDL_DestroyTexture(tex);
     if (silhouette) SDL_DestroyTexture(silhouette);
@@ -310,54 +308,52 @@ bool SdlBackend::fillUpright(const Vertex* v, SDL_BlendMode mode) {
 }
 
 // The software renderer scales a picture with linear filtering through two scratch pictures made
-// and freed on every draw, and maps a triangle's picture through another: a board sprite cost
-// as much as a tenth of a full-screen fill. A picture is drawn at the same few sizes nearly all
-// the time (a sheet at the screen's scale, a particle at the sizes it grows through), so it is
-// scaled once per size, with the same filter, and then copied pixel for pixel.
+// and freed on every draw, then blends it with a generic per-pixel blitter when it is tinted: a
+// board sprite cost as much as a tenth of a full-screen fill. A part of a picture is drawn at
+// the same few sizes nearly all the time (a sprite at the screen's scale, a particle at the
+// sizes it grows through), so each part is scaled once per size, by the same filter from the
+// same pixels as the renderer would, and then copied with the pixel loops. Positions and sizes
+// are cut to whole pixels as the renderer cuts them.
 bool SdlBackend::copyScaled(SdlTexture& t, const Vertex* v, SDL_BlendMode mode) {
     if (!uprightQuad(v)) return false;
     const Vertex &tl = v[0], &br = v[2];
-    // The size of the whole picture at the scale this quad shows it.
-    const double sx = (br.x - tl.x) / ((br.u - tl.u) * t.pixelWidth());
-    const double sy = (br.y - tl.y) / ((br.v - tl.v) * t.pixelHeight());
-    const int w = static_cast<int>(std::lround(t.pixelWidth() * sx));
-    const int h = static_cast<int>(std::lround(t.pixelHeight() * sy));
-    if (w < 1 || h < 1 || w > 2 * t.pixelWidth() || h > 2 * t.pixelHeight()) return false;
-    auto it = std::find_if(t.scaled.begin(), t.scaled.end(),
-                           [&](const SdlTexture::ScaledCopy& c) { return c.w == w && c.h == h; });
-    if (it == t.scaled.end()) {
-        // A picture at its own size needs no copy; small pictures (particles) are kept at many
-        // sizes, large ones (sheets) at a few, so that sprites in a scale animation go the
-        // general way rather than fill the memory.
-        const bool small = t.pixelWidth() * t.pixelHeight() <= 256 * 256;
-        if (t.scaled.size() >= (small ? 96u : 4u)) return false;
-        SdlTexture::ScaledCopy copy;
-        copy.w = w;
-        copy.h = h;
-        if (w == t.pixelWidth() && h == t.pixelHeight()) {
-            copy.pixels = t.source;
-        } else {
-            copy.pixels = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-            if (copy.pixels &&
-                SDL_SoftStretchLinear(t.source, nullptr, copy.pixels, nullptr) != 0) {
-                SDL_FreeSurface(copy.pixels);
-                copy.pixels = nullptr;
+    const int tw = t.source->w, th = t.source->h;
+    const SDL_Rect part{static_cast<int>(tl.u * tw), static_cast<int>(tl.v * th),
+                        static_cast<int>((br.u - tl.u) * tw), static_cast<int>((br.v - tl.v) * th)};
+    const SDL_Rect dst{static_cast<int>(tl.x), static_cast<int>(tl.y),
+                       static_cast<int>(br.x - tl.x), static_cast<int>(br.y - tl.y)};
+    if (part.w <= 0 || part.h <= 0 || dst.w <= 0 || dst.h <= 0) return false;
+    // The key holds each number in its own bits: beyond them, the general way.
+    if (part.x + part.w > tw || part.y + part.h > th || tw > 4096 || th > 4096 || part.w >= 1024 ||
+        part.h >= 1024 || dst.w >= 1024 || dst.h >= 1024)
+        return false;
+    const SDL_Surface* pixels = t.source;
+    SDL_Rect from = part;
+    if (dst.w != part.w || dst.h != part.h) {
+        const uint64_t key = uint64_t(part.x) << 52 | uint64_t(part.y) << 40 |
+                             uint64_t(part.w) << 30 | uint64_t(part.h) << 20 |
+                             uint64_t(dst.w) << 10 | uint64_t(dst.h);
+        auto it = t.scaled.find(key);
+        if (it == t.scaled.end()) {
+            // Twice the picture's own pixels at most, so that sprites in a scale animation go
+            // the general way rather than fill the memory with copies.
+            const int64_t area = int64_t(dst.w) * dst.h;
+            if (t.scaledPixels + area > 2 * int64_t(tw) * th + 65536) return false;
+            SDL_Surface* copy =
+                SDL_CreateRGBSurfaceWithFormat(0, dst.w, dst.h, 32, SDL_PIXELFORMAT_ARGB8888);
+            if (!copy) return false;
+            if (SDL_SoftStretchLinear(t.source, &part, copy, nullptr) != 0) {
+                SDL_FreeSurface(copy);
+                return false;
             }
-            if (!copy.pixels) return false;
-            copy.owned = true;
+            t.scaledPixels += area;
+            it = t.scaled.emplace(key, copy).first;
         }
-        t.scaled.push_back(copy);
-        it = std::prev(t.scaled.end());
+        pixels = it->second;
+        from = {0, 0, dst.w, dst.h};
     }
-    const int x0 = static_cast<int>(std::lround(tl.u * w)),
-              y0 = static_cast<int>(std::lround(tl.v * h));
-    const SDL_Rect src{x0, y0, static_cast<int>(std::lround(br.u * w)) - x0,
-                       static_cast<int>(std::lround(br.v * h)) - y0};
-    if (src.w <= 0 || src.h <= 0) return true;  // nothing to show at this size
-    const SDL_Rect dst{static_cast<int>(std::lround(tl.x)), static_cast<int>(std::lround(tl.y)),
-                       src.w, src.h};
     SDL_RenderFlush(renderer_);
-    blitTinted(it->pixels, src, target_, dst.x, dst.y, softwareClip(),
+    blitTinted(pixels, from, target_, dst.x, dst.y, softwareClip(),
                {to8(tl.r), to8(tl.g), to8(tl.b), to8(tl.a)}, mode);
     return true;
 }

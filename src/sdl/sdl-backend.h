@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/log.h"
@@ -28,15 +29,11 @@ class SdlTexture : public Texture {
     SDL_Texture* tex = nullptr;
     SDL_Texture* silhouette = nullptr;   // made on first use
     SDL_Surface* textSurface = nullptr;  // for rendered text: kept to make the silhouette
-    // Software renderer only: the decoded picture, and copies of it at the scales it is drawn at
-    // most, made on first use (see SdlBackend::copyScaled).
-    SDL_Surface* source = nullptr;  // ARGB8888
-    struct ScaledCopy {
-        int w = 0, h = 0;  // the whole picture's size at that scale
-        SDL_Surface* pixels = nullptr;
-        bool owned = false;  // false: the source itself, at its own size
-    };
-    std::vector<ScaledCopy> scaled;
+    // Software renderer only: the decoded picture (ARGB8888), and its parts scaled to the sizes
+    // they are drawn at, made on first use (see SdlBackend::copyScaled), with their pixel count.
+    SDL_Surface* source = nullptr;
+    std::unordered_map<uint64_t, SDL_Surface*> scaled;
+    int64_t scaledPixels = 0;
 
   private:
     int w_, h_;
