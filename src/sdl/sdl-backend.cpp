@@ -234,7 +234,8 @@ void SdlBackend::drawTriangles(const Texture* texture, const Vertex* v, int coun
     int run = 0;
     for (int q = 0; q < count; q += 6) {
         const Vertex* quad = v + q;
-        const bool fast = st ? copyScaled(*st, quad, mode) : fillUpright(quad, mode);
+        const bool fast = (st ? copyScaled(*st, quad, mode) : fillUpright(quad, mode)) ||
+                          drawTurnedQuad(st ? st->source : nullptr, quad, mode);
         if (!fast) continue;
         if (q > run) drawGeometry(tex, v + run, q - run, mode);
         run = q + 6;
@@ -290,6 +291,35 @@ bool uprightQuad(const Vertex* v) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether six vertices laid out as drawQuad lays them out make a turned parallelogram of one
+// colour whose picture is mapped without distortion.
+bool parallelogram(const Vertex* v) {
+    const Vertex &tl = v[0], &tr = v[1], &br = v[2], &bl = v[5];
+    // A mirrored upright picture goes the renderer's way, which filters it.
+    if (near(tl.y, tr.y) && near(tl.x, bl.x)) return false;
+    return near(tr.x - tl.x, br.x - bl.x) && near(tr.y - tl.y, br.y - bl.y) && v[3].x == tl.x &&
+           v[3].y == tl.y && v[4].x == br.x && v[4].y == br.y && tl.u == bl.u && tr.u == br.u &&
+           tl.v == tr.v && bl.v == br.v && sameColour(tl, tr) && sameColour(tl, br) &&
+           sameColour(tl, bl);
+}
+
+}  // namespace
+
+// The software renderer maps a turned picture through a scratch picture per triangle and then
+// blends that with its generic blitter: a turned particle cost more than a hundred times an
+// upright one. Such quads (turned particles, turning sprites) are drawn by a pixel loop instead.
+bool SdlBackend::drawTurnedQuad(const SDL_Surface* source, const Vertex* v, SDL_BlendMode mode) {
+    if (!parallelogram(v)) return false;
+    const Vertex &tl = v[0], &tr = v[1], &bl = v[5];
+    const Quad q{{tl.x, tr.x, bl.x}, {tl.y, tr.y, bl.y}, tl.u, tl.v, tr.u, bl.v};
+    SDL_RenderFlush(renderer_);
+    drawTurned(source, q, target_, softwareClip(), {to8(tl.r), to8(tl.g), to8(tl.b), to8(tl.a)},
+               mode);
+    return true;
+}
 
 SDL_Rect SdlBackend::softwareClip() const {
     return clip_.value_or(SDL_Rect{0, 0, target_->w, target_->h});

@@ -76,6 +76,7 @@ class SdlBackend : public RenderBackend {
     // Software renderer: one quad drawn the fast way, if it can be; false when it was not drawn.
     bool fillUpright(const Vertex* quad, SDL_BlendMode mode);
     bool copyScaled(SdlTexture& t, const Vertex* quad, SDL_BlendMode mode);
+    bool drawTurnedQuad(const SDL_Surface* source, const Vertex* quad, SDL_BlendMode mode);
     SDL_Rect softwareClip() const;
 
     SDL_Renderer* renderer_;

@@ -1,6 +1,7 @@
 #include "sdl/software-blit.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace grimtrail {
 
@@ -88,6 +89,68 @@ void blitTinted(const SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, 
             copyRow<true>(s, d, v.w, t, mode);
         } else {
             copyRow<false>(s, d, v.w, t, mode);
+        }
+    }
+}
+
+namespace {
+
+// The x range [lo, hi) of a row along which a + x * d stays in [0, 1).
+void narrow(double a, double d, double& lo, double& hi) {
+    if (std::fabs(d) < 1e-12) {
+        if (a < 0 || a >= 1) hi = lo;  // nothing of this row
+        return;
+    }
+    const double x0 = (0 - a) / d, x1 = (1 - a) / d;
+    lo = std::max(lo, std::ceil(std::min(x0, x1)));
+    hi = std::min(hi, std::ceil(std::max(x0, x1)));
+}
+
+}  // namespace
+
+void drawTurned(const SDL_Surface* src, const Quad& q, SDL_Surface* dst, const SDL_Rect& clip,
+                Tint t, SDL_BlendMode mode) {
+    // A point is tl + s * (tr - tl) + r * (bl - tl), inside for s and r in [0, 1).
+    const double ex = q.x[1] - q.x[0], ey = q.y[1] - q.y[0];
+    const double fx = q.x[2] - q.x[0], fy = q.y[2] - q.y[0];
+    const double det = ex * fy - fx * ey;
+    if (std::fabs(det) < 1e-6) return;
+    const double xs[4] = {q.x[0], q.x[1], q.x[2], q.x[1] + fx};
+    const double ys[4] = {q.y[0], q.y[1], q.y[2], q.y[1] + fy};
+    const int bx0 = static_cast<int>(std::floor(*std::min_element(xs, xs + 4)));
+    const int by0 = static_cast<int>(std::floor(*std::min_element(ys, ys + 4)));
+    const int bx1 = static_cast<int>(std::ceil(*std::max_element(xs, xs + 4)));
+    const int by1 = static_cast<int>(std::ceil(*std::max_element(ys, ys + 4)));
+    const SDL_Rect v = visible(dst, {bx0, by0, bx1 - bx0 + 1, by1 - by0 + 1}, clip);
+    // s and r step by these along a row; the texel position follows them.
+    const double dsx = fy / det, drx = -ey / det;
+    const bool tinted = t.r != 255 || t.g != 255 || t.b != 255 || t.a != 255;
+    const int tw = src ? src->w : 1, th = src ? src->h : 1;
+    const double uw = (q.u1 - q.u0) * tw, vh = (q.v1 - q.v0) * th;
+    for (int y = v.y; y < v.y + v.h; ++y) {
+        const double dx0 = v.x + 0.5 - q.x[0], dy0 = y + 0.5 - q.y[0];
+        const double s0 = (dx0 * fy - dy0 * fx) / det, r0 = (ex * dy0 - ey * dx0) / det;
+        double lo = 0, hi = v.w;
+        narrow(s0, dsx, lo, hi);
+        narrow(r0, drx, lo, hi);
+        uint32_t* d = row(dst, y) + v.x;
+        for (int x = static_cast<int>(lo); x < static_cast<int>(hi); ++x) {
+            const double s = s0 + x * dsx, r = r0 + x * drx;
+            // Rounding at the ends of the range may reach just past an edge.
+            if (s < 0 || s >= 1 || r < 0 || r >= 1) continue;
+            uint32_t sr = t.r, sg = t.g, sb = t.b, sa = t.a;
+            if (src) {
+                const int tx = std::clamp(static_cast<int>(q.u0 * tw + s * uw), 0, tw - 1);
+                const int ty = std::clamp(static_cast<int>(q.v0 * th + r * vh), 0, th - 1);
+                const uint32_t p = row(src, ty)[tx];
+                sa = p >> 24;
+                if (tinted) sa = div255(sa * t.a);
+                if (sa == 0 && mode != SDL_BLENDMODE_NONE) continue;
+                sr = (p >> 16) & 255, sg = (p >> 8) & 255, sb = p & 255;
+                if (tinted) sr = div255(sr * t.r), sg = div255(sg * t.g), sb = div255(sb * t.b);
+            }
+            d[x] = blendPixel(d[x], sr, sg, sb, sa,
+                              sa == 255 && mode == SDL_BLENDMODE_BLEND ? SDL_BLENDMODE_NONE : mode);
         }
     }
 }
