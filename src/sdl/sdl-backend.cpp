@@ -328,12 +328,11 @@ SDL_Rect SdlBackend::softwareClip() const {
 bool SdlBackend::fillUpright(const Vertex* v, SDL_BlendMode mode) {
     if (!uprightQuad(v)) return false;
     const Vertex &tl = v[0], &br = v[2];
-    // The pixels whose centres lie inside, as the triangles would fill them.
-    auto edge = [](float p) { return static_cast<int>(std::ceil(p - 0.5f)); };
-    const int x0 = edge(tl.x), y0 = edge(tl.y);
+    // Cut to whole pixels as the renderer cuts a rectangle.
+    const SDL_Rect r{static_cast<int>(tl.x), static_cast<int>(tl.y), static_cast<int>(br.x - tl.x),
+                     static_cast<int>(br.y - tl.y)};
     SDL_RenderFlush(renderer_);
-    fillTinted(target_, {x0, y0, edge(br.x) - x0, edge(br.y) - y0}, softwareClip(),
-               {to8(tl.r), to8(tl.g), to8(tl.b), to8(tl.a)}, mode);
+    fillTinted(target_, r, softwareClip(), {to8(tl.r), to8(tl.g), to8(tl.b), to8(tl.a)}, mode);
     return true;
 }
 
@@ -360,6 +359,12 @@ bool SdlBackend::copyScaled(SdlTexture& t, const Vertex* v, SDL_BlendMode mode) 
     const SDL_Surface* pixels = t.source;
     SDL_Rect from = part;
     if (dst.w != part.w || dst.h != part.h) {
+        // A clip across a scaled picture makes the renderer scale the part that shows, which
+        // samples it a little differently: that case goes its way.
+        const SDL_Rect clip = softwareClip();
+        if (dst.x < clip.x || dst.y < clip.y || dst.x + dst.w > clip.x + clip.w ||
+            dst.y + dst.h > clip.y + clip.h)
+            return false;
         const uint64_t key = uint64_t(part.x) << 52 | uint64_t(part.y) << 40 |
                              uint64_t(part.w) << 30 | uint64_t(part.h) << 20 |
                              uint64_t(dst.w) << 10 | uint64_t(dst.h);
