@@ -20,6 +20,11 @@ Xvfb "$display" -screen 0 1280x1400x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+# What the first launch leaves behind, made once by a launch that ends at once.
+mkdir -p "$work/first"
+DISPLAY=$display SDL_AUDIODRIVER=dummy "$program" --window 720x1280 --assets "$build/assets" \
+    --documents "$work/first" --run-for 0 >/dev/null 2>&1 || true
+cp "$work/first/migrated-flag.json" "$work/" 2>/dev/null || echo '{"migrated":true}' >"$work/migrated-flag.json"
 
 scenes=("board-demo:--board-demo" "effects:--scene effects" "zombie-strike:--mode 0"
         "bone-collector:--mode 1" "score-panic:--mode 2" "time-attack:--mode 3")
@@ -30,9 +35,11 @@ for run in 1 2 3; do
         args=(${entry#*:})
         rm -rf "$work/docs"
         mkdir -p "$work/docs"
-        # A player who has seen the tutorial and the help of every mode: the board plays.
+        # A returning player who has seen the tutorial and the help of every mode: the board
+        # plays, and no first-launch migration is written before the first frame.
         echo '{"firstRun":false,"showedTutorial":true,"isShowGameplayTut":false,"isShowZenModeTut":false,"showedGameContextHelp":{"0":true,"1":true,"2":true,"3":true}}' \
             >"$work/docs/state-data.json"
+        cp "$work/migrated-flag.json" "$work/docs/"
         start=$(date +%s%3N)
         DISPLAY=$display LP_NUM_THREADS=1 SDL_RENDER_DRIVER=opengl SDL_AUDIODRIVER=dummy \
             "$program" "${args[@]}" --window 720x1280 --seed 11 --assets "$build/assets" \
@@ -54,11 +61,14 @@ for line in open(sys.argv[1]):
         "frames": s["frames"],
         "residentMbPeak": s["residentMb"]["peak"],
         "launchToFirstFrameMs": s["firstFrameEpochMs"] - int(start),
+        "rendererToFirstFrameMs": s.get("firstFrameAfterRendererMs"),
+        "launchCpuMs": s.get("firstFrameProcessCpuMs"),
         "renderer": s.get("renderer"), "vsync": s.get("vsync")})
 for name, rs in runs.items():
     out = {"scene": name, "runs": len(rs), "renderer": rs[0]["renderer"], "vsync": rs[0]["vsync"]}
     for k in ("cpuMsPerFrame", "processCpuMsPerFrame", "meanCpuMs", "frames", "residentMbPeak",
-              "launchToFirstFrameMs"):
-        out[k] = round(statistics.median(r[k] for r in rs), 2)
+              "launchToFirstFrameMs", "rendererToFirstFrameMs", "launchCpuMs"):
+        values = [r[k] for r in rs if r[k] is not None]
+        out[k] = round(statistics.median(values), 2) if values else None
     print(json.dumps(out))
 PY

@@ -52,7 +52,8 @@ double residentMegabytes() {
 
 FrameStats::FrameStats()
     : lastCpuNs_(nanoseconds(CLOCK_THREAD_CPUTIME_ID)),
-      lastProcessNs_(nanoseconds(CLOCK_PROCESS_CPUTIME_ID)) {}
+      lastProcessNs_(nanoseconds(CLOCK_PROCESS_CPUTIME_ID)),
+      madeNs_(nanoseconds(CLOCK_MONOTONIC)) {}
 
 void FrameStats::frameShown() {
     const int64_t cpu = nanoseconds(CLOCK_THREAD_CPUTIME_ID);
@@ -63,6 +64,8 @@ void FrameStats::frameShown() {
     lastProcessNs_ = process;
     if (firstEpochMs_ < 0) {
         firstEpochMs_ = static_cast<double>(nanoseconds(CLOCK_REALTIME)) / 1e6;
+        firstAfterMadeMs_ = static_cast<double>(nanoseconds(CLOCK_MONOTONIC) - madeNs_) / 1e6;
+        firstCpuMs_ = static_cast<double>(process) / 1e6;
         const double start = processStartBootMs();
         if (start >= 0)
             firstAfterStartMs_ = static_cast<double>(nanoseconds(CLOCK_BOOTTIME)) / 1e6 - start;
@@ -97,7 +100,9 @@ nlohmann::json FrameStats::summary(size_t skip) const {
             {"processCpuMsPerFrame", distribution(processMs_, skip)},
             {"residentMb", {{"peak", peakRssMb_}, {"last", lastRssMb_}}},
             {"firstFrameEpochMs", firstEpochMs_},
-            {"firstFrameAfterStartMs", firstAfterStartMs_}};
+            {"firstFrameAfterStartMs", firstAfterStartMs_},
+            {"firstFrameAfterRendererMs", firstAfterMadeMs_},
+            {"firstFrameProcessCpuMs", firstCpuMs_}};
 }
 
 }  // namespace grimtrail
