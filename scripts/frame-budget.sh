@@ -7,7 +7,8 @@
 #
 #   scripts/frame-budget.sh [BUILD_DIR] [RUN_MS]
 #
-# Needs Xvfb. Uses display :57 unless FRAME_BUDGET_DISPLAY says otherwise.
+# Needs Xvfb. Uses display :57 unless FRAME_BUDGET_DISPLAY says otherwise; FRAME_BUDGET_RAW=FILE
+# keeps every run's own line.
 set -euo pipefail
 build=${1:-build}
 run_ms=${2:-15000}
@@ -44,16 +45,21 @@ for run in 1 2 3; do
         DISPLAY=$display LP_NUM_THREADS=1 SDL_RENDER_DRIVER=opengl SDL_AUDIODRIVER=dummy \
             "$program" "${args[@]}" --window 720x1280 --seed 11 --assets "$build/assets" \
             --documents "$work/docs" --run-for "$run_ms" --frame-stats 2>/dev/null |
-            grep '"frameStats"' | sed "s/^/$name $start /" >>"$work/runs.txt"
+            grep '"frameStats"' | sed "s/^/$name $start /" >>"$work/runs.txt" || true
     done
 done
 
+[ -z "${FRAME_BUDGET_RAW:-}" ] || cp "$work/runs.txt" "$FRAME_BUDGET_RAW"
 python3 - "$work/runs.txt" <<'PY'
 import json, statistics, sys
 runs = {}
 for line in open(sys.argv[1]):
     name, start, text = line.split(" ", 2)
     s = json.loads(text)["frameStats"]
+    if not s["cpuMsPerFrame"]:
+        print(f"{name}: a run showed only {s['frames']} frames, too few to measure",
+              file=sys.stderr)
+        continue
     runs.setdefault(name, []).append({
         "cpuMsPerFrame": s["cpuMsPerFrame"]["median"],
         "processCpuMsPerFrame": s["processCpuMsPerFrame"]["median"],
