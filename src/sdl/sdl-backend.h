@@ -1,6 +1,7 @@
 // The SDL2 backend of the engine layer: textures, triangle drawing, clipping and TTF text.
-// Headless runs draw with SDL's software renderer onto a surface; the window draws with the
-// accelerated renderer into a texture of the device's screen size, shown letterboxed.
+// Headless runs draw with SDL's software renderer onto a surface, the commonest quads through
+// pixel loops of their own (software-blit.h); the window draws with the accelerated renderer
+// straight into its buffer, through the letterbox's viewport and scale.
 #pragma once
 #include <SDL.h>
 #include <SDL_ttf.h>
