@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
     if (!host.open(cl.headless, plan.content.screenWidth, plan.content.screenHeight, ww, wh,
                    "Grimtrail"))
         return 1;
+    if (cl.frameStats) host.recordFrameStats();
 
     EngineConfig ec;
     ec.content = plan.content;
@@ -199,6 +200,7 @@ int main(int argc, char** argv) {
     const nlohmann::json summary = watch->summary();
     game.reset();
     if (cl.headless) printLine(nlohmann::json{{"summary", summary}}.dump());
+    if (cl.frameStats) printLine(nlohmann::json{{"frameStats", host.frameStatsSummary()}}.dump());
     // A headless run exists for its screenshots: one that could not be written fails the run, as
     // does a board that broke its standing rules.
     return runExitStatus(cl.headless, shotFailed, watch->invariantViolations());
