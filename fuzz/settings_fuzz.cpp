@@ -15,16 +15,28 @@
 
 namespace {
 
-using grimtrail::isOpenableLink;
-
-bool anyLineQuotes(const std::vector<std::string>& lines, const nlohmann::json& value) {
-    if (!value.is_string()) return false;
-    const auto& text = value.get_ref<const std::string&>();
-    if (text.size() < 8) return false;  // short texts turn up in any line by chance
-    for (const auto& l : lines) {
-        if (l.find(text) != std::string::npos) return true;
+// The same table with every analytics key that was not taken replaced by one fixed text: the
+// lines written about it must not change, or they said something of its value.
+nlohmann::json withKeysMasked(nlohmann::json file, const grimtrail::Settings& taken) {
+    auto it = file.find("analyticsKeys");
+    if (it == file.end() || !it->is_object()) return file;
+    for (auto& [store, keys] : it->items()) {
+        if (!keys.is_object()) continue;
+        const grimtrail::StoreKeys* used = store == "appStore"     ? &taken.appStoreKeys
+                                           : store == "googlePlay" ? &taken.googlePlayKeys
+                                           : store == "amazon"     ? &taken.amazonKeys
+                                                                   : nullptr;
+        for (const char* k : {"gameKey", "secretKey"}) {
+            auto key = keys.find(k);
+            if (key == keys.end() || !key->is_string()) continue;
+            const std::string& value = key->get_ref<const std::string&>();
+            const std::string* kept =
+                used ? (std::string_view(k) == "gameKey" ? &used->gameKey : &used->secretKey)
+                     : nullptr;
+            if (!kept || *kept != value) *key = "not a key";
+        }
     }
-    return false;
+    return file;
 }
 
 }  // namespace
@@ -35,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const grimtrail::Settings s = grimtrail::parseSettings(text, problems);
     for (const std::string* link : {&s.tovaloUrl, &s.fbUrl, &s.twitterUrl, &s.fbAppUrl,
                                     &s.rateAppUrl, &s.rateAppUrlAndroid, &s.rateAppUrlAmazon}) {
-        if (!isOpenableLink(*link)) std::abort();
+        if (!grimtrail::isOpenableLink(*link)) std::abort();
     }
     if (s.googlePlayIds.size() != grimtrail::googlePlayIdNames().size()) std::abort();
     for (const auto& [name, id] : s.googlePlayIds) {
@@ -46,14 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // Keys that did not pass are named in a line; their values never are.
     const auto file = grimtrail::TableStore::parse(text);
-    if (file && file->is_object() && file->contains("analyticsKeys") &&
-        (*file)["analyticsKeys"].is_object()) {
-        for (const auto& [store, keys] : (*file)["analyticsKeys"].items()) {
-            if (!keys.is_object()) continue;
-            for (const char* k : {"gameKey", "secretKey"}) {
-                if (keys.contains(k) && anyLineQuotes(problems, keys[k])) std::abort();
-            }
-        }
+    if (file && file->is_object()) {
+        std::vector<std::string> seen, masked;
+        const auto asRead = grimtrail::TableStore::serialize(*file);
+        const grimtrail::Settings read = grimtrail::parseSettings(asRead, seen);
+        grimtrail::parseSettings(grimtrail::TableStore::serialize(withKeysMasked(*file, read)),
+                                 masked);
+        if (seen != masked) std::abort();
     }
     return 0;
 }
