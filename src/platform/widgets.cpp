@@ -32,6 +32,9 @@ bool ButtonBase::touch(const TouchEvent& e) {
     if (!isEnabled) return false;
     switch (e.phase) {
         case TouchPhase::began:
+            scrollParent = nullptr;
+            for (GroupObject* g = parent(); g && !scrollParent; g = g->parent())
+                scrollParent = dynamic_cast<ScrollView*>(g);
             // A finger that lands on a list still gliding stops the list; it presses nothing.
             if (scrollParent && scrollParent->isMoving()) {
                 scrollParent->takeFocus(e);
@@ -172,7 +175,6 @@ ScrollView::ScrollView(Engine& engine, double width, double height)
 
 void ScrollView::insertContent(const DisplayObjectPtr& object) {
     content_->insert(object);
-    if (auto* button = dynamic_cast<ButtonBase*>(object.get())) button->scrollParent = this;
 }
 
 double ScrollView::maxScroll() const {

@@ -27,7 +27,8 @@ class ButtonBase : public GroupObject {
     ButtonHandler onPress;
     ButtonHandler onRelease;
     bool isEnabled = true;
-    ScrollView* scrollParent = nullptr;  // set when inserted into a scroll view
+    // The scroll view that holds the button at any depth; found afresh when a finger lands.
+    ScrollView* scrollParent = nullptr;
     bool isPressed() const { return pressed_; }
 
   protected:

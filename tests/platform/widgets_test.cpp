@@ -112,10 +112,21 @@ struct ListFixture {
             b->onRelease = [this, i](const TouchEvent&) { return released.push_back(i), true; };
             b->x = 100;
             b->y = 20 + 50 * i;
-            view->insertContent(b);
+            // Button 0 sits in a group of its own, as a dialog's row would.
+            if (i == 0) {
+                auto row = e.newGroup();
+                row->insert(b);
+                view->insertContent(row);
+            } else {
+                view->insertContent(b);
+            }
         }
     }
-    ButtonBase& button(int i) { return static_cast<ButtonBase&>(*view->content().children()[i]); }
+    ButtonBase& button(int i) {
+        const DisplayObjectPtr& child = view->content().children()[i];
+        const auto& b = i == 0 ? static_cast<GroupObject&>(*child).children()[0] : child;
+        return static_cast<ButtonBase&>(*b);
+    }
     // Screen y of the centre of button i at the present scroll.
     double buttonY(int i) const { return 250 + 20 + 50 * i - view->scrollY(); }
     // A finger that moves `perFrame` units up each frame for `frames` frames and lifts at once.
