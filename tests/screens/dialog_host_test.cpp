@@ -1,4 +1,4 @@
-// The stand-in dialog host and menu over a game on the virtual clock: what each dialog shows, what
+// The stand-in dialog host over a game on the virtual clock: what each dialog shows, what
 // each button does to the game beneath, the back key, touches held off the board, and what the
 // host leaves behind when it closes.
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 #include "rules/points-manager.h"
 #include "rules/score-manager.h"
 #include "rules/swipe-engine-delegate.h"
-#include "screens/stand-in-menu.h"
+#include "screens/menu.h"
 #include "screens/stand-in-modal.h"
 #include "support/test-game.h"
 
@@ -32,8 +32,7 @@ struct HostFixture {
     HostFixture() : game(*t.game), engine(*t.engine) {
         Stage& stage = engine.stage();
         stage.registerScene(GameScene::kName, [this] { return std::make_unique<GameScene>(game); });
-        stage.registerScene(StandInMenuScene::kName,
-                            [this] { return std::make_unique<StandInMenuScene>(game); });
+        stage.registerScene(MenuScene::kName, [this] { return std::make_unique<MenuScene>(game); });
         stage.registerScene(StandInModalHost::kName,
                             [this] { return std::make_unique<StandInModalHost>(game); });
     }
@@ -232,7 +231,7 @@ TEST(StandInHost, MenuEndsTheGameAndReachesTheMenu) {
         EXPECT_EQ(f.game.swipeEngine->boardEngine(), nullptr) << "the controller let its board go";
         f.engine.advance(StandInModalHost::MENU_FADE_MS);
         EXPECT_EQ(f.host(), nullptr);
-        EXPECT_EQ(f.engine.stage().currentSceneName(), StandInMenuScene::kName);
+        EXPECT_EQ(f.engine.stage().currentSceneName(), MenuScene::kName);
         EXPECT_EQ(f.engine.stage().getScene(GameScene::kName), nullptr);
         EXPECT_EQ(f.game.gameBoard, nullptr);
         f.engine.advance(1000);
@@ -367,30 +366,6 @@ TEST(StandInHost, ClosingLeavesNoDisplayObjectsOrTimersOfTheHost) {
         EXPECT_EQ(f.engine.liveDisplayObjects(), objects);
         EXPECT_EQ(f.game.kivtimer->registrySize(), calls);
         EXPECT_EQ(f.game.datablock->dialogSheet, nullptr) << "the dialog sheet is let go";
-    }
-}
-
-// The menu stand-in names the game and opens a game of each mode, continuing its save.
-TEST(StandInMenu, EachModeButtonOpensTheGameSceneForThatMode) {
-    for (int mode = 0; mode < 4; ++mode) {
-        SCOPED_TRACE(mode);
-        HostFixture f;
-        f.engine.stage().gotoScene(StandInMenuScene::kName);
-        auto* menu =
-            dynamic_cast<StandInMenuScene*>(f.engine.stage().getScene(StandInMenuScene::kName));
-        ASSERT_NE(menu, nullptr);
-        ASSERT_EQ(menu->modeButtons.size(), 4u);
-        const Labels names = {"Zombie Strike", "Bone Collector", "Score Panic", "Time Attack"};
-        EXPECT_EQ(menu->modeButtons[static_cast<size_t>(mode)]->label().text(),
-                  names[static_cast<size_t>(mode)]);
-        const Rect r = menu->modeButtons[static_cast<size_t>(mode)]->contentBounds();
-        f.tapAt(r.x + r.w / 2, r.y + r.h / 2);
-        EXPECT_EQ(f.engine.stage().getScene(StandInMenuScene::kName), nullptr)
-            << "the menu goes before the fade";
-        f.engine.advance(StandInMenuScene::GAME_FADE_MS + 100);
-        EXPECT_EQ(f.engine.stage().currentSceneName(), GameScene::kName);
-        ASSERT_NE(f.game.gameBoard, nullptr);
-        EXPECT_EQ(f.game.gameBoard->mode(), mode);
     }
 }
 
