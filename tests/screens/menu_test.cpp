@@ -182,7 +182,11 @@ TEST(Menu, EachButtonOpensItsScreenAndThenLogsItsEvent) {
         SCOPED_TRACE(c.button);
         const size_t overlays = l.opened.size();
         const long long events = l.game->analytics->callCount("logEvent");
+        auto& audio = dynamic_cast<NullAudio&>(l.engine().audio());
+        const uint64_t plays = audio.playCount();
         ASSERT_TRUE(l.tap(c.button));
+        ASSERT_EQ(audio.playCount(), plays + 1) << "the button sound";
+        EXPECT_NE(audio.history().back().path.find(SFX_HIT_BUTTON), std::string::npos);
         EXPECT_EQ(l.game->analytics->callCount("logEvent"), events + 1);
         EXPECT_EQ(l.lastEvent(),
                   std::string(R"(logEvent("design", {"event_id":")") + c.event + R"("}))");
