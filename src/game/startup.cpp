@@ -19,8 +19,9 @@
 #include "presentation/game-scene.h"
 #include "presentation/swipe-audio.h"
 #include "rules/level-manager.h"
+#include "screens/menu.h"
 #include "screens/modal.h"
-#include "screens/stand-in-menu.h"
+#include "screens/splash.h"
 #include "services/analytics.h"
 #include "services/sgs.h"
 
@@ -43,6 +44,9 @@ bool planStartup(const CommandLine& cl, StartupPlan& plan, std::string& error) {
 }
 
 namespace {
+// The splash stays this long after launch before the menu replaces it.
+constexpr double MENU_DELAY_MS = 3000;
+
 // A seed no earlier launch is likely to have had: the system's entropy mixed with the clock, in
 // case the entropy source is a fixed sequence. Kept to 63 bits so that `--seed N` can replay it.
 uint64_t freshSeed() {
@@ -105,24 +109,34 @@ std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const Sta
     });
 
     engine.stage().registerScene(GameScene::kName, [&g] { return std::make_unique<GameScene>(g); });
-    // The executable's demo scenes name the first scene when a demo is asked for. Otherwise a
-    // launch opens a game at once: of mode M with --mode M, else of "Time Attack", so that a
-    // newcomer plays straight away. The menu and the dialogs are stand-ins for now.
-    engine.stage().registerScene(StandInMenuScene::kName,
-                                 [&g] { return std::make_unique<StandInMenuScene>(g); });
+    engine.stage().registerScene(SplashScene::kName,
+                                 [&g] { return std::make_unique<SplashScene>(g); });
+    engine.stage().registerScene(MenuScene::kName, [&g] { return std::make_unique<MenuScene>(g); });
     engine.stage().registerScene(ModalHost::kName, [&g] { return std::make_unique<ModalHost>(g); });
+    // The executable's demo scenes name the first scene when a demo is asked for. Otherwise a
+    // launch shows the splash from the first frame and the menu from 3000 ms, or with --mode M
+    // opens a game of that mode as soon as sound, effects and services are up.
     FirstScene first = setupScenes(g, o.seed);
     const bool demoAsked = cl.boardDemo || cl.autoplay || !cl.scene.empty();
-    if (cl.continueGame && cl.mode < 0 && demoAsked)
+    if (cl.continueGame && cl.mode < 0)
         engine.log().line("--continue: without --mode there is no game to continue");
-    if (!demoAsked) {
-        const int mode = cl.mode >= 0 ? cl.mode : LevelManager::GAME_MODE_TIME_ATTACK;
+    if (!demoAsked && cl.mode >= 0) {
         SceneOptions options;
-        options.params = {{"mode", mode}, {"continue", cl.continueGame}};
+        options.params = {{"mode", cl.mode}, {"continue", cl.continueGame}};
         *gameToOpen = options;
-        engine.log().line((cl.mode >= 0 ? "--mode " : "no scene asked for: mode ") +
-                          std::to_string(mode) +
+        engine.log().line("--mode " + std::to_string(cl.mode) +
                           ": the game opens once sound, effects and services are up, at 1000 ms");
+        return game;
+    }
+    if (!demoAsked) {
+        engine.stage().gotoScene(SplashScene::kName);
+        // Like the services' timer, a plain one that nothing in the game can pause or cancel.
+        engine.timers().performWithDelay(MENU_DELAY_MS, [&g] {
+            Stage& stage = g.engine.stage();
+            stage.gotoScene(MenuScene::kName);
+            // The splash is never shown again: its picture goes.
+            stage.removeScene(SplashScene::kName);
+        });
         return game;
     }
     engine.stage().gotoScene(first.name, first.options);

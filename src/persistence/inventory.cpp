@@ -3,8 +3,11 @@
 #include <string>
 
 #include "game/game.h"
+#include "game/modal-request.h"
 #include "persistence/game-save.h"
+#include "platform/engine.h"
 #include "platform/log.h"
+#include "services/zeus-thunder.h"
 
 namespace grimtrail {
 
@@ -64,6 +67,38 @@ nlohmann::json Inventory::createItem(int id) const {
     nlohmann::json item = {{"id", id}, {"quantity", 0}};
     if (id == ITEM_ID_ZEUS_THUNDER) item["title"] = "Thunder Bolt";
     return item;
+}
+
+void Inventory::giveLoginItem() {
+    const LocalTime today = game_.engine.device().localTime();
+    const auto given = game_.state.find("gaveDailyLoginItem");
+    if (given != game_.state.end() && given->is_object() && given->value("year", 0) == today.year &&
+        given->value("month", 0) == today.month && given->value("day", 0) == today.day)
+        return;
+    game_.state["gaveDailyLoginItem"] = {
+        {"year", today.year}, {"month", today.month}, {"day", today.day},
+        {"hour", today.hour}, {"min", today.min},     {"sec", today.sec},
+        {"wday", today.wday}, {"yday", today.yday},   {"isdst", today.isdst}};
+    game_.GameData->saveState(game_.state);
+
+    nlohmann::json item = createItem(ITEM_ID_ZEUS_THUNDER);
+    item["quantity"] = ZeusThunderPowerUp::LOGIN_QTY_FREE;
+    addItem(item);
+
+    ModalRequest request;
+    request.options.effect = SceneEffect::zoomOutInFade;
+    request.options.time = 300;
+    request.options.isModal = true;
+    request.options.params = {
+        {"target", "dialog"},
+        {"id", "message"},
+        {"title", "Daily Play Bonus"},
+        {"text", "You have been awarded a Daily Play Bonus of " +
+                     std::to_string(ZeusThunderPowerUp::LOGIN_QTY_FREE) + " " +
+                     item["title"].get<std::string>() +
+                     "s ... these will really help you stay on top of your game.<br/><br/>Tap "
+                     "the bolt at any time to active the thunderous wrath of the Gods!"}};
+    showModal(game_, std::move(request));
 }
 
 }  // namespace grimtrail

@@ -24,6 +24,9 @@ class Inventory {
     void addItem(const nlohmann::json& item);
     // A new, unstored record with quantity 0 ("Thunder Bolt" for the thunder bolt).
     nlohmann::json createItem(int id) const;
+    // The daily bonus, at most once a calendar day: three thunder bolts, the day remembered in
+    // state.gaveDailyLoginItem, and a message that says so. Only the thunder power-up uses it.
+    void giveLoginItem();
 
   private:
     Game& game_;

@@ -185,7 +185,11 @@ bool Stage::showOverlay(const std::string& name, const SceneOptions& options) {
     s->show(ScenePhase::will, options.params);
     ++changing_;
     auto params = options.params;
-    runEffect(s, nullptr, options.effect, options.time, [this, s, params] {
+    auto appearing = std::make_shared<bool>(true);
+    overlayAppearing_ = appearing;
+    runEffect(s, nullptr, options.effect, options.time, [this, s, params, appearing] {
+        if (!*appearing) return;
+        *appearing = false;
         --changing_;
         if (overlay_.get() == s) s->show(ScenePhase::did, params);
     });
@@ -194,6 +198,14 @@ bool Stage::showOverlay(const std::string& name, const SceneOptions& options) {
 
 void Stage::hideOverlay(SceneEffect effect, double time) {
     if (!overlay_) return;
+    // Hidden before it had appeared: its zoom would end silently on the removed view and leave
+    // the change, and with it every touch, held for good.
+    if (overlayAppearing_ && *overlayAppearing_) {
+        *overlayAppearing_ = false;
+        --changing_;
+        transitions_.cancelFor(overlay_->view_.get());
+    }
+    overlayAppearing_.reset();
     std::unique_ptr<Scene> s = std::move(overlay_);
     overlayModal_ = false;
     s->hide(ScenePhase::will);

@@ -96,6 +96,8 @@ class Stage {
     Scene* current_ = nullptr;
     std::unique_ptr<Scene> overlay_;
     bool overlayModal_ = false;
+    // True while the overlay's own appearing counts as a change; shared with its effect's end.
+    std::shared_ptr<bool> overlayAppearing_;
     int changing_ = 0;
     std::vector<std::unique_ptr<Scene>> graveyard_;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -71,4 +72,31 @@ TEST(Stage, OverlayIsMadeAfreshAndDestroyedWhenHidden) {
     EXPECT_EQ(log,
               (std::vector<std::string>{"modal:hide-will", "modal:hide-did", "modal:destroy"}));
     EXPECT_EQ(e.liveDisplayObjects(), before);  // the overlay's objects are gone
+}
+
+// An overlay hidden before its zoom has ended (a back key pressed twice at once) ends the change
+// with it: the touches beneath come back, and the hidden overlay never shows itself.
+TEST(Stage, AnOverlayHiddenWhileItZoomsInLeavesNoChangeBehind) {
+    for (SceneEffect hide : {SceneEffect::none, SceneEffect::zoomInOutFade}) {
+        std::vector<std::string> log;
+        TestEngine t;
+        auto& e = *t.engine;
+        e.stage().registerScene("modal", [&] { return std::make_unique<Recorder>(log, "modal"); });
+        SceneOptions zoom;
+        zoom.effect = SceneEffect::zoomOutInFade;
+        zoom.time = 300;
+        zoom.isModal = true;
+        e.stage().showOverlay("modal", zoom);
+        e.advance(100);
+        e.stage().hideOverlay(hide, 300);
+        e.advance(400);
+        EXPECT_FALSE(e.stage().isChangingScene());
+        EXPECT_EQ(std::count(log.begin(), log.end(), "modal:show-did"), 0);
+        EXPECT_EQ(log.back(), "modal:destroy");
+        // A second overlay opens and shows as usual.
+        e.stage().showOverlay("modal", zoom);
+        e.advance(320);
+        EXPECT_FALSE(e.stage().isChangingScene());
+        EXPECT_EQ(log.back(), "modal:show-did");
+    }
 }

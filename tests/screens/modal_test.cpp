@@ -22,7 +22,7 @@
 #include "screens/dialog.h"
 #include "screens/help.h"
 #include "screens/modal.h"
-#include "screens/stand-in-menu.h"
+#include "screens/menu.h"
 #include "support/test-game.h"
 
 namespace grimtrail {
@@ -41,8 +41,7 @@ struct HostFixture {
         : t(1, {}, {}, std::move(documents)), game(*t.game), engine(*t.engine) {
         Stage& stage = engine.stage();
         stage.registerScene(GameScene::kName, [this] { return std::make_unique<GameScene>(game); });
-        stage.registerScene(StandInMenuScene::kName,
-                            [this] { return std::make_unique<StandInMenuScene>(game); });
+        stage.registerScene(MenuScene::kName, [this] { return std::make_unique<MenuScene>(game); });
         stage.registerScene(ModalHost::kName, [this] { return std::make_unique<ModalHost>(game); });
     }
     GameScene& play(int mode) {
@@ -234,7 +233,7 @@ TEST(ModalHost, MenuSavesTheGameAndReachesTheMenu) {
         EXPECT_EQ(f.game.swipeEngine->boardEngine(), nullptr);
         f.engine.advance(Dialog::MENU_FADE_MS);
         EXPECT_EQ(f.host(), nullptr);
-        EXPECT_EQ(f.engine.stage().currentSceneName(), StandInMenuScene::kName);
+        EXPECT_EQ(f.engine.stage().currentSceneName(), MenuScene::kName);
         EXPECT_EQ(f.engine.stage().getScene(GameScene::kName), nullptr);
         EXPECT_EQ(f.game.gameBoard, nullptr);
         f.engine.advance(1000);
@@ -326,7 +325,7 @@ TEST(ModalHost, ModeDescriptionHidesItsDialogAndShowsItAgain) {
         }
         {
             HostFixture f;
-            f.engine.stage().gotoScene(StandInMenuScene::kName);
+            f.engine.stage().gotoScene(MenuScene::kName);
             f.open({{"id", "gameModes"}});
             f.press("information-button");
             ASSERT_NE(f.host()->secondHandler, nullptr);
@@ -358,7 +357,7 @@ TEST(ModalHost, ContinueQuestionAndItsAnswers) {
         SCOPED_TRACE(c.way);
         HostFixture f;
         f.game.GameData->saveGame(1, {{"levelPoints", 1}}, {{"level", 2}, {"mode", 1}}, {});
-        f.engine.stage().gotoScene(StandInMenuScene::kName);
+        f.engine.stage().gotoScene(MenuScene::kName);
         f.open({{"id", "gameModes"}});
         f.press("bone-collector-button");
         EXPECT_TRUE(f.selected.empty()) << "a saved game asks first";
@@ -582,24 +581,26 @@ TEST(ModalHost, ClosingLeavesNothingBehind) {
     }
 }
 
-// The menu stand-in names the game and opens a game of each mode, continuing its save.
-TEST(StandInMenu, EachModeButtonOpensTheGameSceneForThatMode) {
+// From the menu through the game-modes dialog by touch: Play, then a mode with no saved game
+// removes the menu at once and fades into a new game of that mode.
+TEST(MenuToGame, PlayThenAModeWithoutASaveStartsItAtOnce) {
+    static constexpr const char* kModeButtons[] = {"zombie-strike-button", "bone-collector-button",
+                                                   "score-panic-button", "time-attack-button"};
     for (int mode = 0; mode < 4; ++mode) {
         SCOPED_TRACE(mode);
         HostFixture f;
-        f.engine.stage().gotoScene(StandInMenuScene::kName);
-        auto* menu =
-            dynamic_cast<StandInMenuScene*>(f.engine.stage().getScene(StandInMenuScene::kName));
-        ASSERT_NE(menu, nullptr);
-        ASSERT_EQ(menu->modeButtons.size(), 4u);
-        const Names names = {"Zombie Strike", "Bone Collector", "Score Panic", "Time Attack"};
-        EXPECT_EQ(menu->modeButtons[static_cast<size_t>(mode)]->label().text(),
-                  names[static_cast<size_t>(mode)]);
-        const Rect r = menu->modeButtons[static_cast<size_t>(mode)]->contentBounds();
+        f.engine.stage().gotoScene(MenuScene::kName);
+        f.engine.advance(100);
+        auto play = findButton(f.engine.stage().root(), "play-button");
+        ASSERT_NE(play, nullptr);
+        const Rect r = play->contentBounds();
         f.tapAt(r.x + r.w / 2, r.y + r.h / 2);
-        EXPECT_EQ(f.engine.stage().getScene(StandInMenuScene::kName), nullptr)
+        f.engine.advance(kSettle);
+        ASSERT_EQ(f.topId(), "gameModes");
+        f.press(kModeButtons[mode]);
+        EXPECT_EQ(f.engine.stage().getScene(MenuScene::kName), nullptr)
             << "the menu goes before the fade";
-        f.engine.advance(StandInMenuScene::GAME_FADE_MS + 100);
+        f.engine.advance(2100);
         EXPECT_EQ(f.engine.stage().currentSceneName(), GameScene::kName);
         ASSERT_NE(f.game.gameBoard, nullptr);
         EXPECT_EQ(f.game.gameBoard->mode(), mode);

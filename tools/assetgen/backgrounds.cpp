@@ -1,5 +1,6 @@
 // Full pictures: the gameplay and menu backgrounds, the menu art, the splash and the tutorial
 // pointers.
+#include <algorithm>
 #include <cmath>
 
 #include "art.h"
@@ -325,7 +326,14 @@ void drawMenuBackground(cairo_t* cr, int n) {
 }
 
 void titleText(cairo_t* cr, double cx, double cy, double size) {
-    softGlow(cr, cx, cy, size * 3, {0.5, 1, 0.3, 0.25});
+    // The glow is squeezed to end at the picture's top: cut off there, its edge would show as a
+    // line across the screen wherever the picture does not start at the screen's top.
+    const double glow = size * 3;
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, 1, std::min(1.0, cy / glow));
+    softGlow(cr, 0, 0, glow, {0.5, 1, 0.3, 0.25});
+    cairo_restore(cr);
     drawLabel(cr, "GRIMTRAIL", cx, cy + size * 0.06, size, {0, 0, 0, 0.6}, {0, 0, 0, 0.6},
               size * 0.35);
     drawLabel(cr, "GRIMTRAIL", cx, cy, size, {0.7, 1, 0.35, 1}, kInk, size * 0.22);

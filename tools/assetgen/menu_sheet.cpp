@@ -10,7 +10,13 @@ namespace {
 
 void drawPlayButton(cairo_t* cr) {
     // A glowing coffin-shaped plaque; it lies under the menu art, which leaves it clear.
-    softGlow(cr, 60, 28, 58, {0.6, 1, 0.4, 0.35});
+    // The glow fills the frame as an ellipse, fading out at its edges: a round one would be cut
+    // by the frame's top and bottom and show as a lighter box around the plaque.
+    cairo_save(cr);
+    cairo_translate(cr, 60, 28);
+    cairo_scale(cr, 1, 28.0 / 60);
+    softGlow(cr, 0, 0, 60, {0.6, 1, 0.4, 0.35});
+    cairo_restore(cr);
     polygonPath(cr, {{18, 6}, {102, 6}, {114, 28}, {102, 50}, {18, 50}, {6, 28}});
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     fillStroke(cr, {0.45, 0.85, 0.3, 1}, {0.15, 0.45, 0.1, 1}, 6, 50, kInk, 3);
