@@ -57,6 +57,7 @@ class SdlHost {
     SDL_Texture* target_ = nullptr;   // window: the device's screen
     SDL_Surface* surface_ = nullptr;  // headless: the device's screen
     bool mouseDown_ = false;
+    SDL_FingerID finger_ = -1;  // the finger that is the game's touch, or -1
     bool suspended_ = false;
     Uint64 lastFrame_ = 0;
 };
