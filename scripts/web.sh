@@ -98,7 +98,6 @@ total_gz=0
 } | tee build-web/sizes.txt
 
 if [ "$test" = 1 ]; then
-  scripts/web-test-deps.sh >/dev/null
   ctest --test-dir build-web --output-on-failure --timeout 600 || exit 1
   step "browser test done"
 fi

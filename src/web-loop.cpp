@@ -196,16 +196,7 @@ EMSCRIPTEN_KEEPALIVE const char* grimtrail_web_state() {
         {"path", grimtrail::playablePath(p.game, p.content)},
     };
     if (const grimtrail::Tutorial* t = p.game.tutorial.get()) {
-        nlohmann::json tut = {
-            {"showing", t->isShowing}, {"step", t->step}, {"waiting", t->waiting}};
-        // The third step asks for a double tap on the piece the second path made.
-        if (t->isShowing && t->tutInfo.indices.size() > 2 && !t->tutInfo.indices[2].empty()) {
-            const grimtrail::TutorialCell& c = t->tutInfo.indices[2][0];
-            if (const grimtrail::Point* at = p.game.swipeUtils->getPiecePos(c.row, c.col))
-                tut["powerUp"] = grimtrail::screenPoint(p.content, p.game.kiv->centerPosX(at->x),
-                                                        p.game.kiv->centerPosY(at->y));
-        }
-        s["tutorial"] = tut;
+        s["tutorial"] = {{"showing", t->isShowing}, {"step", t->step}, {"waiting", t->waiting}};
     }
     running->answer = s.dump();
     return running->answer.c_str();

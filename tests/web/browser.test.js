@@ -1,6 +1,6 @@
 // The web version in a headless browser, played as a phone's player would: the page loads and
-// draws, the first touch starts the music, a path drawn by touch scores, a game is started through
-// taps, a hidden tab saves and a reload continues the game; then a tablet and a turned phone.
+// draws, the first touch starts the music, a path drawn by touch scores, a hidden tab saves and a
+// reload continues the game; then a turned phone and a tablet.
 // Every step leaves a screenshot in <site>/screenshots/.
 'use strict';
 const { test, before, after } = require('node:test');
@@ -91,12 +91,14 @@ async function until(what, fn, ms = 20000) {
   for (;;) {
     const v = await fn();
     if (v) return v;
-    if (Date.now() > end) throw new Error('timed out waiting for ' + what + '\n' + logs.slice(-25).join('\n'));
+    if (Date.now() > end) throw new Error('timed out waiting for ' + what + '\nlast state: ' + JSON.stringify(lastState) +
+                                      '\n' + logs.slice(-25).join('\n'));
     await new Promise(r => setTimeout(r, 100));
   }
 }
-const state = p => p.evaluate(() => window.Module && Module._grimtrail_web_state
-  ? JSON.parse(Module.UTF8ToString(Module._grimtrail_web_state())) : null);
+let lastState = null;  // shown when a wait times out
+const state = async p => (lastState = await p.evaluate(() => window.Module && Module._grimtrail_web_state
+  ? JSON.parse(Module.UTF8ToString(Module._grimtrail_web_state())) : null));
 // A point of the game's screen (its pixels) as a point of the page.
 async function pagePoint(p, screenXY) {
   return p.evaluate(([sx, sy]) => {
@@ -109,24 +111,33 @@ async function findButton(p, name) {
   const at = await p.evaluate(n => JSON.parse(Module.UTF8ToString(Module.ccall('grimtrail_web_button', 'number', ['string'], [n]))), name);
   return at ? pagePoint(p, at) : null;
 }
+// Waits for the browser's next n animation frames: each is one frame of the game, so touches
+// land in frames of their own however slowly the machine draws.
+const frames = (p, n = 1) => p.evaluate(k => new Promise(done => {
+  const step = () => (--k <= 0 ? done() : requestAnimationFrame(step));
+  requestAnimationFrame(step);
+}), n);
 async function tap(p, xy) {
-  await p.touchscreen.tap(xy.x, xy.y);
+  await p.touchscreen.touchStart(xy.x, xy.y);
+  await frames(p);
+  await p.touchscreen.touchEnd();
+  await frames(p);
 }
 async function drawPath(p, screenPoints) {
   const pts = [];
   for (const sp of screenPoints) pts.push(await pagePoint(p, sp));
   await p.touchscreen.touchStart(pts[0].x, pts[0].y);
-  await new Promise(r => setTimeout(r, 80));
+  await frames(p);
   for (let i = 1; i < pts.length; i++) {
-    for (let k = 1; k <= 4; k++) {
-      const x = pts[i - 1].x + (pts[i].x - pts[i - 1].x) * k / 4;
-      const y = pts[i - 1].y + (pts[i].y - pts[i - 1].y) * k / 4;
+    for (let k = 1; k <= 3; k++) {
+      const x = pts[i - 1].x + (pts[i].x - pts[i - 1].x) * k / 3;
+      const y = pts[i - 1].y + (pts[i].y - pts[i - 1].y) * k / 3;
       await p.touchscreen.touchMove(x, y);
-      await new Promise(r => setTimeout(r, 40));
+      await frames(p);
     }
   }
-  await new Promise(r => setTimeout(r, 80));
   await p.touchscreen.touchEnd();
+  await frames(p);
 }
 async function openPage(context, viewport) {
   const p = await context.newPage();
@@ -231,4 +242,64 @@ test('a path drawn by touch makes the score grow', async () => {
   scoreAfterPath = afterPath.summary.score;
   console.log(`score ${before_.summary.score} -> ${scoreAfterPath}`);
   await shot(page, '03-phone-path.png');
+});
+
+test('a hidden tab saves and silences the music; a reload continues the game', async () => {
+  const scored = await state(page);
+  assert.ok(scored.summary.score > 0, 'the game has something to lose');
+  const syncs = await page.evaluate(() => Module.grimtrailSyncs);
+  const setHidden = hidden => page.evaluate(h => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  await until('the save to reach the browser\'s storage', () => page.evaluate(n => Module.grimtrailSyncs > n, syncs), 10000);
+  await until('the music to stop', () => page.evaluate(() => Module.SDL2.audioContext.state === 'suspended'), 5000);
+  const hidden = await state(page);
+  assert.equal(hidden.hidden, true);
+  await new Promise(r => setTimeout(r, 500));
+  assert.equal((await state(page)).frames > 0, true);
+  const saved = (await state(page)).summary;
+  assert.equal(saved.score, hidden.summary.score, 'no game time passes while hidden');
+
+  await page.reload();
+  await until('the first frame after the reload', () => page.evaluate(() => window.grimtrailFirstFrameMs), 60000);
+  const back = await until('the saved game', async () => {
+    const s = await state(page);
+    return s.scene === 'scripts.game-scene' && s.summary.score > 0 ? s : null;
+  }, 30000);
+  assert.equal(back.summary.mode, 3);
+  assert.equal(back.summary.level, saved.level);
+  assert.ok(back.summary.score >= scored.summary.score, `the score ${back.summary.score} goes on from ${scored.summary.score}`);
+  await shot(page, '04-phone-reloaded.png');
+});
+
+test('a turned phone letterboxes the same screen, nothing cut', async () => {
+  const before_ = await canvasBox(page);
+  await page.setViewport({ ...phone, width: phone.height, height: phone.width });
+  await until('the canvas to fit the turned phone', async () => (await canvasBox(page)).h === phone.width);
+  const box = await canvasBox(page);
+  assert.ok(box.x >= 0 && box.x + box.w <= box.vw && box.y === 0, 'inside the viewport');
+  assert.ok(Math.abs(box.w / box.h - before_.w / before_.h) < 0.01, 'the same shape');
+  assert.ok(Math.abs(box.x - (box.vw - box.x - box.w)) <= 1, 'centred');
+  const png = await shot(page, '05-phone-turned.png');
+  const bar = colours(png, { x: 0, y: 0, w: Math.floor(box.x * 3) - 2, h: png.height });
+  assert.equal(bar, 1, 'plain bars beside the screen');
+  await page.setViewport(phone);
+});
+
+test('a tablet gets its own content size and the same game', async () => {
+  await page.close();  // one game at a time, so that the machine draws this one alone
+  const context = await browser.createBrowserContext();
+  const p = await openPage(context, tablet);
+  const from = logs.length;
+  await load(p);
+  await until('the tablet\'s board', async () => (await state(p)).path.length >= 3, 30000);
+  assert.ok(logs.slice(from).some(l => /web: viewport 820x1180 at pixel ratio 2.00: screen 1640x2360/.test(l)));
+  const box = await canvasBox(p);
+  assert.deepEqual([box.w, box.h, box.pw, box.ph], [820, 1180, 1640, 2360]);
+  const png = await shot(p, '06-tablet.png');
+  assert.ok(colours(png, { x: 0, y: 0, w: png.width, h: png.height }) > 60);
+  await context.close();
 });

@@ -8,6 +8,11 @@ site=$(cd "${1:?usage: run.sh BUILD_WEB_DIR}" && pwd)
 cache=${GRIMTRAIL_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/grimtrail-web}
 modules=$cache/npm-$(cat "$here/package.json" "$here/package-lock.json" | sha256sum | cut -c1-16)
 if [ ! -f "$modules/.complete" ]; then
+  if ! command -v npm >/dev/null; then
+    sudo_cmd=()
+    [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends npm
+  fi
   rm -rf "$modules"
   mkdir -p "$modules"
   cp "$here/package.json" "$here/package-lock.json" "$modules/"
