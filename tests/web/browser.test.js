@@ -1,6 +1,6 @@
 // The web version in a headless browser, played as a phone's player would: the page loads and
 // draws, the first touch starts the music, a path drawn by touch scores, a hidden tab saves and a
-// reload continues the game; then a turned phone and a tablet.
+// reload continues the game; then a turned phone, a tablet, and browsers that lack what it needs.
 // Every step leaves a screenshot in <site>/screenshots/.
 'use strict';
 const { test, before, after } = require('node:test');
@@ -302,4 +302,30 @@ test('a tablet gets its own content size and the same game', async () => {
   const png = await shot(p, '06-tablet.png');
   assert.ok(colours(png, { x: 0, y: 0, w: png.width, h: png.height }) > 60);
   await context.close();
+});
+
+test('a browser without WebAssembly or WebGL gets a clear message instead of a blank page', async () => {
+  const cases = [
+    { lacks: 'WebAssembly', hide: () => { delete window.WebAssembly; } },
+    { lacks: 'WebGL', hide: () => {
+      const getContext = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+        return /webgl/.test(type) ? null : getContext.call(this, type, ...rest);
+      };
+    } },
+  ];
+  for (const c of cases) {
+    const context = await browser.createBrowserContext();
+    const p = await context.newPage();
+    await p.setViewport(phone);
+    await p.evaluateOnNewDocument(c.hide);
+    await p.goto(origin + '/index.html');
+    const text = await until('the message', () => p.evaluate(() =>
+      getComputedStyle(document.getElementById('message')).display !== 'none' &&
+      document.getElementById('message-text').textContent), 10000);
+    assert.match(text, new RegExp('Grimtrail needs .*' + c.lacks), c.lacks);
+    assert.equal(await p.evaluate(() => !!window.Module), false, 'the game is not started');
+    await shot(p, `07-no-${c.lacks.toLowerCase()}.png`);
+    await context.close();
+  }
 });
