@@ -16,6 +16,12 @@ export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp
 ctest --preset asan -j "$jobs" --timeout 600
 tests_rc=$?
 
+# The web version, built with the asan tree's generated assets, and its headless browser test.
+web_start=$(date +%s)
+GRIMTRAIL_NATIVE_BUILD=build-asan scripts/web.sh --test
+web_rc=$?
+echo "web: build and browser test $([ $web_rc -eq 0 ] && echo passed || echo FAILED) in $(( $(date +%s) - web_start ))s"
+
 fuzz_failed=0
 fuzz_run=0
 fuzz_seconds=${FUZZ_SECONDS:-60}
@@ -48,5 +54,5 @@ if [ "$fuzz_seconds" -gt 0 ] && ls fuzz/*.cpp >/dev/null 2>&1; then
 fi
 
 elapsed=$(( $(date +%s) - start ))
-echo "summary: tests $([ $tests_rc -eq 0 ] && echo passed || echo FAILED), fuzz targets $((fuzz_run - fuzz_failed)) of $fuzz_run clean, ${elapsed}s"
-[ $tests_rc -eq 0 ] && [ $fuzz_failed -eq 0 ]
+echo "summary: tests $([ $tests_rc -eq 0 ] && echo passed || echo FAILED), web $([ $web_rc -eq 0 ] && echo passed || echo FAILED), fuzz targets $((fuzz_run - fuzz_failed)) of $fuzz_run clean, ${elapsed}s"
+[ $tests_rc -eq 0 ] && [ $web_rc -eq 0 ] && [ $fuzz_failed -eq 0 ]

@@ -15,6 +15,9 @@
 #include "sdl/sdl-audio.h"
 #include "sdl/sdl-backend.h"
 #include "sdl/sdl-host.h"
+#ifdef __EMSCRIPTEN__
+#include "web-loop.h"
+#endif
 
 using namespace grimtrail;
 
@@ -51,6 +54,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "grimtrail: %s\n", error.c_str());
         return 2;
     }
+#ifdef __EMSCRIPTEN__
+    // The page's assets are preloaded at the path the build gave them.
+    planWebPage(cl, plan, log);
+    if (cl.assets.empty()) cl.assets = GRIMTRAIL_DEFAULT_ASSETS;
+#else
     if (cl.assets.empty()) {
         std::string executableDir;
         if (char* base = SDL_GetBasePath()) {
@@ -60,6 +68,7 @@ int main(int argc, char** argv) {
         cl.assets =
             findAssetFolder(executableDir, GRIMTRAIL_INSTALLED_ASSETS, GRIMTRAIL_DEFAULT_ASSETS);
     }
+#endif
 
     // The script is read before anything opens: a run that asked for input it cannot have is
     // refused like a bad flag instead of playing on without it.
@@ -146,12 +155,16 @@ int main(int argc, char** argv) {
     };
     events.onQuit = [&] { onQuit(*game); };
 
-    while (true) {
+    // One frame; false once the run is over. The desktop calls it in a loop, the browser once per
+    // animation frame, where nothing may block.
+    auto frame = [&]() -> bool {
         if (!cl.headless) {
-            if (!host.pumpEvents(engine, plan.content, events)) break;
+            if (!host.pumpEvents(engine, plan.content, events)) return false;
             if (suspended) {
+#ifndef __EMSCRIPTEN__
                 SDL_WaitEventTimeout(nullptr, 100);  // no game time passes while suspended
-                continue;
+#endif
+                return true;
             }
         }
         if (script) {
@@ -187,14 +200,24 @@ int main(int argc, char** argv) {
         }
         if (!cl.headless) {
             host.present();
+#ifndef __EMSCRIPTEN__
             host.waitForFrame();
+#endif
         }
-        if (runFor >= 0 && engine.nowMs() >= runFor) break;
+        if (runFor >= 0 && engine.nowMs() >= runFor) return false;
         if (engine.device().quitRequested()) {
             onQuit(*game);
-            break;
+            return false;
         }
+        return true;
+    };
+#ifdef __EMSCRIPTEN__
+    runWebFrameLoop(
+        frame, WebPage{engine, *game, *watch, plan.content, events.onSuspend, events.onResume});
+#else
+    while (frame()) {
     }
+#endif
     // Read while the modules still exist, printed once the game is gone so that it is the last
     // line of the run.
     const nlohmann::json summary = watch->summary();

@@ -27,6 +27,8 @@ struct DeviceConfig {
     bool isWinPhone() const { return platform == "WinPhone"; }
     bool isAmazonStore() const { return targetAppStore == "amazon"; }
     bool isSimulator() const { return environment == "simulator"; }
+    // A phone's or a desktop's web browser: a platform of its own, laid out as Android is.
+    bool isWeb() const { return platform == "Web"; }
 };
 
 // The platform name the desktop build reports for itself ("Linux" on Linux).

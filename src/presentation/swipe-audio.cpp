@@ -53,8 +53,10 @@ void SwipeAudio::init() {
     // A desktop has no audio session to make ambient: the game's sound always mixes with other
     // programs' sound there.
     const bool android = game_.deviceConfig.isAndroid();
-    audioFormat = android ? ".ogg" : ".wav";
-    musicFormat = android ? ".ogg" : ".mp3";
+    // The browser downloads its sounds before the first frame: one format, the smaller one.
+    const bool ogg = android || game_.deviceConfig.isWeb();
+    audioFormat = ogg ? ".ogg" : ".wav";
+    musicFormat = ogg ? ".ogg" : ".mp3";
 
     AudioBackend& audio = game_.engine.audio();
     audio.reserveChannels(PIECE_DROP_CHANNEL);

@@ -173,6 +173,16 @@ bool SdlHost::pumpEvents(Engine& engine, const ContentArea& content, const HostE
         p = content.screenToContent(sx, sy);
         return true;
     };
+    // Finger positions are fractions of the window, read on its pixels, unrounded.
+    auto fingerToContent = [&](float fx, float fy, Point& p) {
+        int ow = 0, oh = 0;
+        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        const SDL_Rect box = letterbox();
+        if (box.w <= 0 || box.h <= 0) return false;
+        p = content.screenToContent((fx * ow - box.x) * screenW_ / box.w,
+                                    (fy * oh - box.y) * screenH_ / box.h);
+        return true;
+    };
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT:
@@ -204,7 +214,38 @@ bool SdlHost::pumpEvents(Engine& engine, const ContentArea& content, const HostE
                     if (events.onResume) events.onResume();
                 }
                 break;
+            // A touch screen's fingers are the game's finger: the first one down, until it lifts.
+            // SDL also makes mouse events of them; those are dropped below, or every touch would
+            // arrive twice.
+            case SDL_FINGERDOWN:
+                if (finger_ < 0 && !mouseDown_) {
+                    Point p;
+                    if (fingerToContent(e.tfinger.x, e.tfinger.y, p)) {
+                        finger_ = e.tfinger.fingerId;
+                        engine.input().queueTouch(TouchPhase::began, p.x, p.y);
+                    }
+                }
+                break;
+            case SDL_FINGERMOTION:
+                if (e.tfinger.fingerId == finger_) {
+                    Point p;
+                    if (fingerToContent(e.tfinger.x, e.tfinger.y, p))
+                        engine.input().queueTouch(TouchPhase::moved, p.x, p.y);
+                }
+                break;
+            case SDL_FINGERUP:
+                if (e.tfinger.fingerId == finger_) {
+                    Point p;
+                    finger_ = -1;
+                    if (fingerToContent(e.tfinger.x, e.tfinger.y, p)) {
+                        engine.input().queueTouch(TouchPhase::ended, p.x, p.y);
+                    } else {
+                        engine.input().queueTouch(TouchPhase::cancelled, 0, 0);
+                    }
+                }
+                break;
             case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which == SDL_TOUCH_MOUSEID || finger_ >= 0) break;
                 if (e.button.button == SDL_BUTTON_LEFT) {
                     Point p;
                     if (toContent(e.button.x, e.button.y, p)) {
@@ -214,14 +255,15 @@ bool SdlHost::pumpEvents(Engine& engine, const ContentArea& content, const HostE
                 }
                 break;
             case SDL_MOUSEMOTION:
-                if (mouseDown_) {
+                if (mouseDown_ && e.motion.which != SDL_TOUCH_MOUSEID) {
                     Point p;
                     if (toContent(e.motion.x, e.motion.y, p))
                         engine.input().queueTouch(TouchPhase::moved, p.x, p.y);
                 }
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+                if (e.button.button == SDL_BUTTON_LEFT && mouseDown_ &&
+                    e.button.which != SDL_TOUCH_MOUSEID) {
                     Point p;
                     mouseDown_ = false;
                     if (toContent(e.button.x, e.button.y, p)) {

@@ -69,6 +69,7 @@ class SdlHost {
     SdlBackend* backend_ = nullptr;   // window: the one made by makeBackend, owned by the engine
     SDL_Surface* surface_ = nullptr;  // headless: the device's screen
     bool mouseDown_ = false;
+    SDL_FingerID finger_ = -1;  // the finger that is the game's touch, or -1
     bool suspended_ = false;
     Uint64 lastFrame_ = 0;
     std::unique_ptr<FrameStats> frameStats_;

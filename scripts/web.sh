@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Builds the web version of the game into build-web/ (index.html, index.js, index.wasm and
+# index.data, the assets it preloads): the libraries for wasm32 come from scripts/web-libs.sh,
+# the assets from the desktop build's generator, of which one image set and one audio format are
+# preloaded. Then, on request:
+#   --serve   serves build-web/ on localhost (PORT, default 8080) and prints the address
+#   --test    runs the headless browser test (tests/web) through CTest
+# Environment: GRIMTRAIL_NATIVE_BUILD, the desktop build tree whose generated assets are used
+# (default build/, configured with the release preset when it is not there yet); WEB_JOBS.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+serve=0
+test=0
+for a in "$@"; do
+  case "$a" in
+    --serve) serve=1 ;;
+    --test) test=1 ;;
+    -h | --help) sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "web.sh: unknown argument $a (--serve, --test)" >&2; exit 2 ;;
+  esac
+done
+jobs=${WEB_JOBS:-$(( $(nproc) < 6 ? $(nproc) : 6 ))}
+export WEB_JOBS=$jobs
+export NODE_PATH=/usr/share/nodejs  # emcc's optimiser needs acorn
+started=$(date +%s)
+step() { echo "web: $* ($(( $(date +%s) - started )) s)"; }
+
+scripts/setup.sh
+prefix=$(scripts/web-libs.sh | tail -n 1)
+step "libraries in $prefix"
+
+# The assets, made by the desktop build's generator (a host program).
+native=${GRIMTRAIL_NATIVE_BUILD:-build}
+if [ ! -f "$native/CMakeCache.txt" ]; then
+  cmake --preset release >/dev/null
+  native=build
+fi
+cmake --build "$native" --target assets -j "$jobs" >/dev/null
+step "assets generated in $native/assets"
+
+# One image set (the double one: phones have 2 to 3 pixels per CSS pixel, and the quadruple set
+# would more than double the download) and one audio format (Ogg Vorbis, decoded in the page).
+image_set=@2x
+stage=build-web/stage/assets
+mkdir -p "$stage"
+staged=$(mktemp)
+(
+  cd "$native/assets"
+  find . -type f ! -name '.*' | sort | while read -r f; do
+    case "$f" in
+      *@4x.* | *.wav | *.mp3) continue ;;
+      *@2x.*) ;;
+      *.png | *.jpg)
+        [ -f "${f%.*}$image_set.${f##*.}" ] && continue ;;
+    esac
+    echo "$f"
+  done
+) >"$staged"
+rm -rf "$stage.new"
+mkdir -p "$stage.new"
+(cd "$native/assets" && while read -r f; do
+  mkdir -p "$root/$stage.new/$(dirname "$f")"
+  cp -p "$f" "$root/$stage.new/$f"
+done) <"$staged"
+rm -f "$staged"
+# The page is linked again only when what it preloads changed.
+stamp_new=$(cd "$stage.new" && find . -type f | sort | xargs sha256sum | sha256sum | cut -c1-64)
+if [ "$(cat build-web/stage/assets.stamp 2>/dev/null)" != "$stamp_new" ]; then
+  rm -rf "$stage"
+  mv "$stage.new" "$stage"
+  echo "$stamp_new" >build-web/stage/assets.stamp
+else
+  rm -rf "$stage.new"
+fi
+step "staged $(find "$stage" -type f | wc -l) asset files ($(du -sh "$stage" | cut -f1))"
+
+emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DGRIMTRAIL_WEB_PREFIX="$prefix" -DGRIMTRAIL_WEB_ASSETS="$root/$stage" \
+  -DGRIMTRAIL_WEB_IMAGE_SET="$image_set" >build-web/configure.log 2>&1 ||
+  { tail -n 30 build-web/configure.log; exit 1; }
+cmake --build build-web --target grimtrail -j "$jobs"
+step "built build-web/index.html"
+
+# What a first visit downloads, compressed as a web server would send it.
+total_raw=0
+total_gz=0
+{
+  printf '%-12s %12s %12s\n' file bytes gzip
+  for f in index.html index.js index.wasm index.data; do
+    raw=$(stat -c %s "build-web/$f")
+    gz=$(gzip -9 -c "build-web/$f" | wc -c)
+    total_raw=$((total_raw + raw))
+    total_gz=$((total_gz + gz))
+    printf '%-12s %12d %12d\n' "$f" "$raw" "$gz"
+  done
+  printf '%-12s %12d %12d\n' total "$total_raw" "$total_gz"
+} | tee build-web/sizes.txt
+
+if [ "$test" = 1 ]; then
+  ctest --test-dir build-web --output-on-failure --timeout 600 || exit 1
+  step "browser test done"
+fi
+if [ "$serve" = 1 ]; then
+  port=${PORT:-8080}
+  echo "web: serving build-web/ at http://127.0.0.1:$port/ (Ctrl-C stops)"
+  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web
+fi

@@ -1,0 +1,216 @@
+#include "web-loop.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "board/swipe-engine.h"
+#include "board/swipe-index.h"
+#include "board/swipe-utils.h"
+#include "game/command-line.h"
+#include "game/game.h"
+#include "game/run-report.h"
+#include "game/startup.h"
+#include "kiv/kiv-utils.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/widgets.h"
+#include "rules/swipe-engine-delegate.h"
+#include "screens/tutorial.h"
+
+#ifndef GRIMTRAIL_WEB_IMAGE_SET
+#define GRIMTRAIL_WEB_IMAGE_SET "@2x"
+#endif
+
+namespace grimtrail {
+
+namespace {
+
+struct Running {
+    std::function<bool()> frame;
+    WebPage page;
+    bool hidden = false;
+    std::string answer;  // what the last query returned, kept until the next one
+};
+Running* running = nullptr;
+
+// The viewport in CSS pixels and its pixel ratio, as the page reports them.
+EM_JS(double, pageViewportWidth, (), { return window.innerWidth; });
+EM_JS(double, pageViewportHeight, (), { return window.innerHeight; });
+EM_JS(double, pagePixelRatio, (), { return window.devicePixelRatio || 1; });
+EM_JS(void, pageShowScreen, (int w, int h), {
+    if (Module.grimtrailScreen) Module.grimtrailScreen(w, h);
+});
+EM_JS(void, pageGameClosed, (), {
+    if (Module.grimtrailClosed) Module.grimtrailClosed();
+});
+
+void mainLoopStep(void*) {
+    if (!running) return;
+    if (!running->frame()) {
+        emscripten_cancel_main_loop();
+        pageGameClosed();
+    }
+}
+
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    if (!running) return EM_FALSE;
+    if (e->hidden && !running->hidden) {
+        running->hidden = true;
+        running->page.onSuspend();
+    } else if (!e->hidden && running->hidden) {
+        running->hidden = false;
+        running->page.onResume();
+    }
+    return EM_FALSE;
+}
+
+nlohmann::json screenPoint(const ContentArea& content, double x, double y) {
+    const Point p = content.contentToScreen(x, y);
+    return {p.x, p.y};
+}
+
+// A path of three like neighbouring pieces, in screen pixels, when the board takes touches.
+nlohmann::json playablePath(Game& game, const ContentArea& content) {
+    if (!game.gameBoard || !game.swipeEngine || !game.swipeEngine->boardEngine())
+        return nlohmann::json::array();
+    BoardEngine& board = *game.swipeEngine->boardEngine();
+    if (!board.isBoardReady(true) || !game.tutorial) return nlohmann::json::array();
+    auto value = [&](int r, int c) {
+        const auto cell = board.cellAt(r, c);
+        return cell && cell->value >= 1 && cell->value <= MAX_PIECES ? cell->value : 0;
+    };
+    auto point = [&](int r, int c) {
+        const Point* p = game.swipeUtils->getPiecePos(r, c);
+        return screenPoint(content, game.kiv->centerPosX(p->x), game.kiv->centerPosY(p->y));
+    };
+    // The tutorial takes only the path it shows.
+    const Tutorial& tutorial = *game.tutorial;
+    if (tutorial.isShowing) {
+        nlohmann::json out = nlohmann::json::array();
+        const size_t entry = static_cast<size_t>(tutorial.step - 1);
+        if (tutorial.step >= 1 && entry < tutorial.tutInfo.indices.size() && !tutorial.waiting) {
+            for (const TutorialCell& cell : tutorial.tutInfo.indices[entry]) {
+                if (!game.swipeUtils->getPiecePos(cell.row, cell.col))
+                    return nlohmann::json::array();
+                out.push_back(point(cell.row, cell.col));
+            }
+        }
+        return out;
+    }
+    for (int r = 0; r < BOARD_ROWS; ++r) {
+        for (int c = 0; c < BOARD_COLS; ++c) {
+            const int v = value(r, c);
+            if (!v || !game.swipeUtils->getPiecePos(r, c)) continue;
+            for (int r2 = r - 1; r2 <= r + 1; ++r2) {
+                for (int c2 = c - 1; c2 <= c + 1; ++c2) {
+                    if (r2 < 0 || c2 < 0 || r2 >= BOARD_ROWS || c2 >= BOARD_COLS) continue;
+                    if (!isNeighborCell(r, c, r2, c2) || value(r2, c2) != v) continue;
+                    for (int r3 = r2 - 1; r3 <= r2 + 1; ++r3) {
+                        for (int c3 = c2 - 1; c3 <= c2 + 1; ++c3) {
+                            if (r3 < 0 || c3 < 0 || r3 >= BOARD_ROWS || c3 >= BOARD_COLS) continue;
+                            if ((r3 == r && c3 == c) || !isNeighborCell(r2, c2, r3, c3) ||
+                                value(r3, c3) != v)
+                                continue;
+                            return nlohmann::json::array(
+                                {point(r, c), point(r2, c2), point(r3, c3)});
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return nlohmann::json::array();
+}
+
+}  // namespace
+
+void planWebPage(CommandLine& cl, StartupPlan& plan, Log& log) {
+    const double cssW = std::max(1.0, pageViewportWidth());
+    const double cssH = std::max(1.0, pageViewportHeight());
+    const double ratio = std::clamp(pagePixelRatio(), 0.5, 8.0);
+    // The game stands upright: a landscape viewport (a desktop browser, a turned tablet) gets a
+    // portrait screen of its full height, letterboxed.
+    const double screenCssH = cssH;
+    const double screenCssW = cssW <= cssH ? cssW : std::min(cssW, std::floor(cssH * 9 / 16));
+    const int pw = std::max(1, static_cast<int>(std::lround(screenCssW * ratio)));
+    const int ph = std::max(1, static_cast<int>(std::lround(screenCssH * ratio)));
+    plan.device = makeDeviceConfig("Browser", "Web", "browser", "", pw, ph);
+    plan.content = makeContentArea(plan.device, pw, ph);
+    const ImageSet wanted = chooseImageSet(plan.device, pw, ph,
+                                           {plan.content.contentWidth, plan.content.contentHeight});
+    // One image set is preloaded, so that a first visit stays small; the one the screen asks
+    // for is named for comparison.
+    plan.imageSuffix = GRIMTRAIL_WEB_IMAGE_SET;
+    plan.imageSetScale = plan.imageSuffix == "@4x" ? 4 : plan.imageSuffix == "@2x" ? 2 : 1;
+    log.line("web: viewport " + std::to_string(static_cast<int>(cssW)) + "x" +
+             std::to_string(static_cast<int>(cssH)) + " at pixel ratio " +
+             std::to_string(ratio).substr(0, 4) + ": screen " + std::to_string(pw) + "x" +
+             std::to_string(ph) + ", image set " +
+             (plan.imageSuffix.empty() ? std::string("base") : plan.imageSuffix) +
+             " (the screen would take " + (wanted.suffix.empty() ? "base" : wanted.suffix) + ")");
+    cl.windowWidth = static_cast<int>(std::lround(screenCssW));
+    cl.windowHeight = static_cast<int>(std::lround(screenCssH));
+    if (cl.documents.empty()) cl.documents = "/documents";
+    if (cl.assets.empty()) cl.assets = "/assets";
+    pageShowScreen(cl.windowWidth, cl.windowHeight);
+}
+
+void runWebFrameLoop(std::function<bool()> frame, WebPage page) {
+    running = new Running{std::move(frame), std::move(page), false, {}};
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
+    // 0: the browser's animation frames pace the loop. 1: main ends here without unwinding.
+    emscripten_set_main_loop_arg(mainLoopStep, nullptr, 0, 1);
+    __builtin_unreachable();
+}
+
+}  // namespace grimtrail
+
+using grimtrail::running;
+
+extern "C" {
+
+// The browser's back gesture, handed on as the device's back key.
+EMSCRIPTEN_KEEPALIVE void grimtrail_web_back() {
+    if (!running) return;
+    running->page.engine.input().queueKey("back", "down");
+    running->page.engine.input().queueKey("back", "up");
+}
+
+// What the page (and its test) can read of the game: the scene, the run's summary, the screen's
+// size, and a playable path in screen pixels. JSON text, valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* grimtrail_web_state() {
+    if (!running) return "{}";
+    grimtrail::WebPage& p = running->page;
+    nlohmann::json s = {
+        {"scene", p.engine.stage().currentSceneName()},
+        {"frames", p.engine.frameCount()},
+        {"nowMs", p.engine.nowMs()},
+        {"hidden", running->hidden},
+        {"screen", {p.content.screenWidth, p.content.screenHeight}},
+        {"summary", p.watch.summary()},
+        {"path", grimtrail::playablePath(p.game, p.content)},
+    };
+    if (const grimtrail::Tutorial* t = p.game.tutorial.get()) {
+        s["tutorial"] = {{"showing", t->isShowing}, {"step", t->step}, {"waiting", t->waiting}};
+    }
+    running->answer = s.dump();
+    return running->answer.c_str();
+}
+
+// The centre of the front-most enabled button of that name, in screen pixels, or null.
+EMSCRIPTEN_KEEPALIVE const char* grimtrail_web_button(const char* name) {
+    if (!running || !name) return "null";
+    grimtrail::WebPage& p = running->page;
+    const auto button = grimtrail::findButton(p.engine.stage().root(), name);
+    if (!button) return "null";
+    const grimtrail::Rect b = button->contentBounds();
+    running->answer = grimtrail::screenPoint(p.content, b.x + b.w / 2, b.y + b.h / 2).dump();
+    return running->answer.c_str();
+}
+
+}  // extern "C"
