@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "demos/demo-scenes.h"
+#include "demos/game-bot.h"
 #include "game/command-line.h"
 #include "game/game.h"
 #include "game/run-report.h"
@@ -103,8 +104,10 @@ int main(int argc, char** argv) {
     // Made before the first scene, so that the scene's board is watched from its first step;
     // it outlives the game, whose teardown may still report steps.
     std::unique_ptr<RunWatch> watch;
-    auto game = startGame(engine, cl, plan, [&cl, &watch](Game& g, uint64_t seed) {
+    std::unique_ptr<GameBot> bot;
+    auto game = startGame(engine, cl, plan, [&cl, &watch, &bot](Game& g, uint64_t seed) {
         watch = std::make_unique<RunWatch>(g);
+        bot = makeGameBot(g, cl, seed);
         return registerDemoScenes(g, cl, seed);
     });
     if (!game || !watch) return 1;
@@ -185,7 +188,9 @@ int main(int argc, char** argv) {
     }
     // Read while the modules still exist, printed once the game is gone so that it is the last
     // line of the run.
-    const nlohmann::json summary = watch->summary();
+    nlohmann::json summary = watch->summary();
+    if (bot) summary.update(bot->report());
+    bot.reset();
     game.reset();
     if (cl.headless) printLine(nlohmann::json{{"summary", summary}}.dump());
     // A headless run exists for its screenshots: one that could not be written fails the run, as

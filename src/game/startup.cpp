@@ -109,7 +109,8 @@ std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const Sta
     engine.stage().registerScene(StandInModalHost::kName,
                                  [&g] { return std::make_unique<StandInModalHost>(g); });
     FirstScene first = setupScenes(g, o.seed);
-    const bool demoAsked = cl.boardDemo || cl.autoplay || !cl.scene.empty();
+    // --autoplay alone plays the game itself; with --board-demo the bot plays the demo.
+    const bool demoAsked = cl.boardDemo || !cl.scene.empty();
     if (cl.continueGame && cl.mode < 0 && demoAsked)
         engine.log().line("--continue: without --mode there is no game to continue");
     if (!demoAsked) {
