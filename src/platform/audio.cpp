@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 namespace grimtrail {
 
@@ -84,6 +85,29 @@ double oggDurationMs(const std::string& bytes, bool& ok, std::string& error) {
     return 1000.0 * static_cast<double>(granule) / rate;
 }
 
+// What an Ogg file's length needs: its first page and its last. A music track is megabytes and
+// the silent backend probes one at every level of a game, so a long file is read at its two ends
+// only. Ogg pages are at most 65307 bytes, so the tail holds the last page whole, and any "OggS"
+// the search could find after it.
+std::string oggHeadAndTail(std::ifstream& in) {
+    constexpr std::streamoff kHead = 64 * 1024, kTail = 128 * 1024;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    std::string bytes;
+    if (size < 0 || size <= kHead + kTail) {
+        std::ostringstream whole;
+        whole << in.rdbuf();
+        return std::move(whole).str();
+    }
+    bytes.resize(static_cast<size_t>(kHead + kTail));
+    in.read(bytes.data(), kHead);
+    in.seekg(size - kTail, std::ios::beg);
+    in.read(bytes.data() + kHead, kTail);
+    if (!in) bytes.clear();
+    return bytes;
+}
+
 class NullSound : public Sound {
   public:
     NullSound(std::string path, double durationMs) : Sound(std::move(path), durationMs) {}
@@ -103,10 +127,15 @@ double probeSoundDurationMs(const std::string& path, bool& ok, std::string& erro
         error = "cannot open the file";
         return -1;
     }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (endsWith(path, ".wav")) return wavDurationMs(bytes, ok, error);
-    if (endsWith(path, ".ogg")) return oggDurationMs(bytes, ok, error);
-    if (bytes.empty()) {
+    if (endsWith(path, ".ogg")) return oggDurationMs(oggHeadAndTail(in), ok, error);
+    if (endsWith(path, ".wav")) {
+        std::ostringstream whole;
+        whole << in.rdbuf();
+        return wavDurationMs(std::move(whole).str(), ok, error);
+    }
+    // Any other file (an MP3 track, megabytes) plays for as long as it lasts, unknown here; it
+    // only has to hold something.
+    if (in.get() == std::char_traits<char>::eof()) {
         error = "empty file";
         return -1;
     }
