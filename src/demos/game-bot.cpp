@@ -126,7 +126,8 @@ bool GameBot::handleOverlay(Scene& overlay) {
     if (retry && pressButton(overlay, "retry-button")) {
         ++retries;
         game_.log.line("bot: game over at level " +
-                       std::to_string(game_.levelManager->getCurrentLevelNo()) + "; retry");
+                       std::to_string(game_.levelManager->getCurrentLevelNo()) + ", " +
+                       std::to_string(static_cast<long long>(game_.engine.nowMs())) + " ms: retry");
         return true;
     }
     return false;
@@ -140,6 +141,7 @@ bool GameBot::pressButton(Scene& overlay, const char* name) {
     settleFrames_ = kAfterPressFrames;
     overlayFrames_ = 0;
     waitingSince_ = -1;
+    lastWasPath_ = false;
     return true;
 }
 
