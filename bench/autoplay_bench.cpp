@@ -6,6 +6,7 @@
 
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -31,8 +32,13 @@ struct AutoplayRun {
     std::unique_ptr<Game> game;
 
     explicit AutoplayRun(int mode) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "grimtrail-bench-XXXXXX").string();
+        // The saves go to memory where it can: every save is flushed to the disk, and that
+        // flush is the disk's speed (tens of milliseconds on a busy machine), not the game's.
+        std::error_code ec;
+        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
+                                               ? std::filesystem::path("/dev/shm")
+                                               : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "grimtrail-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data())) documents = pattern;
         CommandLine cl;
         cl.headless = true;
@@ -72,14 +78,20 @@ void BM_AutoplayRealGame(benchmark::State& state) {
     // Start-up, the tutorial and the mode's help.
     run.engine->advance(30000);
     const double startMs = run.engine->nowMs();
+    const auto wallStart = std::chrono::steady_clock::now();
     // One second of game time per iteration.
     for (auto _ : state) {
         for (int f = 0; f < 60; ++f) run.engine->runFrame(false);
     }
+    const double wallMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart)
+            .count();
     const double playedMs = run.engine->nowMs() - startMs;
-    // Game seconds per real second is game milliseconds per real millisecond.
-    state.counters["virtual_per_real"] =
+    // Game milliseconds per millisecond of the process's own time, and per millisecond of the
+    // wall clock (which a busy machine lengthens).
+    state.counters["virtual_per_cpu"] =
         benchmark::Counter(playedMs / 1000.0, benchmark::Counter::kIsRate);
+    state.counters["virtual_per_wall"] = wallMs > 0 ? playedMs / wallMs : 0;
     state.counters["levels"] = run.bot->levelReached;
     state.counters["retries"] = run.bot->retries;
     state.counters["swipes"] = run.bot->swipes;
