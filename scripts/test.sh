@@ -21,6 +21,8 @@ fuzz_run=0
 fuzz_seconds=${FUZZ_SECONDS:-60}
 if [ "$fuzz_seconds" -gt 0 ] && ls fuzz/*.cpp >/dev/null 2>&1; then
   cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j "$jobs" || exit 1
+  # The fuzz build makes no assets; the targets that run the game take the ones built above.
+  export GRIMTRAIL_ASSETS=$PWD/build-asan/assets
   pids=()
   names=()
   for src in fuzz/*.cpp; do

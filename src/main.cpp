@@ -6,6 +6,7 @@
 
 #include "demos/demo-scenes.h"
 #include "demos/game-bot.h"
+#include "game/asset-folder.h"
 #include "game/command-line.h"
 #include "game/game.h"
 #include "game/run-report.h"
@@ -51,7 +52,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "grimtrail: %s\n", error.c_str());
         return 2;
     }
-    if (cl.assets.empty()) cl.assets = GRIMTRAIL_DEFAULT_ASSETS;
+    if (cl.assets.empty()) {
+        std::string executableDir;
+        if (char* base = SDL_GetBasePath()) {
+            executableDir = base;
+            SDL_free(base);
+        }
+        cl.assets =
+            findAssetFolder(executableDir, GRIMTRAIL_INSTALLED_ASSETS, GRIMTRAIL_DEFAULT_ASSETS);
+    }
 
     // The script is read before anything opens: a run that asked for input it cannot have is
     // refused like a bad flag instead of playing on without it.
@@ -76,6 +85,7 @@ int main(int argc, char** argv) {
     if (!host.open(cl.headless, plan.content.screenWidth, plan.content.screenHeight, ww, wh,
                    "Grimtrail"))
         return 1;
+    if (cl.frameStats) host.recordFrameStats();
 
     EngineConfig ec;
     ec.content = plan.content;
@@ -111,6 +121,8 @@ int main(int argc, char** argv) {
         return registerDemoScenes(g, cl, seed);
     });
     if (!game || !watch) return 1;
+    // After the start-up line, which names the seed first.
+    log.line("assets: " + cl.assets);
 
     auto shots = cl.screenshots;
     std::stable_sort(shots.begin(), shots.end(),
@@ -193,6 +205,7 @@ int main(int argc, char** argv) {
     bot.reset();
     game.reset();
     if (cl.headless) printLine(nlohmann::json{{"summary", summary}}.dump());
+    if (cl.frameStats) printLine(nlohmann::json{{"frameStats", host.frameStatsSummary()}}.dump());
     // A headless run exists for its screenshots: one that could not be written fails the run, as
     // does a board that broke its standing rules.
     return runExitStatus(cl.headless, shotFailed, watch->invariantViolations());

@@ -122,7 +122,8 @@ std::string SwipeUtils::getPieceFrameName(int value, int colorValue) {
 
 std::shared_ptr<DisplayObject> SwipeUtils::frameSprite(const std::string& frame,
                                                        const std::shared_ptr<GroupObject>& layer,
-                                                       double sx, double sy) {
+                                                       double sx, double sy, double fallbackWidth,
+                                                       double fallbackHeight) {
     Datablock& db = *game_.datablock;
     if (!db.gameSheet) db.loadGameAssets();
     std::shared_ptr<DisplayObject> sprite;
@@ -133,7 +134,7 @@ std::shared_ptr<DisplayObject> SwipeUtils::frameSprite(const std::string& frame,
     } else {
         if (reportedFrames_.insert(frame).second)
             game_.log.line("ERROR: the game sheet has no frame \"" + frame + "\"");
-        auto square = game_.engine.newRect(nullptr, 0, 0, 40, 40);
+        auto square = game_.engine.newRect(nullptr, 0, 0, fallbackWidth, fallbackHeight);
         square->fill = {0.6, 0.6, 0.6, 1};
         sprite = square;
     }

@@ -52,10 +52,13 @@ class SwipeUtils {
 
     // The sheet frame of a piece in the current mode.
     std::string getPieceFrameName(int value, int colorValue);
-    // A frame of the game sheet by name, scaled, inserted into `layer` when one is given.
+    // A frame of the game sheet by name, scaled, inserted into `layer` when one is given. A frame
+    // the sheet lacks is logged once and drawn as a grey rectangle of the fallback size, so that a
+    // broken sheet does not stop the game.
     std::shared_ptr<DisplayObject> frameSprite(const std::string& frame,
                                                const std::shared_ptr<GroupObject>& layer, double sx,
-                                               double sy);
+                                               double sy, double fallbackWidth = 40,
+                                               double fallbackHeight = 40);
     // Not inserted.
     std::shared_ptr<DisplayObject> createPieceSprite(int value, int piecesGroup, int colorValue);
     // Blocked sprite at the tile scale or piece sprite at the piece scale, inserted into

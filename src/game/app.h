@@ -5,6 +5,7 @@
 // the open modal overlay handles it, else the game scene opens its pause dialog, else (splash
 // or menu) the application is asked to close. Suspending saves the running game.
 #pragma once
+#include <string>
 
 namespace grimtrail {
 
@@ -34,6 +35,10 @@ class App {
     void onSuspend();
     // The window is closing: the running game is saved as on a suspend.
     void onQuit();
+
+    // The links the credits and the rating prompt open. They are settings, read from the settings
+    // file shipped with the assets; empty until it is read.
+    std::string tovaloUrl, fbUrl, twitterUrl, fbAppUrl, fbAppUrlText;
 
   private:
     Game& game_;

@@ -73,6 +73,10 @@ std::string commandLineHelp() {
            "  --screenshot MS:FILE.png write a picture of the frame at game time MS (repeatable)\n"
            "  --assets DIR             the generated asset folder\n"
            "  --scene NAME             open a demo scene (see above)\n"
+           "  --frame-stats            at the end, print one {\"frameStats\":{...}} line: the "
+           "main\n"
+           "                           thread's CPU per shown frame, resident memory and when the\n"
+           "                           first frame was shown\n"
            "  --help                   this text\n";
 }
 
@@ -102,6 +106,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
             c.logEvents = true;
         } else if (a == "--board-demo") {
             c.boardDemo = true;
+        } else if (a == "--frame-stats") {
+            c.frameStats = true;
         } else if (a == "--device") {
             if (!value(c.device)) return std::nullopt;
         } else if (a == "--documents") {

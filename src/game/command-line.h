@@ -29,6 +29,7 @@ struct CommandLine {
     std::string assets;
     std::string scene;
     bool boardDemo = false;
+    bool frameStats = false;
     bool help = false;
 };
 

@@ -3,6 +3,7 @@
 #include "board/swipe-utils.h"
 #include "common/utils.h"
 #include "game/app.h"
+#include "game/modal-request.h"
 #include "kiv/kiv-utils.h"
 #include "kiv/timer.h"
 #include "persistence/game-save.h"

@@ -49,6 +49,7 @@ class Sgs;
 class Analytics;
 class AppRaterService;
 class ZeusThunderPowerUp;
+struct ModalRequest;
 
 struct GameOptions {
     uint64_t seed = 1;
@@ -111,6 +112,8 @@ class Game {
 
     // The game scene while it exists, else nullptr; the stage owns it.
     GameScene* gameBoard = nullptr;
+    // The request of the modal overlay being opened, only while showModal runs.
+    std::unique_ptr<ModalRequest> modalRequest;
 };
 
 }  // namespace grimtrail

@@ -17,8 +17,8 @@
 #include "presentation/game-scene.h"
 #include "presentation/swipe-audio.h"
 #include "rules/level-manager.h"
+#include "screens/modal.h"
 #include "screens/stand-in-menu.h"
-#include "screens/stand-in-modal.h"
 #include "services/analytics.h"
 #include "services/sgs.h"
 
@@ -106,8 +106,7 @@ std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const Sta
     // newcomer plays straight away. The menu and the dialogs are stand-ins for now.
     engine.stage().registerScene(StandInMenuScene::kName,
                                  [&g] { return std::make_unique<StandInMenuScene>(g); });
-    engine.stage().registerScene(StandInModalHost::kName,
-                                 [&g] { return std::make_unique<StandInModalHost>(g); });
+    engine.stage().registerScene(ModalHost::kName, [&g] { return std::make_unique<ModalHost>(g); });
     FirstScene first = setupScenes(g, o.seed);
     // --autoplay alone plays the game itself; with --board-demo the bot plays the demo.
     const bool demoAsked = cl.boardDemo || !cl.scene.empty();

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+
+#include "platform/table-store.h"
 
 namespace grimtrail {
 
@@ -85,29 +84,6 @@ double oggDurationMs(const std::string& bytes, bool& ok, std::string& error) {
     return 1000.0 * static_cast<double>(granule) / rate;
 }
 
-// What an Ogg file's length needs: its first page and its last. A music track is megabytes and
-// the silent backend probes one at every level of a game, so a long file is read at its two ends
-// only. Ogg pages are at most 65307 bytes, so the tail holds the last page whole, and any "OggS"
-// the search could find after it.
-std::string oggHeadAndTail(std::ifstream& in) {
-    constexpr std::streamoff kHead = 64 * 1024, kTail = 128 * 1024;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    std::string bytes;
-    if (size < 0 || size <= kHead + kTail) {
-        std::ostringstream whole;
-        whole << in.rdbuf();
-        return std::move(whole).str();
-    }
-    bytes.resize(static_cast<size_t>(kHead + kTail));
-    in.read(bytes.data(), kHead);
-    in.seekg(size - kTail, std::ios::beg);
-    in.read(bytes.data() + kHead, kTail);
-    if (!in) bytes.clear();
-    return bytes;
-}
-
 class NullSound : public Sound {
   public:
     NullSound(std::string path, double durationMs) : Sound(std::move(path), durationMs) {}
@@ -120,27 +96,30 @@ class NullStream : public MusicStream {
 
 }  // namespace
 
-double probeSoundDurationMs(const std::string& path, bool& ok, std::string& error) {
+double soundDurationMs(const std::string& bytes, const std::string& fileName, bool& ok,
+                       std::string& error) {
     ok = false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open the file";
-        return -1;
-    }
-    if (endsWith(path, ".ogg")) return oggDurationMs(oggHeadAndTail(in), ok, error);
-    if (endsWith(path, ".wav")) {
-        std::ostringstream whole;
-        whole << in.rdbuf();
-        return wavDurationMs(std::move(whole).str(), ok, error);
-    }
-    // Any other file (an MP3 track, megabytes) plays for as long as it lasts, unknown here; it
-    // only has to hold something.
-    if (in.get() == std::char_traits<char>::eof()) {
+    if (endsWith(fileName, ".wav")) return wavDurationMs(bytes, ok, error);
+    if (endsWith(fileName, ".ogg")) return oggDurationMs(bytes, ok, error);
+    if (bytes.empty()) {
         error = "empty file";
         return -1;
     }
     ok = true;
     return -1;
+}
+
+double probeSoundDurationMs(const std::string& path, bool& ok, std::string& error) {
+    ok = false;
+    // Through the store's reader: a pipe under a sound's name cannot stall the start, and a
+    // runaway file is refused instead of read whole.
+    std::string why;
+    const auto bytes = readTextFile(path, kMaxSoundFileBytes, &why);
+    if (!bytes) {
+        error = "cannot open the file" + (why.empty() ? std::string() : ": " + why);
+        return -1;
+    }
+    return soundDurationMs(*bytes, path, ok, error);
 }
 
 NullAudio::NullAudio(std::function<double()> nowMs) : nowMs_(std::move(nowMs)) {}

@@ -8,6 +8,7 @@
 // game runs and is tested without a mixer.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -121,6 +122,11 @@ class AudioBackend {
 // format is not one of those or does not say. `ok` is false when the bytes are not a readable
 // file of the format its extension names (.wav, .ogg); other extensions are taken as they are.
 double probeSoundDurationMs(const std::string& path, bool& ok, std::string& error);
+// The same for bytes already read, by the file name's extension.
+double soundDurationMs(const std::string& bytes, const std::string& fileName, bool& ok,
+                       std::string& error);
+// The longest music track is about 1.5 MB.
+constexpr size_t kMaxSoundFileBytes = 64u << 20;
 
 // No mixer: nothing is heard, but each channel knows what it plays and until when, from the
 // sound's length (a sound of unknown length plays until it is stopped). Time comes from the

@@ -8,6 +8,7 @@
 #include "game/app.h"
 #include "game/config.h"
 #include "game/game.h"
+#include "game/modal-request.h"
 #include "kiv/kiv-utils.h"
 #include "kiv/timer.h"
 #include "persistence/game-save.h"
@@ -219,7 +220,8 @@ void GameScene::createBoard() {
                                       showPause();
                                       return true;
                                   }));
-        pauseBtn->name = "pauseBtn";
+        // Named after its normal frame, as every button is, so that findButton finds it.
+        pauseBtn->name = "pause-button";
         pauseBtn->setScale(1.2, 1.2);
         const double pw = pauseBtn->width() * pauseBtn->xScale;
         const double ph = pauseBtn->height() * pauseBtn->yScale;
@@ -657,12 +659,14 @@ void GameScene::resumeGame() {
 void GameScene::showPause() {
     if (game_.tutorial->isShowing || starting_) return;
     pauseGame();
-    SceneOptions options;
-    options.effect = SceneEffect::zoomOutInFade;
-    options.time = 300;
-    options.isModal = true;
-    options.params = {{"target", "dialog"}, {"id", "pause"}};
-    if (!game_.engine.stage().showOverlay(App::MODAL_SCENE, options)) {
+    ModalRequest pause;
+    pause.options.effect = SceneEffect::zoomOutInFade;
+    pause.options.time = 300;
+    pause.options.isModal = true;
+    pause.options.params = {{"target", "dialog"}, {"id", "pause"}};
+    // Closing the dialog resumes exactly what this pause paused; its Menu button clears this.
+    pause.onSceneClose = [this] { resumeGame(); };
+    if (!showModal(game_, std::move(pause))) {
         game_.log.line("pause: no dialog host to show the pause dialog in; the game goes on");
         resumeGame();
     }

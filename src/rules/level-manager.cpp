@@ -10,6 +10,7 @@
 #include "common/utils.h"
 #include "game/app.h"
 #include "game/game.h"
+#include "game/modal-request.h"
 #include "kiv/timer.h"
 #include "persistence/game-save.h"
 #include "platform/engine.h"
@@ -366,7 +367,8 @@ void LevelManager::processGameOver() {
 
 void LevelManager::showGameOverDialog() {
     gameOverDialogTimer_.reset();
-    SceneOptions options;
+    ModalRequest dialog;
+    SceneOptions& options = dialog.options;
     options.effect = SceneEffect::zoomOutInFade;
     options.time = DIALOG_EFFECT_MS;
     options.isModal = true;
@@ -374,7 +376,7 @@ void LevelManager::showGameOverDialog() {
         {"target", "dialog"},  {"id", "gameOver"},
         {"title", "Time Up!"}, {"canContinue", false},
         {"canRetry", true},    {"text", gameOverText(game_.scoreManager->getScore())}};
-    if (!game_.engine.stage().showOverlay(App::MODAL_SCENE, options))
+    if (!showModal(game_, std::move(dialog)))
         game_.log.line("game over: no dialog host to show the game-over dialog in");
 }
 

@@ -4,12 +4,11 @@
 #include <cmath>
 #include <string>
 
+#include "board/swipe-utils.h"
 #include "game/game.h"
 #include "kiv/timer.h"
 #include "platform/display.h"
 #include "platform/engine.h"
-#include "platform/sprite-sheet.h"
-#include "presentation/datablock.h"
 
 namespace grimtrail {
 
@@ -31,30 +30,21 @@ void ProgressMeter::init(const std::shared_ptr<GroupObject>& meterGroup) {
     group = meterGroup;
 }
 
-std::shared_ptr<DisplayObject> ProgressMeter::frameImage(const char* frame, GroupObject& parent) {
-    Datablock& db = *game_.datablock;
-    if (!db.gameSheet) db.loadGameAssets();
-    const auto n = db.gameSheetInfo ? db.gameSheetInfo->getFrameIndex(frame) : std::nullopt;
-    if (db.gameSheet && n) return game_.engine.newImage(&parent, db.gameSheet, *n);
-    // The meter still works, drawn as plain bars, so that a broken sheet does not stop the game.
-    game_.log.line(std::string("ERROR: the game sheet has no frame \"") + frame + "\"");
-    return game_.engine.newRect(&parent, 0, 0, MAX_SIZE, 12);
-}
-
 void ProgressMeter::showMeter() {
     const auto layer = group.lock();
     if (meter || !layer) return;
     const double y = -game_.engine.content().viewableContentHeight() / 2 +
                      METER_TOP_OFFSET * game_.constants.BOARD_UI_SCALE_RATIO;
-    bar = frameImage("progress-bar", *layer);
+    // Without its frames the meter still works, drawn as plain bars.
+    bar = game_.swipeUtils->frameSprite("progress-bar", layer, 1, 1, MAX_SIZE, 12);
     bar->x = 0;
     bar->y = y;
-    meter = frameImage("progress-bar-point", *layer);
+    meter = game_.swipeUtils->frameSprite("progress-bar-point", layer, 1, 1, MAX_SIZE, 12);
     meter->x = bar->x + METER_FILL_OFFSET_X;
     meter->y = y;
     meter->xScale = METER_FILL_START_SCALE;
     meterHomeX_ = meter->x;
-    slider = frameImage("witch", *layer);
+    slider = game_.swipeUtils->frameSprite("witch", layer, 1, 1, MAX_SIZE, 12);
     slider->x = MAX_SIZE / 2;
     slider->y = y;
     maxSize = MAX_SIZE;

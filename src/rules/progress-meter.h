@@ -58,7 +58,6 @@ class ProgressMeter {
   private:
     void step();
     void redraw(double percent);
-    std::shared_ptr<DisplayObject> frameImage(const char* frame, GroupObject& parent);
 
     Game& game_;
     double meterHomeX_ = 0;

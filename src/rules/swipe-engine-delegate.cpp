@@ -6,6 +6,7 @@
 #include "board/swipe-utils.h"
 #include "game/app.h"
 #include "game/game.h"
+#include "game/modal-request.h"
 #include "game/stand-in.h"
 #include "kiv/kiv-utils.h"
 #include "kiv/timer.h"
@@ -21,6 +22,7 @@
 #include "rules/level-manager.h"
 #include "rules/level-timer.h"
 #include "rules/points-manager.h"
+#include "rules/score-manager.h"
 #include "screens/tutorial.h"
 
 namespace grimtrail {
@@ -232,6 +234,10 @@ void SwipeEngineDelegate::boardFilled() {
         noMovesPause_ = false;
         game_.levelManager->doneNoMoves();
     }
+    // A fill lays a fresh set of grey tiles, but the counter still reads what the last level
+    // ended on (0): without this, every level after the first would start by showing none left.
+    if (game_.levelManager->isInArcadeMode() && game_.gameBoard)
+        game_.gameBoard->updateArcadeTileCounter(engine_->tilesCount);
     game_.levelManager->boardFilled();
     if (showGameContextHelp()) return;
     scheduleLevelStart();
@@ -248,16 +254,25 @@ bool SwipeEngineDelegate::showGameContextHelp() {
     if (shown.contains(key) || isShowingFirstTutorial || !game_.gameBoard) return false;
     game_.gameBoard->pauseGame();
     game_.timerManager->pause();
-    SceneOptions options;
-    options.effect = SceneEffect::fade;
-    options.time = 1000;
-    options.isModal = true;
-    options.params = {{"target", "help"}, {"mode", mode}, {"id", "gameModeContext"}};
-    if (!game_.engine.stage().showOverlay(App::MODAL_SCENE, options)) {
+    ModalRequest help;
+    help.options.effect = SceneEffect::fade;
+    help.options.time = 1000;
+    help.options.isModal = true;
+    help.options.params = {{"target", "help"}, {"mode", mode}, {"id", "gameModeContext"}};
+    help.onClose = [this] { onContextHelpDismissed(); };
+    if (!showModal(game_, std::move(help))) {
         // The level starts as if the help had been seen; it is offered again next time.
         game_.log.line("context help: no overlay host to show it in; the level starts");
         game_.gameBoard->resumeGame();
         return false;
+    }
+    if (isLoadingGame) {
+        // The help takes the place of continueLevel for a restored level: the level shows its
+        // number and score now, and the level after it is begun, not continued (which would
+        // give "Time Attack" a fresh countdown).
+        isLoadingGame = false;
+        game_.gameBoard->showLevel(game_.levelManager->getCurrentLevelNo());
+        game_.gameBoard->showScore(game_.scoreManager->getScore());
     }
     shown[key] = true;
     game_.GameData->saveState(game_.state);
@@ -283,6 +298,10 @@ void SwipeEngineDelegate::onContextHelpClosed() {
     } else {
         game_.levelManager->startLevel();
     }
+    // A loaded board reports its fill first and its lack of moves after: the level begins
+    // while the "NO MOVES!" shuffle still runs, and its countdown waits for the shuffle's answer
+    // (doneNoMoves starts it), or the restored time would run down on a board nobody can touch.
+    if (noMovesPause_) game_.levelManager->pauseLevel();
 }
 
 // ---- play ----

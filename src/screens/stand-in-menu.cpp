@@ -8,7 +8,7 @@
 #include "platform/widgets.h"
 #include "presentation/font.h"
 #include "presentation/music-manager.h"
-#include "screens/stand-in-modal.h"
+#include "screens/help.h"
 
 namespace grimtrail {
 
@@ -28,7 +28,7 @@ void StandInMenuScene::create(const nlohmann::json&) {
     name->tint = kNameColor;
 
     for (int mode = 0; mode < 4; ++mode) {
-        const std::string label = standInModeName(mode);
+        const std::string label = gameModeTitle(game_, mode);
         auto button = std::make_shared<TextButton>(engine, label, font, 26, kButtonColor,
                                                    kButtonPressedColor);
         // Named as the game-modes dialog's buttons will be, for findButton.

@@ -8,6 +8,7 @@
 
 #include "platform/picture-check.h"
 #include "platform/table-store.h"
+#include "sdl/software-blit.h"
 
 namespace grimtrail {
 
@@ -53,6 +54,8 @@ SDL_Texture* silhouetteFromSurface(SDL_Renderer* r, SDL_Surface* src) {
 }  // namespace
 
 SdlTexture::~SdlTexture() {
+    for (const auto& [key, copy] : scaled) SDL_FreeSurface(copy);
+    if (source) SDL_FreeSurface(source);
     if (tex) SDL_DestroyTexture(tex);
     if (silhouette) SDL_DestroyTexture(silhouette);
     if (textSurface) SDL_FreeSurface(textSurface);
@@ -61,6 +64,9 @@ SdlTexture::~SdlTexture() {
 SdlBackend::SdlBackend(SDL_Renderer* renderer, std::string fontDir, Log& log)
     : renderer_(renderer), fontDir_(std::move(fontDir)), log_(log) {
     if (!TTF_WasInit()) TTF_Init();
+    SDL_RendererInfo info{};
+    software_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     registerFont("Ghostwriter", "Ghostwriter.ttf");
     registerFont("Arial Rounded MT Bold", "arial-rounded.ttf");
 }
@@ -112,13 +118,17 @@ std::shared_ptr<Texture> SdlBackend::loadTexture(const std::string& path) {
     }
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
     const int w = s->w, h = s->h;
-    SDL_FreeSurface(s);
     if (!t) {
+        SDL_FreeSurface(s);
         log_.line("ERROR: cannot make a texture of " + path + ": " + SDL_GetError());
         return nullptr;
     }
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    return std::make_shared<SdlTexture>(t, w, h, path);
+    auto tex = std::make_shared<SdlTexture>(t, w, h, path);
+    // Headless: kept for the scaled copies the commonest draws are made from.
+    if (software_) tex->source = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(s);
+    return tex;
 }
 
 TextLayout SdlBackend::layoutText(const TextStyle& style, const std::string& text,
@@ -191,41 +201,201 @@ SDL_Texture* SdlBackend::silhouetteOf(const SdlTexture& t) {
 
 void SdlBackend::beginFrame(const Color& c) {
     calls_ = 0;
+    clip_.reset();
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, to8(static_cast<float>(c.r)), to8(static_cast<float>(c.g)),
                            to8(static_cast<float>(c.b)), to8(static_cast<float>(c.a)));
-    SDL_RenderClear(renderer_);
+    if (clearsViewportOnly_) {
+        SDL_RenderFillRect(renderer_, nullptr);
+    } else {
+        SDL_RenderClear(renderer_);
+    }
 }
 
 void SdlBackend::drawTriangles(const Texture* texture, const Vertex* v, int count, BlendMode blend,
                                bool silhouette) {
     if (count <= 0) return;
+    const SDL_BlendMode mode =
+        blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    auto* st = const_cast<SdlTexture*>(static_cast<const SdlTexture*>(texture));
     SDL_Texture* tex = nullptr;
-    if (texture) {
-        const auto* st = static_cast<const SdlTexture*>(texture);
+    if (st) {
         tex = silhouette ? silhouetteOf(*st) : st->tex;
         if (!tex) tex = st->tex;
     }
-    const SDL_BlendMode mode =
-        blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-    if (tex) {
-        SDL_SetTextureBlendMode(tex, mode);
-    } else {
-        SDL_SetRenderDrawBlendMode(renderer_, mode);
+    ++calls_;
+    if (!software_ || !target_ || count % 6 != 0 || (st && (silhouette || !st->source))) {
+        drawGeometry(tex, v, count, mode);
+        return;
     }
+    // The software renderer: quad by quad, upright ones the fast way, the rest in runs, in the
+    // order given.
+    int run = 0;
+    for (int q = 0; q < count; q += 6) {
+        const Vertex* quad = v + q;
+        const bool fast = (st ? copyScaled(*st, quad, mode) : fillUpright(quad, mode)) ||
+                          drawTurnedQuad(st ? st->source : nullptr, quad, mode);
+        if (!fast) continue;
+        if (q > run) drawGeometry(tex, v + run, q - run, mode);
+        run = q + 6;
+    }
+    if (count > run) drawGeometry(tex, v + run, count - run, mode);
+}
+
+void SdlBackend::drawGeometry(SDL_Texture* tex, const Vertex* v, int count, SDL_BlendMode mode) {
+    if (count <= 0) return;
     sdlVerts_.resize(static_cast<size_t>(count));
+    bool opaque = true;
     for (int i = 0; i < count; ++i) {
         sdlVerts_[i].position = {v[i].x, v[i].y};
         sdlVerts_[i].color = {to8(v[i].r), to8(v[i].g), to8(v[i].b), to8(v[i].a)};
         sdlVerts_[i].tex_coord = {v[i].u, v[i].v};
+        opaque = opaque && sdlVerts_[i].color.a == 255;
+    }
+    if (tex) {
+        SDL_SetTextureBlendMode(tex, mode);
+    } else {
+        // Blending an opaque colour gives that colour: the software renderer then need not read
+        // what lies beneath.
+        SDL_SetRenderDrawBlendMode(
+            renderer_, opaque && mode == SDL_BLENDMODE_BLEND ? SDL_BLENDMODE_NONE : mode);
     }
     SDL_RenderGeometry(renderer_, tex, sdlVerts_.data(), count, nullptr, 0);
-    ++calls_;
+}
+
+namespace {
+
+// Within this many pixels a corner counts as on the grid line: far below what a rasteriser can
+// show, and enough for a turn that an endless transition has only just begun.
+constexpr float kUprightSlack = 1e-3f;
+
+bool near(float a, float b) {
+    return std::fabs(a - b) <= kUprightSlack;
+}
+
+bool sameColour(const Vertex& a, const Vertex& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+// Whether six vertices laid out as RenderContext::drawQuad lays them out (top-left, top-right,
+// bottom-right, top-left, bottom-right, bottom-left) make an upright rectangle of one colour
+// with its picture neither turned nor mirrored.
+bool uprightQuad(const Vertex* v) {
+    const Vertex &tl = v[0], &tr = v[1], &br = v[2], &bl = v[5];
+    return near(tl.y, tr.y) && near(tr.x, br.x) && near(br.y, bl.y) && near(bl.x, tl.x) &&
+           tl.x < br.x && tl.y < br.y && v[3].x == tl.x && v[3].y == tl.y && v[4].x == br.x &&
+           v[4].y == br.y && tl.u == bl.u && tr.u == br.u && tl.v == tr.v && bl.v == br.v &&
+           tl.u < br.u && tl.v < br.v && sameColour(tl, tr) && sameColour(tl, br) &&
+           sameColour(tl, bl);
+}
+
+}  // namespace
+
+namespace {
+
+// Whether six vertices laid out as drawQuad lays them out make a turned parallelogram of one
+// colour whose picture is mapped without distortion.
+bool parallelogram(const Vertex* v) {
+    const Vertex &tl = v[0], &tr = v[1], &br = v[2], &bl = v[5];
+    // A mirrored upright picture goes the renderer's way, which filters it.
+    if (near(tl.y, tr.y) && near(tl.x, bl.x)) return false;
+    return near(tr.x - tl.x, br.x - bl.x) && near(tr.y - tl.y, br.y - bl.y) && v[3].x == tl.x &&
+           v[3].y == tl.y && v[4].x == br.x && v[4].y == br.y && tl.u == bl.u && tr.u == br.u &&
+           tl.v == tr.v && bl.v == br.v && sameColour(tl, tr) && sameColour(tl, br) &&
+           sameColour(tl, bl);
+}
+
+}  // namespace
+
+// The software renderer maps a turned picture through a scratch picture per triangle and then
+// blends that with its generic blitter: a turned particle cost more than a hundred times an
+// upright one. Such quads (turned particles, turning sprites) are drawn by a pixel loop instead.
+bool SdlBackend::drawTurnedQuad(const SDL_Surface* source, const Vertex* v, SDL_BlendMode mode) {
+    if (!parallelogram(v)) return false;
+    const Vertex &tl = v[0], &tr = v[1], &bl = v[5];
+    const Quad q{{tl.x, tr.x, bl.x}, {tl.y, tr.y, bl.y}, tl.u, tl.v, tr.u, bl.v};
+    SDL_RenderFlush(renderer_);
+    drawTurned(source, q, target_, softwareClip(), {to8(tl.r), to8(tl.g), to8(tl.b), to8(tl.a)},
+               mode);
+    return true;
+}
+
+SDL_Rect SdlBackend::softwareClip() const {
+    return clip_.value_or(SDL_Rect{0, 0, target_->w, target_->h});
+}
+
+bool SdlBackend::fillUpright(const Vertex* v, SDL_BlendMode mode) {
+    if (!uprightQuad(v)) return false;
+    const Vertex &tl = v[0], &br = v[2];
+    // Cut to whole pixels as the renderer cuts a rectangle.
+    const SDL_Rect r{static_cast<int>(tl.x), static_cast<int>(tl.y), static_cast<int>(br.x - tl.x),
+                     static_cast<int>(br.y - tl.y)};
+    SDL_RenderFlush(renderer_);
+    fillTinted(target_, r, softwareClip(), {to8(tl.r), to8(tl.g), to8(tl.b), to8(tl.a)}, mode);
+    return true;
+}
+
+// The software renderer scales a picture with linear filtering through two scratch pictures made
+// and freed on every draw, then blends it with a generic per-pixel blitter when it is tinted: a
+// board sprite cost as much as a tenth of a full-screen fill. A part of a picture is drawn at
+// the same few sizes nearly all the time (a sprite at the screen's scale, a particle at the
+// sizes it grows through), so each part is scaled once per size, by the same filter from the
+// same pixels as the renderer would, and then copied with the pixel loops. Positions and sizes
+// are cut to whole pixels as the renderer cuts them.
+bool SdlBackend::copyScaled(SdlTexture& t, const Vertex* v, SDL_BlendMode mode) {
+    if (!uprightQuad(v)) return false;
+    const Vertex &tl = v[0], &br = v[2];
+    const int tw = t.source->w, th = t.source->h;
+    const SDL_Rect part{static_cast<int>(tl.u * tw), static_cast<int>(tl.v * th),
+                        static_cast<int>((br.u - tl.u) * tw), static_cast<int>((br.v - tl.v) * th)};
+    const SDL_Rect dst{static_cast<int>(tl.x), static_cast<int>(tl.y),
+                       static_cast<int>(br.x - tl.x), static_cast<int>(br.y - tl.y)};
+    if (part.w <= 0 || part.h <= 0 || dst.w <= 0 || dst.h <= 0) return false;
+    // The key holds each number in its own bits: beyond them, the general way.
+    if (part.x + part.w > tw || part.y + part.h > th || tw > 4096 || th > 4096 || part.w >= 1024 ||
+        part.h >= 1024 || dst.w >= 1024 || dst.h >= 1024)
+        return false;
+    const SDL_Surface* pixels = t.source;
+    SDL_Rect from = part;
+    if (dst.w != part.w || dst.h != part.h) {
+        // A clip across a scaled picture makes the renderer scale the part that shows, which
+        // samples it a little differently: that case goes its way.
+        const SDL_Rect clip = softwareClip();
+        if (dst.x < clip.x || dst.y < clip.y || dst.x + dst.w > clip.x + clip.w ||
+            dst.y + dst.h > clip.y + clip.h)
+            return false;
+        const uint64_t key = uint64_t(part.x) << 52 | uint64_t(part.y) << 40 |
+                             uint64_t(part.w) << 30 | uint64_t(part.h) << 20 |
+                             uint64_t(dst.w) << 10 | uint64_t(dst.h);
+        auto it = t.scaled.find(key);
+        if (it == t.scaled.end()) {
+            // Twice the picture's own pixels at most, so that sprites in a scale animation go
+            // the general way rather than fill the memory with copies.
+            const int64_t area = int64_t(dst.w) * dst.h;
+            if (t.scaledPixels + area > 2 * int64_t(tw) * th + 65536) return false;
+            SDL_Surface* copy =
+                SDL_CreateRGBSurfaceWithFormat(0, dst.w, dst.h, 32, SDL_PIXELFORMAT_ARGB8888);
+            if (!copy) return false;
+            if (SDL_SoftStretchLinear(t.source, &part, copy, nullptr) != 0) {
+                SDL_FreeSurface(copy);
+                return false;
+            }
+            t.scaledPixels += area;
+            it = t.scaled.emplace(key, copy).first;
+        }
+        pixels = it->second;
+        from = {0, 0, dst.w, dst.h};
+    }
+    SDL_RenderFlush(renderer_);
+    blitTinted(pixels, from, target_, dst.x, dst.y, softwareClip(),
+               {to8(tl.r), to8(tl.g), to8(tl.b), to8(tl.a)}, mode);
+    return true;
 }
 
 void SdlBackend::setClip(const std::optional<Rect>& r) {
     if (!r) {
+        clip_.reset();
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
     }
@@ -233,6 +403,7 @@ void SdlBackend::setClip(const std::optional<Rect>& r) {
                std::max(0, static_cast<int>(std::ceil(r->w))),
                std::max(0, static_cast<int>(std::ceil(r->h)))};
     if (c.w == 0 || c.h == 0) c = {-10, -10, 1, 1};  // clip everything
+    clip_ = c;
     SDL_RenderSetClipRect(renderer_, &c);
 }
 

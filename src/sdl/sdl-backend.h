@@ -1,13 +1,16 @@
 // The SDL2 backend of the engine layer: textures, triangle drawing, clipping and TTF text.
-// Headless runs draw with SDL's software renderer onto a surface; the window draws with the
-// accelerated renderer into a texture of the device's screen size, shown letterboxed.
+// Headless runs draw with SDL's software renderer onto a surface, the commonest quads through
+// pixel loops of their own (software-blit.h); the window draws with the accelerated renderer
+// straight into its buffer, through the letterbox's viewport and scale.
 #pragma once
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/log.h"
@@ -27,6 +30,11 @@ class SdlTexture : public Texture {
     SDL_Texture* tex = nullptr;
     SDL_Texture* silhouette = nullptr;   // made on first use
     SDL_Surface* textSurface = nullptr;  // for rendered text: kept to make the silhouette
+    // Software renderer only: the decoded picture (ARGB8888), and its parts scaled to the sizes
+    // they are drawn at, made on first use (see SdlBackend::copyScaled), with their pixel count.
+    SDL_Surface* source = nullptr;
+    std::unordered_map<uint64_t, SDL_Surface*> scaled;
+    int64_t scaledPixels = 0;
 
   private:
     int w_, h_;
@@ -51,6 +59,13 @@ class SdlBackend : public RenderBackend {
     void endFrame() override {}
     int drawCalls() const override { return calls_; }
 
+    // Headless: the surface the software renderer draws on, which the commonest draws then
+    // reach directly (ARGB8888).
+    void setSoftwareTarget(SDL_Surface* surface) { target_ = surface; }
+
+    // The window's bars lie outside the frame: the frame's clear then fills the viewport alone.
+    void setClearsViewportOnly(bool on) { clearsViewportOnly_ = on; }
+
     // Maps a family name to a TTF file in the font folder ("Ghostwriter" -> "Ghostwriter.ttf").
     void registerFont(const std::string& family, const std::string& file);
 
@@ -58,6 +73,12 @@ class SdlBackend : public RenderBackend {
     TTF_Font* font(const std::string& name, int pixelSize);
     std::string fontPath(const std::string& name);
     SDL_Texture* silhouetteOf(const SdlTexture& t);
+    void drawGeometry(SDL_Texture* tex, const Vertex* v, int count, SDL_BlendMode mode);
+    // Software renderer: one quad drawn the fast way, if it can be; false when it was not drawn.
+    bool fillUpright(const Vertex* quad, SDL_BlendMode mode);
+    bool copyScaled(SdlTexture& t, const Vertex* quad, SDL_BlendMode mode);
+    bool drawTurnedQuad(const SDL_Surface* source, const Vertex* quad, SDL_BlendMode mode);
+    SDL_Rect softwareClip() const;
 
     SDL_Renderer* renderer_;
     std::string fontDir_;
@@ -67,6 +88,10 @@ class SdlBackend : public RenderBackend {
     std::map<std::string, bool> warnedFonts_;
     std::vector<SDL_Vertex> sdlVerts_;
     int calls_ = 0;
+    bool clearsViewportOnly_ = false;
+    bool software_ = false;
+    SDL_Surface* target_ = nullptr;
+    std::optional<SDL_Rect> clip_;
 };
 
 }  // namespace grimtrail

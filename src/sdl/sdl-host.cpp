@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine.h"
 #include "platform/table-store.h"
@@ -50,7 +51,6 @@ bool encodePng(SDL_Surface* surface, std::string& out) {
 }  // namespace
 
 SdlHost::~SdlHost() {
-    if (target_) SDL_DestroyTexture(target_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
     if (window_) SDL_DestroyWindow(window_);
@@ -94,29 +94,51 @@ bool SdlHost::open(bool headless, int screenWidth, int screenHeight, int windowW
         log_.line(std::string("ERROR: cannot open the window: ") + SDL_GetError());
         return false;
     }
+    // Presents in step with the display where the driver offers it; the frame timer stays as the
+    // limit where it does not.
     renderer_ =
-        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (!renderer_)
-        renderer_ =
-            SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
         log_.line(std::string("ERROR: cannot make a renderer: ") + SDL_GetError());
         return false;
     }
-    target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                screenW_, screenH_);
-    if (!target_) {
-        log_.line(std::string("ERROR: cannot make the screen texture: ") + SDL_GetError());
-        return false;
-    }
-    SDL_SetTextureScaleMode(target_, SDL_ScaleModeLinear);
-    SDL_SetRenderTarget(renderer_, target_);
     lastFrame_ = SDL_GetPerformanceCounter();
     return true;
 }
 
 std::unique_ptr<SdlBackend> SdlHost::makeBackend(const std::string& fontDir) {
-    return std::make_unique<SdlBackend>(renderer_, fontDir, log_);
+    auto backend = std::make_unique<SdlBackend>(renderer_, fontDir, log_);
+    if (headless_) backend->setSoftwareTarget(surface_);
+    if (!headless_) {
+        backend_ = backend.get();
+        layoutFrame();
+    }
+    return backend;
+}
+
+void SdlHost::layoutFrame() {
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_RenderSetScale(renderer_, 1, 1);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    const SDL_Rect box = letterbox();
+    const bool bars = box.x != 0 || box.y != 0 || box.w != ow || box.h != oh;
+    if (bars) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 12, 10, 16, 255);
+        SDL_RenderClear(renderer_);
+    }
+    if (backend_) backend_->setClearsViewportOnly(bars);
+    if (box.w <= 0 || box.h <= 0) return;
+    // The viewport is given in scaled units: the scale first.
+    const float sx = static_cast<float>(box.w) / static_cast<float>(screenW_);
+    const float sy = static_cast<float>(box.h) / static_cast<float>(screenH_);
+    SDL_RenderSetScale(renderer_, sx, sy);
+    const SDL_Rect view{static_cast<int>(std::lround(box.x / sx)),
+                        static_cast<int>(std::lround(box.y / sy)), screenW_, screenH_};
+    SDL_RenderSetViewport(renderer_, &view);
 }
 
 SDL_Rect SdlHost::letterbox() const {
@@ -170,6 +192,7 @@ bool SdlHost::pumpEvents(Engine& engine, const ContentArea& content, const HostE
                 }
                 break;
             case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) layoutFrame();
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !suspended_) {
                     suspended_ = true;
                     if (events.onSuspend) events.onSuspend();
@@ -234,14 +257,23 @@ bool SdlHost::pumpEvents(Engine& engine, const ContentArea& content, const HostE
 
 void SdlHost::present() {
     if (headless_) return;
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 12, 10, 16, 255);
-    SDL_RenderClear(renderer_);
-    const SDL_Rect box = letterbox();
-    SDL_RenderCopy(renderer_, target_, nullptr, &box);
     SDL_RenderPresent(renderer_);
-    SDL_SetRenderTarget(renderer_, target_);
+    // What the window's buffer holds after a swap is undefined: the bars are painted anew.
+    layoutFrame();
+    if (frameStats_) frameStats_->frameShown();
+}
+
+nlohmann::json SdlHost::frameStatsSummary() const {
+    if (!frameStats_) return nullptr;
+    // The first frames load the pictures and open the scene: they are counted, not measured.
+    constexpr size_t kLoadingFrames = 90;
+    nlohmann::json j = frameStats_->summary(kLoadingFrames);
+    SDL_RendererInfo info{};
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) {
+        j["renderer"] = info.name ? info.name : "";
+        j["vsync"] = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    }
+    return j;
 }
 
 bool SdlHost::saveScreenshot(const std::string& path) {
@@ -249,11 +281,27 @@ bool SdlHost::saveScreenshot(const std::string& path) {
     if (headless_) {
         shot = surface_;
     } else {
+        // The frame in the window, before it is shown, at the window's size; then at the
+        // screen's size, like the headless picture.
+        const SDL_Rect box = letterbox();
+        if (box.w <= 0 || box.h <= 0) return false;
+        SDL_Surface* seen =
+            SDL_CreateRGBSurfaceWithFormat(0, box.w, box.h, 32, SDL_PIXELFORMAT_ARGB8888);
         shot = SDL_CreateRGBSurfaceWithFormat(0, screenW_, screenH_, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (!shot) return false;
-        SDL_SetRenderTarget(renderer_, target_);
-        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
-                             shot->pitch);
+        if (!seen || !shot) {
+            SDL_FreeSurface(seen);
+            SDL_FreeSurface(shot);
+            return false;
+        }
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, seen->pixels,
+                             seen->pitch);
+        SDL_SetSurfaceBlendMode(seen, SDL_BLENDMODE_NONE);
+        if (box.w == screenW_ && box.h == screenH_) {
+            SDL_BlitSurface(seen, nullptr, shot, nullptr);
+        } else {
+            SDL_BlitScaled(seen, nullptr, shot, nullptr);
+        }
+        SDL_FreeSurface(seen);
     }
     if (headless_) SDL_RenderFlush(renderer_);
     std::string png, error;

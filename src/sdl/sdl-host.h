@@ -1,6 +1,9 @@
 // The SDL host: the window (or the headless surface), the event pump and screenshots.
 // The window shows the device's screen scaled to fit, with bars where the window's shape
-// differs, like a phone simulator: resizing the window never changes the game's layout.
+// differs, like a phone simulator: resizing the window never changes the game's layout. The
+// frame is drawn straight into the window's own buffer through a viewport and a scale, not into
+// a screen-sized texture copied over afterwards: with a software GL that copy cost a quarter of
+// the frame.
 #pragma once
 #include <SDL.h>
 
@@ -10,6 +13,7 @@
 
 #include "platform/content.h"
 #include "platform/log.h"
+#include "sdl/frame-stats.h"
 
 namespace grimtrail {
 
@@ -45,20 +49,29 @@ class SdlHost {
     // Waits until the next frame is due (window only).
     void waitForFrame();
 
+    // From now on, measures every frame shown (window only), for --frame-stats.
+    void recordFrameStats() { frameStats_ = std::make_unique<FrameStats>(); }
+    // The measurement with the renderer's name and whether it waits for the display's refresh;
+    // null when nothing was recorded.
+    nlohmann::json frameStatsSummary() const;
+
   private:
     bool windowToScreen(int wx, int wy, double& sx, double& sy) const;
     SDL_Rect letterbox() const;
+    // Points the renderer at the letterbox for the next frame and paints the bars, if any.
+    void layoutFrame();
 
     Log& log_;
     bool headless_ = true;
     int screenW_ = 0, screenH_ = 0;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* target_ = nullptr;   // window: the device's screen
+    SdlBackend* backend_ = nullptr;   // window: the one made by makeBackend, owned by the engine
     SDL_Surface* surface_ = nullptr;  // headless: the device's screen
     bool mouseDown_ = false;
     bool suspended_ = false;
     Uint64 lastFrame_ = 0;
+    std::unique_ptr<FrameStats> frameStats_;
 };
 
 }  // namespace grimtrail

@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -92,6 +93,12 @@ TEST(SoundDuration, UnreadableFilesAreRefusedWithAReason) {
     probeSoundDurationMs((dir / "absent.wav").string(), ok, error);
     EXPECT_FALSE(ok);
     EXPECT_EQ(error, "cannot open the file");
+
+    // A pipe under a sound's name is refused at once instead of stalling the start on its read.
+    ASSERT_EQ(::mkfifo((dir / "pipe.wav").c_str(), 0600), 0);
+    probeSoundDurationMs((dir / "pipe.wav").string(), ok, error);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(error, "cannot open the file: not a regular file");
 
     // A truncated WAV plays what it holds.
     testing::writeFile(dir / "cut.wav", wav.substr(0, wav.size() / 2));

@@ -446,16 +446,18 @@ void drawTutorialArrow1(cairo_t* cr) {
 }
 
 void drawTutorialArrow2(cairo_t* cr) {
-    // Right along the top, round the bend and back left along the bottom.
+    // Right along the top, round the bend, back left along the bottom and up into the middle:
+    // the path ends on the centre piece, and a player who stops on the ring is refused.
     thickArrow(
         cr,
         [cr] {
             cairo_move_to(cr, 12, 18);
             cairo_line_to(cr, 55, 18);
             cairo_curve_to(cr, 100, 18, 100, 100, 55, 100);
-            cairo_line_to(cr, 28, 100);
+            cairo_line_to(cr, 34, 100);
+            cairo_curve_to(cr, 10, 100, 10, 64, 32, 61);
         },
-        24, 100, M_PI);
+        38, 60, -0.12);
 }
 
 void drawHand(cairo_t* cr) {

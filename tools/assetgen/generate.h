@@ -13,5 +13,7 @@ void addSheetTasks(const std::filesystem::path& out, std::vector<Task>& tasks);
 void addStripTasks(const std::filesystem::path& out, std::vector<Task>& tasks);
 void addBackgroundTasks(const std::filesystem::path& out, std::vector<Task>& tasks);
 void addParticleTasks(const std::filesystem::path& out, std::vector<Task>& tasks);
+// The application icon, for the desktop entry only.
+void addIconTasks(const std::filesystem::path& out, std::vector<Task>& tasks);
 
 }  // namespace assetgen

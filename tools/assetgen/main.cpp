@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
         assetgen::addStripTasks(out, tasks);
         assetgen::addBackgroundTasks(out, tasks);
         assetgen::addParticleTasks(out, tasks);
+        assetgen::addIconTasks(out, tasks);
         tasks.push_back([out] { assetgen::copyFonts(out); });
         tasks.push_back([out] { assetgen::generateBitmapFont(out); });
         // The sound is independent of the pictures and runs beside them.

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The frame, memory and launch figures of the window's renderer: each scene runs in a 720x1280
+# window under Xvfb with Mesa's software GL held to one thread, three times in turn, and the
+# medians of the three runs are printed, one JSON line per scene: the main thread's CPU per shown
+# frame (cpuMsPerFrame), the whole process's with the GL driver's thread (processCpuMsPerFrame),
+# the peak resident memory and the time from launch to the first frame shown.
+#
+#   scripts/frame-budget.sh [BUILD_DIR] [RUN_MS]
+#
+# Needs Xvfb. Uses display :57 unless FRAME_BUDGET_DISPLAY says otherwise; FRAME_BUDGET_RAW=FILE
+# keeps every run's own line.
+set -euo pipefail
+build=${1:-build}
+run_ms=${2:-15000}
+display=${FRAME_BUDGET_DISPLAY:-:57}
+program="$build/src/grimtrail"
+[ -x "$program" ] || program="$build/grimtrail"
+[ -x "$program" ] || { echo "no grimtrail in $build" >&2; exit 2; }
+work=$(mktemp -d)
+Xvfb "$display" -screen 0 1280x1400x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+# What the first launch leaves behind, made once by a launch that ends at once.
+mkdir -p "$work/first"
+DISPLAY=$display SDL_AUDIODRIVER=dummy "$program" --window 720x1280 --assets "$build/assets" \
+    --documents "$work/first" --run-for 0 >/dev/null 2>&1 || true
+cp "$work/first/migrated-flag.json" "$work/" 2>/dev/null || echo '{"migrated":true}' >"$work/migrated-flag.json"
+
+scenes=("board-demo:--board-demo" "effects:--scene effects" "zombie-strike:--mode 0"
+        "bone-collector:--mode 1" "score-panic:--mode 2" "time-attack:--mode 3")
+for run in 1 2 3; do
+    for entry in "${scenes[@]}"; do
+        name=${entry%%:*}
+        # shellcheck disable=SC2206
+        args=(${entry#*:})
+        rm -rf "$work/docs"
+        mkdir -p "$work/docs"
+        # A returning player who has seen the tutorial and the help of every mode: the board
+        # plays, and no first-launch migration is written before the first frame.
+        echo '{"firstRun":false,"showedTutorial":true,"isShowGameplayTut":false,"isShowZenModeTut":false,"showedGameContextHelp":{"0":true,"1":true,"2":true,"3":true}}' \
+            >"$work/docs/state-data.json"
+        cp "$work/migrated-flag.json" "$work/docs/"
+        start=$(date +%s%3N)
+        DISPLAY=$display LP_NUM_THREADS=1 SDL_RENDER_DRIVER=opengl SDL_AUDIODRIVER=dummy \
+            "$program" "${args[@]}" --window 720x1280 --seed 11 --assets "$build/assets" \
+            --documents "$work/docs" --run-for "$run_ms" --frame-stats 2>/dev/null |
+            grep '"frameStats"' | sed "s/^/$name $start /" >>"$work/runs.txt" || true
+    done
+done
+
+[ -z "${FRAME_BUDGET_RAW:-}" ] || cp "$work/runs.txt" "$FRAME_BUDGET_RAW"
+python3 - "$work/runs.txt" <<'PY'
+import json, statistics, sys
+runs = {}
+for line in open(sys.argv[1]):
+    name, start, text = line.split(" ", 2)
+    s = json.loads(text)["frameStats"]
+    if not s["cpuMsPerFrame"]:
+        print(f"{name}: a run showed only {s['frames']} frames, too few to measure",
+              file=sys.stderr)
+        continue
+    runs.setdefault(name, []).append({
+        "cpuMsPerFrame": s["cpuMsPerFrame"]["median"],
+        "processCpuMsPerFrame": s["processCpuMsPerFrame"]["median"],
+        "meanCpuMs": s["cpuMsPerFrame"]["mean"],
+        "frames": s["frames"],
+        "residentMbPeak": s["residentMb"]["peak"],
+        "launchToFirstFrameMs": s["firstFrameEpochMs"] - int(start),
+        "rendererToFirstFrameMs": s.get("firstFrameAfterRendererMs"),
+        "launchCpuMs": s.get("firstFrameProcessCpuMs"),
+        "renderer": s.get("renderer"), "vsync": s.get("vsync")})
+for name, rs in runs.items():
+    out = {"scene": name, "runs": len(rs), "renderer": rs[0]["renderer"], "vsync": rs[0]["vsync"]}
+    for k in ("cpuMsPerFrame", "processCpuMsPerFrame", "meanCpuMs", "frames", "residentMbPeak",
+              "launchToFirstFrameMs", "rendererToFirstFrameMs", "launchCpuMs"):
+        values = [r[k] for r in rs if r[k] is not None]
+        out[k] = round(statistics.median(values), 2) if values else None
+    print(json.dumps(out))
+PY

@@ -1,0 +1,24 @@
+#include "game/modal-request.h"
+
+#include "game/app.h"
+#include "game/game.h"
+#include "platform/engine.h"
+
+namespace grimtrail {
+
+bool showModal(Game& game, ModalRequest request) {
+    const SceneOptions options = request.options;
+    game.modalRequest = std::make_unique<ModalRequest>(std::move(request));
+    const bool shown = game.engine.stage().showOverlay(App::MODAL_SCENE, options);
+    game.modalRequest.reset();
+    return shown;
+}
+
+ModalRequest takeModalRequest(Game& game) {
+    if (!game.modalRequest) return {};
+    ModalRequest taken = std::move(*game.modalRequest);
+    game.modalRequest.reset();
+    return taken;
+}
+
+}  // namespace grimtrail

@@ -1,0 +1,36 @@
+// How an overlay of the modal host ("scripts.modal") is opened: the scene options with the
+// parameters of the dialog or help page it shows (target, id, title, text, mode, canRetry), and
+// the calls it makes back into whoever opened it, which a parameter table of plain values cannot
+// carry.
+//
+// showModal hands the request to the host through the Game for the moment the host is made: the
+// host takes it with takeModalRequest from its create. One request waits at a time, and only
+// during showModal, so a host made any other way finds an empty request.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "platform/stage.h"
+
+namespace grimtrail {
+
+class Game;
+
+struct ModalRequest {
+    SceneOptions options;
+    // Runs after the overlay's last dialog has closed (the pause dialog: resume the game).
+    std::function<void()> onSceneClose;
+    // Runs after a help page has closed (the context help: resume the game and its countdown).
+    std::function<void()> onClose;
+    // The game-modes dialog starts a game of `mode`, continuing its saved game when asked.
+    std::function<void(int mode, bool continueGame)> gameModeSelected;
+    // The rating options: the choice's id and the step that refills the list of choices.
+    std::function<void(const std::string& id, std::function<void()> refill)> onClick;
+};
+
+// Opens the modal host for the request; false (and the request dropped) when no overlay opened.
+bool showModal(Game& game, ModalRequest request);
+// The request of the overlay being opened now, or an empty one.
+ModalRequest takeModalRequest(Game& game);
+
+}  // namespace grimtrail

@@ -1,0 +1,93 @@
+#include "screens/modal.h"
+
+#include "game/game.h"
+#include "kiv/kiv-utils.h"
+#include "platform/engine.h"
+#include "screens/dialog.h"
+#include "screens/help.h"
+
+namespace grimtrail {
+
+ModalHost::ModalHost(Game& game) : game_(game) {}
+
+ModalHost::~ModalHost() = default;
+
+void ModalHost::create(const nlohmann::json& params) {
+    ModalRequest request = takeModalRequest(game_);
+    request.options.params = params;
+    Engine& engine = game_.engine;
+    const ContentArea& area = engine.content();
+    darkBg = engine.newRect(&view(), game_.kiv->centerX, game_.kiv->centerY,
+                            area.viewableContentWidth(), area.viewableContentHeight());
+    darkBg->name = "darkBg";
+    darkBg->fill = {0, 0, 0, 0.7};
+    // The context help is opened without the modal flag, yet the game beneath is paused: a touch
+    // that reached its board would select pieces that cannot move. So the dark screen itself
+    // takes every touch and tap the page leaves, modal or not.
+    darkBg->touchListener = [](const TouchEvent&) { return true; };
+    darkBg->tapListener = [](const TapEvent&) { return true; };
+    showScene(request, true);
+}
+
+ModalHandler* ModalHost::showScene(const ModalRequest& request, bool isControl) {
+    const auto& params = request.options.params;
+    std::string target = "dialog";
+    if (auto it = params.find("target"); it != params.end() && it->is_string())
+        target = it->get<std::string>();
+    std::unique_ptr<ModalHandler>& slot = target == "help" ? help_ : dialog_;
+    if (!slot) {
+        if (target == "help") {
+            slot = std::make_unique<Help>(game_);
+        } else {
+            slot = std::make_unique<Dialog>(game_);
+        }
+    }
+    ModalHandler* module = slot.get();
+    module->isControlScene = isControl;
+    module->target = target;
+    module->modal = this;
+    if (isControl) {
+        handler = module;
+    } else {
+        secondHandler = module;
+    }
+    module->create(request, view());
+    return module;
+}
+
+void ModalHost::onHandlerClosed(ModalHandler* module) {
+    if (secondHandler == module) secondHandler = nullptr;
+}
+
+void ModalHost::close() {
+    game_.engine.stage().hideOverlay(SceneEffect::zoomInOutFade, ZOOM_MS);
+}
+
+void ModalHost::show(ScenePhase phase, const nlohmann::json&) {
+    if (handler) handler->show(phase, view());
+}
+
+void ModalHost::hide(ScenePhase phase) {
+    if (handler) handler->hide(phase, view());
+}
+
+void ModalHost::handleBackButton() {
+    if (secondHandler) {
+        if (secondHandler->target == "help") static_cast<Help*>(secondHandler)->closeHelp();
+        return;
+    }
+    if (handler && handler->target != "help") static_cast<Dialog*>(handler)->handleBackButton();
+}
+
+void ModalHost::destroy() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    // A page laid over the dialog goes first; only the control handler lets the sheet go.
+    if (secondHandler) secondHandler->destroy(view());
+    secondHandler = nullptr;
+    if (handler) handler->destroy(view());
+    if (darkBg) darkBg->removeSelf();
+    darkBg.reset();
+}
+
+}  // namespace grimtrail

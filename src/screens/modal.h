@@ -1,0 +1,76 @@
+// The modal host ("scripts.modal"): the overlay scene laid over the menu or the game scene. It
+// darkens what lies beneath, hosts a dialog (dialog.h) or a help page (help.h) as its control
+// handler, lets that handler lay a help page over itself as a second handler, and routes the back
+// key to them.
+//
+// The host never closes itself: the dialog module hides the overlay when its last dialog closes,
+// and the help module when it is the control handler.
+#pragma once
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "game/app.h"
+#include "game/modal-request.h"
+#include "platform/stage.h"
+
+namespace grimtrail {
+
+class Game;
+class GroupObject;
+class RectObject;
+class ModalHost;
+
+// A module the host shows: the dialog module or the help module. The host sets the three fields
+// before create.
+class ModalHandler {
+  public:
+    virtual ~ModalHandler() = default;
+    // `request` carries the parameters (request.options.params) and the callbacks.
+    virtual void create(const ModalRequest& request, GroupObject& view) = 0;
+    virtual void show(ScenePhase, GroupObject&) {}
+    virtual void hide(ScenePhase, GroupObject&) {}
+    virtual void destroy(GroupObject& view) = 0;
+
+    bool isControlScene = false;
+    std::string target;
+    ModalHost* modal = nullptr;
+};
+
+class ModalHost : public Scene, public BackButtonHandler {
+  public:
+    static constexpr const char* kName = App::MODAL_SCENE;
+    // How every overlay closes.
+    static constexpr double ZOOM_MS = 300;
+
+    explicit ModalHost(Game& game);
+    ~ModalHost() override;
+
+    void create(const nlohmann::json& params) override;
+    void show(ScenePhase phase, const nlohmann::json& params) override;
+    void hide(ScenePhase phase) override;
+    void destroy() override;
+    void handleBackButton() override;
+
+    // Builds the help module when the request's `target` is "help", else the dialog module, as
+    // the control handler or as the second one; returns it.
+    ModalHandler* showScene(const ModalRequest& request, bool isControl);
+    void onHandlerClosed(ModalHandler* module);
+    // Hides the overlay with the zoom-and-fade.
+    void close();
+
+    std::shared_ptr<RectObject> darkBg;
+    ModalHandler* handler = nullptr;
+    ModalHandler* secondHandler = nullptr;
+
+    Game& game() { return game_; }
+
+  private:
+    Game& game_;
+    // One module of each kind per overlay, made when first asked for.
+    std::unique_ptr<ModalHandler> dialog_, help_;
+    bool destroyed_ = false;
+};
+
+}  // namespace grimtrail

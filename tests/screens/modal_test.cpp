@@ -1,0 +1,609 @@
+// The modal host, its dialogs and its help pages over a game on the virtual clock, driven
+// through touches at the buttons' centres and the back key: what each dialog shows, what each
+// button does to the game beneath, the second handler, the touches held off the board, and what
+// the host leaves behind when it closes.
+#include <gtest/gtest.h>
+
+#include "game/app.h"
+#include "game/modal-request.h"
+#include "kiv/kiv-utils.h"
+#include "kiv/timer.h"
+#include "persistence/game-save.h"
+#include "persistence/global-tables.h"
+#include "platform/widgets.h"
+#include "presentation/datablock.h"
+#include "presentation/game-scene.h"
+#include "presentation/swipe-audio.h"
+#include "rules/level-manager.h"
+#include "rules/level-timer.h"
+#include "rules/points-manager.h"
+#include "rules/score-manager.h"
+#include "rules/swipe-engine-delegate.h"
+#include "screens/dialog.h"
+#include "screens/help.h"
+#include "screens/modal.h"
+#include "screens/stand-in-menu.h"
+#include "support/test-game.h"
+
+namespace grimtrail {
+namespace {
+
+constexpr double kSettle = 400;  // past the overlay's 300 ms zoom
+
+struct HostFixture {
+    testing::TestGame t;
+    Game& game;
+    Engine& engine;
+    // The modes the game-modes dialog asked for, with their continue flags.
+    std::vector<std::pair<int, bool>> selected;
+
+    explicit HostFixture(std::string documents = {})
+        : t(1, {}, {}, std::move(documents)), game(*t.game), engine(*t.engine) {
+        Stage& stage = engine.stage();
+        stage.registerScene(GameScene::kName, [this] { return std::make_unique<GameScene>(game); });
+        stage.registerScene(StandInMenuScene::kName,
+                            [this] { return std::make_unique<StandInMenuScene>(game); });
+        stage.registerScene(ModalHost::kName, [this] { return std::make_unique<ModalHost>(game); });
+    }
+    GameScene& play(int mode) {
+        SceneOptions o;
+        o.params = {{"mode", mode}, {"continue", false}};
+        engine.stage().gotoScene(GameScene::kName, o);
+        engine.advance(20);
+        return *game.gameBoard;
+    }
+    ModalHost* host() { return dynamic_cast<ModalHost*>(engine.stage().overlay()); }
+    Dialog* dialog() { return host() ? dynamic_cast<Dialog*>(host()->handler) : nullptr; }
+    ModalHost& open(nlohmann::json params, bool modal = true) {
+        ModalRequest r;
+        r.options.effect = SceneEffect::zoomOutInFade;
+        r.options.time = 300;
+        r.options.isModal = modal;
+        r.options.params = std::move(params);
+        r.gameModeSelected = [this](int mode, bool cont) { selected.emplace_back(mode, cont); };
+        showModal(game, std::move(r));
+        engine.advance(kSettle);
+        return *host();
+    }
+    ModalHost& openGameOver(bool canRetry = true) {
+        return open({{"target", "dialog"},
+                     {"id", "gameOver"},
+                     {"title", "Time Up!"},
+                     {"text", "Sorry, you ran out of time!<br/><br/>Points scored: 1,234"},
+                     {"canContinue", false},
+                     {"canRetry", canRetry}});
+    }
+    // A finger down and up at a point of the content area, a frame apart.
+    void tapAt(double x, double y) {
+        engine.input().queueTouch(TouchPhase::began, x, y);
+        engine.advance(20);
+        engine.input().queueTouch(TouchPhase::ended, x, y);
+        engine.advance(20);
+    }
+    std::shared_ptr<ButtonBase> button(const std::string& name) {
+        return host() ? findButton(host()->viewPtr(), name) : nullptr;
+    }
+    void press(const std::string& name) {
+        auto b = button(name);
+        ASSERT_NE(b, nullptr) << "no button " << name << " on show";
+        const Rect r = b->contentBounds();
+        tapAt(r.x + r.w / 2, r.y + r.h / 2);
+        engine.advance(kSettle);
+    }
+    // A finger dragged upwards by `dy` from (x, y) over ten frames, then let go.
+    void dragUp(double x, double y, double dy) {
+        engine.input().queueTouch(TouchPhase::began, x, y);
+        for (int i = 1; i <= 10; ++i) {
+            engine.advance(20);
+            engine.input().queueTouch(TouchPhase::moved, x, y - dy * i / 10);
+        }
+        engine.advance(20);
+        engine.input().queueTouch(TouchPhase::ended, x, y - dy);
+        engine.advance(1000);
+    }
+    bool back() {
+        const bool taken = engine.input().dispatchKey({"back", "up"});
+        engine.advance(kSettle);
+        return taken;
+    }
+    std::string topId() {
+        Dialog* d = dialog();
+        DialogPtr top = d ? d->getTopDialog() : nullptr;
+        return top ? top->id : "";
+    }
+};
+
+using Names = std::vector<std::string>;
+
+Names buttonsOnShow(HostFixture& f, const Names& candidates) {
+    Names out;
+    for (const auto& n : candidates)
+        if (f.button(n)) out.push_back(n);
+    return out;
+}
+
+const Names kAllButtons = {"close-button",
+                           "menu-button",
+                           "help-button",
+                           "retry-button",
+                           "information-button",
+                           "zombie-strike-button",
+                           "bone-collector-button",
+                           "score-panic-button",
+                           "time-attack-button",
+                           "music-checkbox",
+                           "sfx-checkbox",
+                           "tovaloUrl",
+                           "fbUrl",
+                           "twitterUrl",
+                           "fbAppUrl"};
+
+TEST(ModalHost, EachDialogShowsItsButtonsOnADarkBoard) {
+    HostFixture f;
+    f.play(LevelManager::GAME_MODE_TIME_ATTACK);
+    struct Case {
+        nlohmann::json params;
+        Names buttons;
+    };
+    const Case cases[] = {
+        {{{"id", "options"}}, {"close-button", "music-checkbox", "sfx-checkbox"}},
+        {{{"id", "pause"}},
+         {"close-button", "menu-button", "help-button", "music-checkbox", "sfx-checkbox"}},
+        {{{"id", "gameModes"}},
+         {"close-button", "information-button", "zombie-strike-button", "bone-collector-button",
+          "score-panic-button", "time-attack-button"}},
+        {{{"id", "gameOver"}, {"title", "Time Up!"}, {"text", "x"}, {"canRetry", true}},
+         {"menu-button", "retry-button"}},
+        {{{"id", "gameOver"}, {"title", "Time Up!"}, {"text", "x"}}, {"menu-button"}},
+        {{{"id", "message"}, {"title", "Hello"}, {"text", "a<br/>b"}}, {"close-button"}},
+        {{{"id", "credits"}, {"title", "About Grimtrail"}},
+         {"close-button", "tovaloUrl", "fbUrl", "twitterUrl", "fbAppUrl"}},
+        {{{"id", "appRater"}}, {"close-button"}},
+        {{{"target", "help"}, {"id", "gameModeDesc"}, {"mode", 1}}, {"close-button"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.params.dump());
+        ModalHost& h = f.open(c.params);
+        EXPECT_EQ(buttonsOnShow(f, kAllButtons), c.buttons);
+        ASSERT_NE(h.darkBg, nullptr);
+        EXPECT_DOUBLE_EQ(h.darkBg->fill.a, 0.7);
+        EXPECT_GE(h.darkBg->width(), f.engine.content().viewableContentWidth());
+        f.engine.stage().hideOverlay();
+        f.engine.advance(20);
+    }
+}
+
+// Resume gives back exactly what the pause took: a step pending before the pause fires only
+// after the close button or the back key, with the time it had left, and a call paused on its
+// own stays paused.
+TEST(ModalHost, PauseResumesExactlyWhatItPausedByCloseOrBackKey) {
+    for (const bool byBackKey : {false, true}) {
+        SCOPED_TRACE(byBackKey ? "back key" : "close button");
+        HostFixture f;
+        GameScene& scene = f.play(LevelManager::GAME_MODE_ARCADE);
+        int pending = 0, onItsOwn = 0;
+        f.game.kivtimer->performWithDelay(1000, [&] { ++pending; });
+        auto held = f.game.kivtimer->performWithDelay(100, [&] { ++onItsOwn; });
+        f.game.kivtimer->pause(held);
+        f.engine.advance(500);
+
+        EXPECT_TRUE(f.back()) << "the back key in the game opens the pause";
+        f.engine.advance(1600);
+        ASSERT_NE(f.host(), nullptr);
+        EXPECT_EQ(f.topId(), "pause");
+        EXPECT_EQ(pending, 0) << "the game's steps wait while the dialog is up";
+
+        if (byBackKey) {
+            EXPECT_TRUE(f.back());
+        } else {
+            f.press("close-button");
+        }
+        EXPECT_EQ(f.host(), nullptr);
+        EXPECT_EQ(pending, 0) << "about 500 ms were left, and only 400 have run since";
+        f.engine.advance(200);
+        EXPECT_EQ(pending, 1);
+        f.engine.advance(1000);
+        EXPECT_EQ(onItsOwn, 0);
+        EXPECT_TRUE(f.game.swipeEngine->didInit) << "the game was not ended";
+        EXPECT_EQ(f.game.gameBoard, &scene);
+        (void)scene;
+    }
+}
+
+// Both dialogs' Menu end the game (with a save) and reach the menu; the game scene goes and the
+// game does not resume. The pause's Menu also cancels every step still pending.
+TEST(ModalHost, MenuSavesTheGameAndReachesTheMenu) {
+    for (const bool fromPause : {true, false}) {
+        SCOPED_TRACE(fromPause ? "pause" : "game over");
+        HostFixture f;
+        GameScene& scene = f.play(LevelManager::GAME_MODE_TIME_ATTACK);
+        if (fromPause) {
+            scene.showPause();
+            f.engine.advance(kSettle);
+        } else {
+            f.openGameOver();
+        }
+        ASSERT_FALSE(f.game.GameData->loadGame(3)) << "nothing saved before the Menu";
+        int pending = 0;
+        f.game.kivtimer->performWithDelay(Dialog::MENU_FADE_MS + 500, [&] { ++pending; });
+        f.press("menu-button");
+        EXPECT_FALSE(f.game.swipeEngine->didInit) << "the game ended";
+        const auto record = f.game.GameData->loadGame(3);
+        ASSERT_TRUE(record) << "ended with a save";
+        EXPECT_EQ(record->at("levelData").at("level"), 1);
+        EXPECT_EQ(f.game.swipeEngine->boardEngine(), nullptr);
+        f.engine.advance(Dialog::MENU_FADE_MS);
+        EXPECT_EQ(f.host(), nullptr);
+        EXPECT_EQ(f.engine.stage().currentSceneName(), StandInMenuScene::kName);
+        EXPECT_EQ(f.engine.stage().getScene(GameScene::kName), nullptr);
+        EXPECT_EQ(f.game.gameBoard, nullptr);
+        f.engine.advance(1000);
+        EXPECT_EQ(pending, fromPause ? 0 : 1);
+    }
+}
+
+// Retry ends the game without saving, then continues the mode's last save, or starts anew, in
+// the same scene.
+TEST(ModalHost, RetryContinuesTheLastSaveOrStartsANewGameInPlace) {
+    for (const bool saved : {true, false}) {
+        SCOPED_TRACE(saved ? "a saved game" : "no saved game");
+        HostFixture f;
+        GameScene& scene = f.play(LevelManager::GAME_MODE_TIME_ATTACK);
+        const nlohmann::json levelData = {{"gameOver", false}, {"level", 4},
+                                          {"score", 4321},     {"remainingTime", 77},
+                                          {"mode", 3},         {"isActiveZenMode", false}};
+        if (saved)
+            f.game.GameData->saveGame(3, {{"levelPoints", 120}}, levelData, {{"piecesGroup", 1}});
+        f.openGameOver();
+        f.press("retry-button");
+        EXPECT_EQ(f.host(), nullptr);
+        const auto record = f.game.GameData->loadGame(3);
+        EXPECT_EQ(record.has_value(), saved) << "the game ended without a save";
+        if (record) {
+            EXPECT_EQ(record->at("levelData"), levelData);
+        }
+        EXPECT_TRUE(f.game.swipeEngine->didInit);
+        if (saved) {
+            EXPECT_EQ(f.game.levelManager->levelNo, 4);
+            EXPECT_EQ(f.game.scoreManager->getScore(), 4321);
+            EXPECT_EQ(f.game.timerManager->remainingTime, 77);
+            EXPECT_EQ(f.game.pointsManager->levelPoints, 120);
+        } else {
+            EXPECT_EQ(f.game.levelManager->levelNo, 1) << "a new game";
+            EXPECT_EQ(f.game.scoreManager->getScore(), 0);
+        }
+        EXPECT_EQ(f.game.gameBoard, &scene);
+        EXPECT_EQ(f.engine.stage().currentSceneName(), GameScene::kName);
+    }
+}
+
+TEST(ModalHost, BackKeyDoesNothingOnTheGameOverDialogOrTheContextHelp) {
+    HostFixture f;
+    f.play(LevelManager::GAME_MODE_SCORE_PANIC);
+    f.openGameOver();
+    EXPECT_TRUE(f.back());
+    EXPECT_EQ(f.topId(), "gameOver");
+    EXPECT_NE(f.button("retry-button"), nullptr);
+    f.engine.stage().hideOverlay();
+
+    f.open({{"target", "help"}, {"id", "gameModeContext"}, {"mode", 2}}, false);
+    EXPECT_TRUE(f.back());
+    ASSERT_NE(f.host(), nullptr);
+    EXPECT_NE(f.button("close-button"), nullptr);
+    EXPECT_EQ(f.engine.stage().currentSceneName(), GameScene::kName);
+}
+
+// A mode description laid over the pause or the game-modes dialog hides it; the close button or
+// the back key closes only the description, and the dialog's buttons work again.
+TEST(ModalHost, ModeDescriptionHidesItsDialogAndShowsItAgain) {
+    for (const bool byBackKey : {false, true}) {
+        SCOPED_TRACE(byBackKey ? "back key" : "close button");
+        {
+            HostFixture f;
+            GameScene& scene = f.play(LevelManager::GAME_MODE_GEM_COLLECTOR);
+            scene.showPause();
+            f.engine.advance(kSettle);
+            f.press("help-button");
+            ASSERT_NE(f.host()->secondHandler, nullptr);
+            auto* help = static_cast<Help*>(f.host()->secondHandler);
+            EXPECT_EQ(f.button("menu-button"), nullptr) << "the pause dialog is hidden";
+            auto title = help->scrollView->content().children().front();
+            EXPECT_EQ(std::static_pointer_cast<TextObject>(title)->text(), "Bone Collector");
+            if (byBackKey) {
+                EXPECT_TRUE(f.back());
+            } else {
+                f.press("close-button");
+            }
+            ASSERT_NE(f.host(), nullptr) << "only the description closed";
+            EXPECT_EQ(f.host()->secondHandler, nullptr);
+            EXPECT_NE(f.game.datablock->dialogSheet, nullptr) << "the pause still holds the sheet";
+            EXPECT_NE(f.button("help-button"), nullptr);
+            f.press("help-button");  // and again: the description opens a second time
+            f.press("close-button");
+            f.press("close-button");
+            EXPECT_EQ(f.host(), nullptr) << "the pause closed";
+            EXPECT_TRUE(f.game.swipeEngine->didInit);
+        }
+        {
+            HostFixture f;
+            f.engine.stage().gotoScene(StandInMenuScene::kName);
+            f.open({{"id", "gameModes"}});
+            f.press("information-button");
+            ASSERT_NE(f.host()->secondHandler, nullptr);
+            EXPECT_EQ(f.button("zombie-strike-button"), nullptr);
+            if (byBackKey) {
+                EXPECT_TRUE(f.back());
+            } else {
+                f.press("close-button");
+            }
+            f.press("time-attack-button");
+            EXPECT_EQ(f.selected, (std::vector<std::pair<int, bool>>{{3, false}}));
+            EXPECT_EQ(f.host(), nullptr) << "the overlay closes as the game starts";
+        }
+    }
+}
+
+// A mode with a saved game asks first; both answers start it, and closing the question starts
+// nothing and shows the game modes again.
+TEST(ModalHost, ContinueQuestionAndItsAnswers) {
+    struct Case {
+        const char* way;
+        std::vector<std::pair<int, bool>> started;
+    };
+    const Case cases[] = {{"continue-button", {{1, true}}},
+                          {"new-game-button", {{1, false}}},
+                          {"close-button", {}},
+                          {"back", {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        HostFixture f;
+        f.game.GameData->saveGame(1, {{"levelPoints", 1}}, {{"level", 2}, {"mode", 1}}, {});
+        f.engine.stage().gotoScene(StandInMenuScene::kName);
+        f.open({{"id", "gameModes"}});
+        f.press("bone-collector-button");
+        EXPECT_TRUE(f.selected.empty()) << "a saved game asks first";
+        EXPECT_EQ(f.button("zombie-strike-button"), nullptr) << "the game modes hide";
+        ASSERT_EQ(f.dialog()->openDialogs.length(), 2);
+        const GroupPtr& q = f.dialog()->getTopDialog()->group;
+        bool asked = false;
+        for (const auto& child : q->children()) {
+            if (auto t = std::dynamic_pointer_cast<TextObject>(child)) {
+                asked = asked || t->text() == "Continue the previous game\nor start a new game?";
+                if (t->name == "title") {
+                    EXPECT_EQ(t->text(), "Gem Collector");
+                }
+            }
+        }
+        EXPECT_TRUE(asked);
+        if (std::string(c.way) == "back") {
+            EXPECT_TRUE(f.back());
+        } else {
+            f.press(c.way);
+        }
+        EXPECT_EQ(f.selected, c.started);
+        if (c.started.empty()) {
+            ASSERT_NE(f.host(), nullptr);
+            EXPECT_EQ(f.dialog()->openDialogs.length(), 1);
+            EXPECT_EQ(f.topId(), "gameModes");
+            f.press("score-panic-button");  // no save: starts at once
+            EXPECT_EQ(f.selected, (std::vector<std::pair<int, bool>>{{2, false}}));
+        } else {
+            EXPECT_EQ(f.host(), nullptr);
+        }
+    }
+}
+
+// The check boxes mute their channels at once, and the setting is there for the next launch.
+TEST(ModalHost, SoundCheckBoxesMuteAtOnceAndSurviveARestart) {
+    testing::TempDir documents;
+    {
+        HostFixture f(documents.path);
+        loadGlobalTables(f.game);
+        f.game.swipeAudio->init();
+        GameScene& scene = f.play(LevelManager::GAME_MODE_ARCADE);
+        scene.showPause();
+        f.engine.advance(kSettle);
+        f.press("sfx-checkbox");
+        EXPECT_EQ(f.game.gameConfig["sfx"], false);
+        EXPECT_EQ(f.game.gameConfig["music"], true);
+        EXPECT_EQ(f.engine.audio().getVolume(PIECE_DROP_CHANNEL), 0.0);
+        EXPECT_GT(f.engine.audio().getVolume(MUSIC_CHANNEL), 0.0);
+        f.press("music-checkbox");
+        EXPECT_EQ(f.engine.audio().getVolume(MUSIC_CHANNEL), 0.0);
+        f.press("music-checkbox");
+        EXPECT_GT(f.engine.audio().getVolume(MUSIC_CHANNEL), 0.0);
+        f.press("close-button");
+    }
+    HostFixture again(documents.path);
+    loadGlobalTables(again.game);
+    again.game.swipeAudio->init();
+    EXPECT_EQ(again.game.gameConfig["sfx"], false);
+    EXPECT_EQ(again.game.gameConfig["music"], true);
+    EXPECT_EQ(again.engine.audio().getVolume(PIECE_DROP_CHANNEL), 0.0);
+    again.open({{"id", "options"}});
+    auto box = std::dynamic_pointer_cast<CheckBox>(again.button("sfx-checkbox"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->isOn()) << "the box starts as the setting stands";
+}
+
+// Every page's text is longer than its view, so a drag upwards scrolls it.
+TEST(ModalHost, HelpPagesScroll) {
+    for (int mode = 0; mode < 4; ++mode) {
+        SCOPED_TRACE(mode);
+        HostFixture f;
+        f.open({{"target", "help"}, {"id", "gameModeDesc"}, {"mode", mode}});
+        auto* help = dynamic_cast<Help*>(f.host()->handler);
+        ASSERT_NE(help, nullptr);
+        ScrollView& view = *help->scrollView;
+        EXPECT_GT(view.content().contentBounds().h, view.viewHeight());
+        const Rect r = view.contentBounds();
+        f.dragUp(r.x + r.w / 2, r.y + r.h - 20, 150);
+        EXPECT_GT(view.scrollY(), 50);
+    }
+}
+
+// Each page is the mode's own: its title, five or six paragraphs split by empty lines, the
+// common swipe section last, and three line breaks at the end.
+TEST(ModalHost, HelpTextsHaveTheirShape) {
+    HostFixture f;
+    const char* titles[] = {"Zombie Strike", "Bone Collector", "Score Panic", "Time Attack"};
+    for (int mode = -1; mode < 5; ++mode) {
+        SCOPED_TRACE(mode);
+        const int page = mode >= 0 && mode <= 3 ? mode : 2;
+        EXPECT_EQ(gameModeTitle(f.game, mode), titles[page]);
+        const std::string& text = gameModeHelpText(mode);
+        EXPECT_TRUE(text.ends_with(".\n\n\n"));
+        int paragraphs = 1;
+        for (size_t at = text.find("\n\n"); at + 3 < text.size(); at = text.find("\n\n", at + 2))
+            ++paragraphs;
+        EXPECT_EQ(paragraphs, page == LevelManager::GAME_MODE_TIME_ATTACK ? 6 : 5);
+        EXPECT_NE(text.find("How do I swipe?\n"), std::string::npos);
+    }
+}
+
+// The context help opens once per mode, when the mode's first board is filled, and holds the
+// level's countdown until it is closed.
+TEST(ModalHost, ContextHelpOncePerMode) {
+    HostFixture f;
+    f.game.state["isShowGameplayTut"] = false;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        GameScene& scene = f.play(LevelManager::GAME_MODE_GEM_COLLECTOR);
+        f.engine.advance(4000);
+        if (round == 0) {
+            ASSERT_NE(f.host(), nullptr) << "the help opened over the first board";
+            EXPECT_EQ(f.host()->handler->target, "help");
+            const int left = f.game.timerManager->getRemainingTime();
+            f.engine.advance(3000);
+            EXPECT_EQ(f.game.timerManager->getRemainingTime(), left) << "no countdown under it";
+            f.press("close-button");
+            EXPECT_EQ(f.host(), nullptr);
+            f.engine.advance(2100);
+            EXPECT_LT(f.game.timerManager->getRemainingTime(), left);
+        } else {
+            EXPECT_EQ(f.host(), nullptr) << "shown once for the mode";
+        }
+        (void)scene;
+        f.game.swipeEngine->endGame(false, true);
+        f.game.swipeEngine->destroy();
+        f.engine.stage().removeScene(GameScene::kName);
+        f.engine.advance(20);
+    }
+}
+
+// Under any dialog, the help's too, touches and taps reach neither the board nor any other
+// listener beneath, and once the dialog is gone they do again. The board's own listener takes
+// every touch, so a listener in its place stands for it.
+TEST(ModalHost, TouchesDoNotReachTheBoardWhileADialogIsUp) {
+    HostFixture f;
+    const double cx = f.game.kiv->centerX, cy = f.game.kiv->centerY;
+    int touches = 0, taps = 0;
+    f.engine.input().addTouchListener([&](const TouchEvent&) { return ++touches, true; });
+    f.engine.input().addTapListener([&](const TapEvent&) { return ++taps, true; });
+    for (const bool modal : {true, false}) {
+        SCOPED_TRACE(modal ? "modal" : "not modal");
+        f.open(modal ? nlohmann::json{{"target", "dialog"}, {"id", "pause"}}
+                     : nlohmann::json{{"target", "help"}, {"id", "gameModeContext"}, {"mode", 0}},
+               modal);
+        touches = taps = 0;
+        f.tapAt(cx, cy + 150);
+        f.tapAt(cx - 150, cy);
+        f.tapAt(5, 5);
+        EXPECT_EQ(touches, 0);
+        EXPECT_EQ(taps, 0);
+        f.engine.stage().hideOverlay();
+        f.engine.advance(20);
+        f.tapAt(cx, cy + 150);
+        EXPECT_EQ(touches, 2);
+        EXPECT_EQ(taps, 1);
+    }
+}
+
+// The credits' link buttons open the addresses of the settings through the device, and one
+// that is not set opens nothing. The last one lies below the view until it is scrolled to.
+TEST(ModalHost, CreditsLinksOpenTheirAddresses) {
+    HostFixture f;
+    f.game.app->tovaloUrl = "https://example.org/tovalo";
+    f.game.app->fbAppUrl = "https://example.org/grimtrail";
+    f.game.app->fbAppUrlText = "Grimtrail on the web";
+    std::vector<std::string> opened;
+    f.engine.device().openURLHook = [&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    };
+    f.open({{"id", "credits"}, {"title", "About Grimtrail"}});
+    f.press("tovaloUrl");
+    f.press("twitterUrl");
+    f.press("fbAppUrl");
+    EXPECT_EQ(opened, (Names{"https://example.org/tovalo"}));
+    const Rect r = f.host()->viewPtr()->contentBounds();
+    f.dragUp(r.x + r.w / 2, f.game.kiv->centerY + 100, 120);
+    f.press("fbAppUrl");
+    EXPECT_EQ(opened, (Names{"https://example.org/tovalo", "https://example.org/grimtrail"}));
+}
+
+// Opening and closing each dialog, by each of its ways out, leaves no display object and no
+// delayed call behind, and the dialog sheet goes with the overlay.
+TEST(ModalHost, ClosingLeavesNothingBehind) {
+    HostFixture f;
+    f.play(LevelManager::GAME_MODE_TIME_ATTACK);
+    const auto quiet = [&f] {
+        f.game.swipeEngine->endGame(false, true);
+        f.engine.advance(4100);
+    };
+    quiet();
+    struct Case {
+        nlohmann::json params;
+        Names presses;
+    };
+    const Case cases[] = {
+        {{{"id", "pause"}}, {"help-button", "close-button", "close-button"}},
+        {{{"id", "options"}}, {"sfx-checkbox", "sfx-checkbox", "close-button"}},
+        {{{"target", "help"}, {"id", "gameModeContext"}, {"mode", 3}}, {"close-button"}},
+        {{{"id", "message"}, {"title", "Hi"}, {"text", "there"}}, {"close-button"}},
+        {{{"id", "credits"}, {"title", "About"}}, {"close-button"}},
+        {{{"id", "appRater"}}, {"close-button"}},
+        {{{"id", "gameOver"}, {"title", "Time Up!"}, {"canRetry", true}}, {"retry-button"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.params.dump());
+        const auto objects = f.engine.liveDisplayObjects();
+        const int calls = f.game.kivtimer->registrySize();
+        f.open(c.params);
+        EXPECT_GT(f.engine.liveDisplayObjects(), objects);
+        for (const auto& p : c.presses) f.press(p);
+        if (f.game.swipeEngine->didInit) quiet();  // Retry started a game in place
+        f.engine.advance(20);
+        EXPECT_EQ(f.host(), nullptr);
+        EXPECT_EQ(f.engine.liveDisplayObjects(), objects);
+        EXPECT_EQ(f.game.kivtimer->registrySize(), calls);
+        EXPECT_EQ(f.game.datablock->dialogSheet, nullptr) << "the dialog sheet is let go";
+    }
+}
+
+// The menu stand-in names the game and opens a game of each mode, continuing its save.
+TEST(StandInMenu, EachModeButtonOpensTheGameSceneForThatMode) {
+    for (int mode = 0; mode < 4; ++mode) {
+        SCOPED_TRACE(mode);
+        HostFixture f;
+        f.engine.stage().gotoScene(StandInMenuScene::kName);
+        auto* menu =
+            dynamic_cast<StandInMenuScene*>(f.engine.stage().getScene(StandInMenuScene::kName));
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->modeButtons.size(), 4u);
+        const Names names = {"Zombie Strike", "Bone Collector", "Score Panic", "Time Attack"};
+        EXPECT_EQ(menu->modeButtons[static_cast<size_t>(mode)]->label().text(),
+                  names[static_cast<size_t>(mode)]);
+        const Rect r = menu->modeButtons[static_cast<size_t>(mode)]->contentBounds();
+        f.tapAt(r.x + r.w / 2, r.y + r.h / 2);
+        EXPECT_EQ(f.engine.stage().getScene(StandInMenuScene::kName), nullptr)
+            << "the menu goes before the fade";
+        f.engine.advance(StandInMenuScene::GAME_FADE_MS + 100);
+        EXPECT_EQ(f.engine.stage().currentSceneName(), GameScene::kName);
+        ASSERT_NE(f.game.gameBoard, nullptr);
+        EXPECT_EQ(f.game.gameBoard->mode(), mode);
+    }
+}
+
+}  // namespace
+}  // namespace grimtrail
