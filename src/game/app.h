@@ -36,8 +36,8 @@ class App {
     // The window is closing: the running game is saved as on a suspend.
     void onQuit();
 
-    // The links the credits and the rating prompt open. They are settings, read from the settings
-    // file shipped with the assets; empty until it is read.
+    // The links the credits and the rating prompt open. They are settings (game/settings.h): the
+    // built-in ones until start-up reads the file shipped with the assets.
     std::string tovaloUrl, fbUrl, twitterUrl, fbAppUrl, fbAppUrlText;
 
   private:

@@ -46,8 +46,8 @@ std::string commandLineHelp() {
            "Options:\n"
            "  --device NAME            simulated device (desktop, iphone-4, iphone-5, iphone-8, "
            "ipad,\n"
-           "                           android-480, android-540, android-720, android-tablet, "
-           "kindle)\n"
+           "                           ipad-retina, android-480, android-540, android-720,\n"
+           "                           android-1440, android-tablet, kindle)\n"
            "  --window WxH             window size in pixels (the game's layout does not change)\n"
            "  --documents DIR          where save files go (default $XDG_DATA_HOME/grimtrail)\n"
            "  --seed N                 seed of the random generator (same seed, same game);\n"
@@ -71,6 +71,7 @@ std::string commandLineHelp() {
            "  --log-events             print every analytics event and game-service request as\n"
            "                           one JSON line on standard output\n"
            "  --screenshot MS:FILE.png write a picture of the frame at game time MS (repeatable)\n"
+           "  --debug-fps              show the frame-rate counter at the top of the screen\n"
            "  --assets DIR             the generated asset folder\n"
            "  --scene NAME             open a demo scene (see above)\n"
            "  --frame-stats            at the end, print one {\"frameStats\":{...}} line: the "
@@ -104,6 +105,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
             c.autoplay = true;
         } else if (a == "--log-events") {
             c.logEvents = true;
+        } else if (a == "--debug-fps") {
+            c.debugFps = true;
         } else if (a == "--board-demo") {
             c.boardDemo = true;
         } else if (a == "--frame-stats") {

@@ -25,6 +25,7 @@ struct CommandLine {
     bool autoplay = false;
     std::string script;
     bool logEvents = false;
+    bool debugFps = false;
     std::vector<Screenshot> screenshots;
     std::string assets;
     std::string scene;

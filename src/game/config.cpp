@@ -103,9 +103,11 @@ const std::vector<DevicePreset>& devicePresets() {
             {"iphone-5", 640, 1136, "iPhone", "iPhone OS", "simulator", ""},
             {"iphone-8", 750, 1334, "iPhone", "iPhone OS", "simulator", ""},
             {"ipad", 768, 1024, "iPad", "iPhone OS", "simulator", ""},
+            {"ipad-retina", 1536, 2048, "iPad", "iPhone OS", "simulator", ""},
             {"android-480", 480, 800, "Android", "Android", "simulator", ""},
             {"android-540", 540, 960, "Android", "Android", "simulator", ""},
             {"android-720", 720, 1280, "Android", "Android", "simulator", ""},
+            {"android-1440", 1440, 2560, "Android", "Android", "simulator", ""},
             {"android-tablet", 800, 1280, "Android Tablet", "Android", "simulator", ""},
             {"kindle", 600, 1024, "Android Tablet", "Android", "simulator", "amazon"},
         };

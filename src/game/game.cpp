@@ -3,7 +3,9 @@
 #include "board/swipe-utils.h"
 #include "common/utils.h"
 #include "game/app.h"
+#include "game/fps-counter.h"
 #include "game/modal-request.h"
+#include "game/settings.h"
 #include "kiv/kiv-utils.h"
 #include "kiv/timer.h"
 #include "persistence/game-save.h"
@@ -40,7 +42,9 @@ Game::Game(Engine& e, GameOptions options)
     utils = std::make_unique<Utils>(*this);
     kiv = std::make_unique<Kiv>(*this);
     kivtimer = std::make_unique<KivTimer>(*this);
+    settings = std::make_unique<Settings>(builtInSettings());
     app = std::make_unique<App>(*this);
+    applyLinks(*settings, *app);
     gameFont = std::make_unique<GameFont>(*this);
     datablock = std::make_unique<Datablock>(*this);
     tableStore = std::make_unique<TableStore>(resolveDocumentsDirectory(options.documentsDir), log);

@@ -25,6 +25,8 @@ class Kiv;
 class Utils;
 class SwipeUtils;
 class App;
+struct Settings;
+class FpsCounter;
 class SwipeEngineDelegate;
 class LevelManager;
 class ScoreManager;
@@ -82,6 +84,9 @@ class Game {
     std::unique_ptr<Utils> utils;
     std::unique_ptr<Kiv> kiv;
     std::unique_ptr<KivTimer> kivtimer;
+    // The build's settings (links, store identifiers, service keys): the built-in ones until
+    // start-up reads the shipped file.
+    std::unique_ptr<Settings> settings;
     std::unique_ptr<App> app;
     std::unique_ptr<GameFont> gameFont;
     std::unique_ptr<Datablock> datablock;
@@ -114,6 +119,8 @@ class Game {
     GameScene* gameBoard = nullptr;
     // The request of the modal overlay being opened, only while showModal runs.
     std::unique_ptr<ModalRequest> modalRequest;
+    // The frame-rate counter, when it is switched on.
+    std::unique_ptr<FpsCounter> fpsCounter;
 };
 
 }  // namespace grimtrail

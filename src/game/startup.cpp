@@ -6,8 +6,10 @@
 #include <random>
 
 #include "game/app.h"
+#include "game/fps-counter.h"
 #include "game/game.h"
 #include "game/run-report.h"
+#include "game/settings.h"
 #include "persistence/global-tables.h"
 #include "persistence/inventory.h"
 #include "platform/engine.h"
@@ -81,6 +83,8 @@ std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const Sta
     // Every save killed half-way left its temporary file behind.
     g.tableStore->removeStaleTemporaries();
     loadGlobalTables(g);
+    loadSettings(g);
+    if (DEBUG_FPS || cl.debugFps) g.fpsCounter = std::make_unique<FpsCounter>(g);
 
     if (cl.logEvents) printServiceCalls(g, printLine);
     // 1000 ms after launch the sound and the services start, on a plain timer that nothing in the

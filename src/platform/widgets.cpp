@@ -11,8 +11,14 @@ namespace grimtrail {
 namespace {
 constexpr double kDragToScroll = 8;  // units a button may move before the scroll view takes over
 
+// Over the part of the object that shows: the clip of a group above it (a scroll view's) hides
+// the rest, and a finger lifted there must not fire what it cannot see.
 bool inside(const DisplayObject& o, double px, double py) {
-    return o.contentBounds().contains(px, py);
+    if (!o.contentBounds().contains(px, py)) return false;
+    for (const GroupObject* g = o.parent(); g; g = g->parent()) {
+        if (g->clip && !g->contentTransform().mapRect(*g->clip).contains(px, py)) return false;
+    }
+    return true;
 }
 }  // namespace
 
@@ -26,6 +32,14 @@ bool ButtonBase::touch(const TouchEvent& e) {
     if (!isEnabled) return false;
     switch (e.phase) {
         case TouchPhase::began:
+            scrollParent = nullptr;
+            for (GroupObject* g = parent(); g && !scrollParent; g = g->parent())
+                scrollParent = dynamic_cast<ScrollView*>(g);
+            // A finger that lands on a list still gliding stops the list; it presses nothing.
+            if (scrollParent && scrollParent->isMoving()) {
+                scrollParent->takeFocus(e);
+                return true;
+            }
             tracking_ = true;
             pressed_ = true;
             showPressed(true);
@@ -136,8 +150,17 @@ std::shared_ptr<ImageButton> newImageButton(Engine& engine, GroupObject* parent,
 
 // ---- scroll view ----
 
+class ScrollView::Motion : public Ticker {
+  public:
+    explicit Motion(ScrollView& view) : view_(view) {}
+    bool tick(double dtMs) override { return view_.step(dtMs); }
+
+  private:
+    ScrollView& view_;
+};
+
 ScrollView::ScrollView(Engine& engine, double width, double height)
-    : engine_(engine), w_(width), h_(height) {
+    : engine_(engine), w_(width), h_(height), motion_(std::make_shared<Motion>(*this)) {
     clip = Rect{-width / 2, -height / 2, width, height};
     // Catches the drags that start between the content's own listeners.
     hitArea_ = std::make_shared<RectObject>(width, height);
@@ -152,7 +175,6 @@ ScrollView::ScrollView(Engine& engine, double width, double height)
 
 void ScrollView::insertContent(const DisplayObjectPtr& object) {
     content_->insert(object);
-    if (auto* button = dynamic_cast<ButtonBase*>(object.get())) button->scrollParent = this;
 }
 
 double ScrollView::maxScroll() const {
@@ -164,32 +186,136 @@ double ScrollView::maxScroll() const {
     return std::max(0.0, bottom - h_);
 }
 
+void ScrollView::show(double offset) {
+    offset_ = offset;
+    content_->y = -h_ / 2 - offset;
+}
+
 void ScrollView::scrollTo(double offset) {
-    content_->y = -h_ / 2 - std::clamp(offset, 0.0, maxScroll());
+    stop();
+    dragging_ = false;
+    show(std::clamp(offset, 0.0, maxScroll()));
+}
+
+void ScrollView::stop() {
+    // The engine drops the motion once its tick says it is done; a stopped one says so next.
+    moving_ = false;
+    velocity_ = 0;
+}
+
+// Past an end the content moves by less than the finger, the more so the farther it is out:
+// d -> s*d*L / (L + s*d), which starts at the slope s and never reaches the limit L.
+double ScrollView::bandedOffset(double unbounded) const {
+    const double top = 0, bottom = maxScroll(), limit = kBandLimit * h_;
+    auto band = [&](double d) { return kBandSlope * d * limit / (limit + kBandSlope * d); };
+    if (unbounded < top) return top - band(top - unbounded);
+    if (unbounded > bottom) return bottom + band(unbounded - bottom);
+    return unbounded;
+}
+
+double ScrollView::unboundedOffset(double banded) const {
+    const double top = 0, bottom = maxScroll(), limit = kBandLimit * h_;
+    auto unband = [&](double b) {
+        b = std::min(b, limit * 0.999);
+        return b * limit / (kBandSlope * (limit - b));
+    };
+    if (banded < top) return top - unband(top - banded);
+    if (banded > bottom) return bottom + unband(banded - bottom);
+    return banded;
+}
+
+void ScrollView::beginDrag(const TouchEvent& e, double fingerStartY) {
+    stop();
+    engine_.input().setFocus(hitArea_, e.id);
+    dragging_ = true;
+    fingerStartY_ = fingerStartY;
+    // Caught past an end, the drag goes on from where the band holds the content.
+    unboundedAtStart_ = unboundedOffset(offset_);
+    samples_.clear();
+    samples_.push_back({engine_.nowMs(), fingerStartY});
+}
+
+void ScrollView::dragTo(const TouchEvent& e) {
+    const double now = engine_.nowMs();
+    samples_.push_back({now, e.y});
+    std::erase_if(samples_, [&](const Sample& s) { return s.ms < now - kFlickWindowMs; });
+    show(bandedOffset(unboundedAtStart_ - (e.y - fingerStartY_)));
+}
+
+double ScrollView::flickSpeed(double nowMs) const {
+    // A finger that rested before it lifted has no speed left to give.
+    if (samples_.size() < 2 || samples_.front().ms < nowMs - kFlickWindowMs) return 0;
+    const Sample& a = samples_.front();
+    const Sample& b = samples_.back();
+    if (b.ms <= a.ms) return 0;
+    const double speed = -(b.y - a.y) / (b.ms - a.ms);
+    return std::clamp(speed, -kMaxFlickSpeed, kMaxFlickSpeed);
+}
+
+void ScrollView::release(const TouchEvent& e, bool flick) {
+    dragging_ = false;
+    const double now = engine_.nowMs();
+    if (flick) dragTo(e);
+    velocity_ = flick ? flickSpeed(now) : 0;
+    samples_.clear();
+    const bool pastAnEnd = offset_ < 0 || offset_ > maxScroll();
+    if (std::fabs(velocity_) < kStopSpeed && !pastAnEnd) {
+        velocity_ = 0;
+        return;
+    }
+    engine_.addTicker(motion_);  // once: the engine keeps a ticker only once
+    moving_ = true;
+}
+
+bool ScrollView::step(double dtMs) {
+    if (!moving_) return false;
+    const double bottom = maxScroll();
+    // Small fixed steps keep the spring stable whatever the frame's length.
+    constexpr double kStepMs = 2;
+    for (double left = dtMs; left > 0 && moving_; left -= kStepMs) {
+        const double h = std::min(left, kStepMs);
+        if (offset_ < 0 || offset_ > bottom) {
+            const double end = offset_ < 0 ? 0 : bottom;
+            const double out = offset_ - end;
+            velocity_ += (-kSpringRate * kSpringRate * out - 2 * kSpringRate * velocity_) * h;
+            double next = offset_ + velocity_ * h;
+            // Back at the end, or close enough to it that no one could tell: at rest there.
+            if ((next - end) * out <= 0 ||
+                (std::fabs(next - end) < 0.25 && std::fabs(velocity_) < kStopSpeed)) {
+                next = end;
+                stop();
+            }
+            offset_ = next;
+        } else {
+            velocity_ *= std::exp(-h / kGlideTimeMs);
+            offset_ += velocity_ * h;
+            const bool stillInside = offset_ >= 0 && offset_ <= bottom;
+            if (stillInside && std::fabs(velocity_) < kStopSpeed) stop();
+        }
+    }
+    show(offset_);
+    return moving_;
 }
 
 void ScrollView::takeFocus(const TouchEvent& e) {
-    engine_.input().setFocus(hitArea_, e.id);
-    dragging_ = true;
-    dragStartY_ = e.yStart;
-    scrollAtStart_ = scrollY();
-    scrollTo(scrollAtStart_ - (e.y - dragStartY_));
+    // A finger landing on a moving list holds it where it is.
+    beginDrag(e, e.phase == TouchPhase::began ? e.y : e.yStart);
+    if (e.phase == TouchPhase::moved) dragTo(e);
 }
 
 bool ScrollView::touch(const TouchEvent& e) {
     switch (e.phase) {
         case TouchPhase::began:
-            dragging_ = true;
-            dragStartY_ = e.y;
-            scrollAtStart_ = scrollY();
-            engine_.input().setFocus(hitArea_, e.id);
+            beginDrag(e, e.y);
             return true;
         case TouchPhase::moved:
-            if (dragging_) scrollTo(scrollAtStart_ - (e.y - dragStartY_));
+            if (dragging_) dragTo(e);
             return dragging_;
         case TouchPhase::ended:
+            if (dragging_) release(e, true);
+            return true;
         case TouchPhase::cancelled:
-            dragging_ = false;
+            if (dragging_) release(e, false);
             return true;
     }
     return false;

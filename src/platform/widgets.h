@@ -2,13 +2,15 @@
 // vertically scrolling view and a rich-text block.
 //
 // Buttons take the focus of the touch that presses them: the pressed frame shows while the finger
-// is over the button, and the release handler runs when the finger lifts over it. Inside a scroll
-// view a button that is dragged more than a few units hands the touch to the view, so a list of
-// buttons can be scrolled.
+// is over the visible part of the button, and the release handler runs when the finger lifts
+// there. Inside a scroll view a button that is dragged more than a few units hands the touch to
+// the view, so a list of buttons can be scrolled, and a touch that lands while the view is still
+// moving only stops it, as on a phone.
 #pragma once
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/display.h"
 #include "platform/events.h"
@@ -25,7 +27,8 @@ class ButtonBase : public GroupObject {
     ButtonHandler onPress;
     ButtonHandler onRelease;
     bool isEnabled = true;
-    ScrollView* scrollParent = nullptr;  // set when inserted into a scroll view
+    // The scroll view that holds the button at any depth; found afresh when a finger lands.
+    ScrollView* scrollParent = nullptr;
     bool isPressed() const { return pressed_; }
 
   protected:
@@ -82,30 +85,72 @@ class CheckBox : public ButtonBase {
     bool on_;
 };
 
-// A vertically scrolling view of a fixed size, anchored at its centre. Its content scrolls between
-// the top and the bottom of what was inserted (never horizontally).
+// A vertically scrolling view of a fixed size, anchored at its centre, that clips what it holds
+// to its rectangle. Its content follows the finger between the top and the bottom of what was
+// inserted; past either end it follows with growing resistance. Let go while moving, it glides on
+// and slows down, and from past an end it springs back. The motion runs on the engine's frame
+// clock (whatever the game's pause, so a dialog over a paused game scrolls too), which makes it
+// the same on every run of the virtual clock.
 class ScrollView : public GroupObject {
   public:
+    // The finger's speed over its last kFlickWindowMs decides the glide; at most kMaxFlickSpeed
+    // units per ms. The glide loses speed with a time constant of kGlideTimeMs and ends below
+    // kStopSpeed. Past an end, the content is pulled back by a critically damped spring of
+    // kSpringRate per ms, and a drag moves it by kBandSlope of the finger's way at first and
+    // never more than kBandLimit of the view's height.
+    static constexpr double kFlickWindowMs = 100;
+    static constexpr double kMaxFlickSpeed = 4;
+    static constexpr double kGlideTimeMs = 325;
+    static constexpr double kStopSpeed = 0.02;
+    static constexpr double kSpringRate = 0.025;
+    static constexpr double kBandSlope = 0.5;
+    static constexpr double kBandLimit = 0.5;
+
     ScrollView(Engine& engine, double width, double height);
     // Inserts into the scrolling content; positions are from the content's top-left corner.
     void insertContent(const DisplayObjectPtr& object);
     GroupObject& content() { return *content_; }
     double viewWidth() const { return w_; }
     double viewHeight() const { return h_; }
-    double scrollY() const { return -h_ / 2 - content_->y; }
+    // How far the content is scrolled: 0 at the top, maxScroll() at the bottom, and beyond
+    // either while it is pulled past an end.
+    double scrollY() const { return offset_; }
+    double maxScroll() const;
+    // Stops any motion and shows the content scrolled by `offset` (within the ends).
     void scrollTo(double offset);
-    // A button inside hands over the touch it no longer wants.
+    bool isDragging() const { return dragging_; }
+    // Gliding or springing back after a release.
+    bool isMoving() const { return moving_; }
+    // A button inside hands over the touch it no longer wants, or one that landed while the
+    // view was moving.
     void takeFocus(const TouchEvent& e);
 
   private:
+    class Motion;
     bool touch(const TouchEvent& e);
-    double maxScroll() const;
+    void beginDrag(const TouchEvent& e, double fingerStartY);
+    void dragTo(const TouchEvent& e);
+    void release(const TouchEvent& e, bool flick);
+    bool step(double dtMs);
+    void stop();
+    void show(double offset);
+    double flickSpeed(double nowMs) const;
+    double bandedOffset(double unbounded) const;
+    double unboundedOffset(double banded) const;
+
     Engine& engine_;
     double w_, h_;
     GroupPtr content_;
     std::shared_ptr<RectObject> hitArea_;
-    bool dragging_ = false;
-    double dragStartY_ = 0, scrollAtStart_ = 0;
+    std::shared_ptr<Motion> motion_;
+    double offset_ = 0;
+    double velocity_ = 0;  // units of scroll per ms; positive scrolls down the content
+    bool dragging_ = false, moving_ = false;
+    double fingerStartY_ = 0, unboundedAtStart_ = 0;
+    struct Sample {
+        double ms, y;
+    };
+    std::vector<Sample> samples_;
 };
 
 struct RichTextParams {

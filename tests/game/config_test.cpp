@@ -114,9 +114,11 @@ TEST(DevicePresets, FixPixelsAndPlatformFacts) {
         {"iphone-5", 640, 1136, "iPhone OS", "iPhone", "simulator", "", true, {400, 600}},
         {"iphone-8", 750, 1334, "iPhone OS", "iPhone", "simulator", "", true, {512, 640}},
         {"ipad", 768, 1024, "iPhone OS", "iPad", "simulator", "", true, {384, 512}},
+        {"ipad-retina", 1536, 2048, "iPhone OS", "iPad", "simulator", "", true, {384, 512}},
         {"android-480", 480, 800, "Android", nullptr, "simulator", "", false, {340, 640}},
         {"android-540", 540, 960, "Android", nullptr, "simulator", "", false, {400, 600}},
         {"android-720", 720, 1280, "Android", nullptr, "simulator", "", false, {400, 712}},
+        {"android-1440", 1440, 2560, "Android", nullptr, "simulator", "", false, {400, 712}},
         {"android-tablet", 800, 1280, "Android", nullptr, "simulator", "", false, {400, 640}},
         {"kindle", 600, 1024, "Android", nullptr, "simulator", "amazon", false, {400, 683}},
     };

@@ -526,6 +526,7 @@ TEST(ModalHost, CreditsLinksOpenTheirAddresses) {
     f.game.app->tovaloUrl = "https://example.org/tovalo";
     f.game.app->fbAppUrl = "https://example.org/grimtrail";
     f.game.app->fbAppUrlText = "Grimtrail on the web";
+    f.game.app->twitterUrl.clear();  // the built-in settings fill every link
     std::vector<std::string> opened;
     f.engine.device().openURLHook = [&](const std::string& url) {
         opened.push_back(url);
