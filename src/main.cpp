@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "demos/demo-scenes.h"
+#include "demos/game-bot.h"
 #include "game/asset-folder.h"
 #include "game/command-line.h"
 #include "game/game.h"
@@ -122,8 +123,10 @@ int main(int argc, char** argv) {
     // Made before the first scene, so that the scene's board is watched from its first step;
     // it outlives the game, whose teardown may still report steps.
     std::unique_ptr<RunWatch> watch;
-    auto game = startGame(engine, cl, plan, [&cl, &watch](Game& g, uint64_t seed) {
+    std::unique_ptr<GameBot> bot;
+    auto game = startGame(engine, cl, plan, [&cl, &watch, &bot](Game& g, uint64_t seed) {
         watch = std::make_unique<RunWatch>(g);
+        bot = makeGameBot(g, cl, seed);
         return registerDemoScenes(g, cl, seed);
     });
     if (!game || !watch) return 1;
@@ -220,7 +223,9 @@ int main(int argc, char** argv) {
 #endif
     // Read while the modules still exist, printed once the game is gone so that it is the last
     // line of the run.
-    const nlohmann::json summary = watch->summary();
+    nlohmann::json summary = watch->summary();
+    if (bot) summary.update(bot->report());
+    bot.reset();
     game.reset();
     if (cl.headless) printLine(nlohmann::json{{"summary", summary}}.dump());
     if (cl.frameStats) printLine(nlohmann::json{{"frameStats", host.frameStatsSummary()}}.dump());

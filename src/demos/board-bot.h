@@ -5,10 +5,9 @@
 #pragma once
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "platform/events.h"
+#include "demos/bot-moves.h"
 #include "platform/random.h"
 
 namespace grimtrail {
@@ -39,22 +38,12 @@ class BoardBot {
     int busyFrames() const { return busyFrames_; }
 
   private:
-    struct Planned {
-        int frame;  // frames from now
-        TouchPhase phase;
-        double x, y;
-    };
     void plan();
-    bool planSpecial();
-    bool planSwipe();
-    std::vector<std::pair<int, int>> findPath(size_t want);
-    void touchAt(int frame, TouchPhase phase, int row, int col);
 
     Game& game_;
     BoardEngine& board_;
     Random rng_;
-    std::vector<Planned> planned_;
-    int frame_ = 0;
+    BotFinger finger_;
     int busyFrames_ = 0;
     bool checkTaken_ = false;
     int listener_ = 0;

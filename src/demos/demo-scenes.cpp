@@ -6,6 +6,7 @@
 #include "demos/board-demo.h"
 #include "demos/diagnostic-board.h"
 #include "demos/effects-demo.h"
+#include "demos/game-bot.h"
 #include "game/command-line.h"
 #include "game/game.h"
 #include "platform/engine.h"
@@ -21,11 +22,8 @@ FirstScene registerDemoScenes(Game& g, const CommandLine& cl, uint64_t seed) {
         {BoardDemoScene::kName, [&g] { return std::make_unique<BoardDemoScene>(g); }},
     };
 
-    // The bot plays the board demo until the game scene exists.
-    const bool boardDemo = cl.boardDemo || cl.autoplay;
-    if (cl.autoplay && !cl.boardDemo) engine.log().line("autoplay: the bot plays the board demo");
     FirstScene first;
-    first.name = boardDemo ? BoardDemoScene::kName : DiagnosticBoardScene::kName;
+    first.name = cl.boardDemo ? BoardDemoScene::kName : DiagnosticBoardScene::kName;
     if (!cl.scene.empty()) {
         if (demos.count(cl.scene)) {
             first.name = cl.scene;
@@ -37,6 +35,15 @@ FirstScene registerDemoScenes(Game& g, const CommandLine& cl, uint64_t seed) {
     if (first.name == BoardDemoScene::kName)
         first.options.params = {{"mode", cl.mode}, {"autoplay", cl.autoplay}, {"seed", seed}};
     return first;
+}
+
+std::unique_ptr<GameBot> makeGameBot(Game& g, const CommandLine& cl, uint64_t seed) {
+    if (!cl.autoplay || cl.boardDemo || !cl.scene.empty()) return nullptr;
+    g.log.line("autoplay: the bot plays the game");
+    // Its own draws, apart from the game's, so that the bot never changes what the game draws.
+    auto bot = std::make_unique<GameBot>(g, seed ^ 0x5DEECE66Dull);
+    bot->start();
+    return bot;
 }
 
 }  // namespace grimtrail

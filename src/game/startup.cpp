@@ -117,14 +117,18 @@ std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const Sta
     // launch shows the splash from the first frame and the menu from 3000 ms, or with --mode M
     // opens a game of that mode as soon as sound, effects and services are up.
     FirstScene first = setupScenes(g, o.seed);
-    const bool demoAsked = cl.boardDemo || cl.autoplay || !cl.scene.empty();
-    if (cl.continueGame && cl.mode < 0)
+    // --autoplay alone plays a game itself (Time Attack without --mode); with --board-demo the
+    // bot plays the demo.
+    const bool demoAsked = cl.boardDemo || !cl.scene.empty();
+    const bool gameAsked = !demoAsked && (cl.mode >= 0 || cl.autoplay);
+    if (cl.continueGame && !gameAsked)
         engine.log().line("--continue: without --mode there is no game to continue");
-    if (!demoAsked && cl.mode >= 0) {
+    if (gameAsked) {
+        const int mode = cl.mode >= 0 ? cl.mode : LevelManager::GAME_MODE_TIME_ATTACK;
         SceneOptions options;
-        options.params = {{"mode", cl.mode}, {"continue", cl.continueGame}};
+        options.params = {{"mode", mode}, {"continue", cl.continueGame}};
         *gameToOpen = options;
-        engine.log().line("--mode " + std::to_string(cl.mode) +
+        engine.log().line((cl.mode >= 0 ? "--mode " : "--autoplay: mode ") + std::to_string(mode) +
                           ": the game opens once sound, effects and services are up, at 1000 ms");
         return game;
     }

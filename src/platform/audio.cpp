@@ -114,7 +114,11 @@ double probeSoundDurationMs(const std::string& path, bool& ok, std::string& erro
     // Through the store's reader: a pipe under a sound's name cannot stall the start, and a
     // runaway file is refused instead of read whole.
     std::string why;
-    const auto bytes = readTextFile(path, kMaxSoundFileBytes, &why);
+    // Only a WAV or Ogg file's length is read from it; any other (an MP3 track, megabytes, probed
+    // at every level of a game) only has to hold something.
+    const bool measured = endsWith(path, ".wav") || endsWith(path, ".ogg");
+    const auto bytes = measured ? readTextFile(path, kMaxSoundFileBytes, &why)
+                                : readFileHead(path, kMaxSoundFileBytes, 1, &why);
     if (!bytes) {
         error = "cannot open the file" + (why.empty() ? std::string() : ": " + why);
         return -1;

@@ -20,7 +20,6 @@ PolygonObject::PolygonObject(std::vector<Point> vertices) {
     for (auto& p : vertices) p = {p.x - cx, p.y - cy};
     box_ = {x0 - cx, y0 - cy, x1 - x0, y1 - y0};
     vertices_ = std::move(vertices);
-    triangles_ = triangulatePolygon(vertices_);
 }
 
 void PolygonObject::drawSelf(RenderContext& ctx, const Affine& m, double drawAlpha) {
@@ -28,6 +27,12 @@ void PolygonObject::drawSelf(RenderContext& ctx, const Affine& m, double drawAlp
     const double ox = -(box_.x + anchorX * box_.w), oy = -(box_.y + anchorY * box_.h);
     const Affine mm = m * Affine::translate(ox, oy);
     if (filled && fill.a > 0) {
+        // Cut into triangles at the first draw: the HUD clock makes a new many-cornered sector
+        // every second, and a headless run draws almost none of them.
+        if (!triangulated_) {
+            triangles_ = triangulatePolygon(vertices_);
+            triangulated_ = true;
+        }
         const Color c = brightened(*this, modulate(tint, fill, drawAlpha));
         auto& v = ctx.scratch();
         v.clear();

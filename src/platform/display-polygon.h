@@ -24,7 +24,8 @@ class PolygonObject : public DisplayObject {
 
   private:
     std::vector<Point> vertices_;  // relative to the bounding box's centre
-    std::vector<int> triangles_;   // indices, three per triangle
+    std::vector<int> triangles_;   // indices, three per triangle, once first drawn
+    bool triangulated_ = false;
     Rect box_;
 };
 

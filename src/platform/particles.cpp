@@ -203,7 +203,9 @@ void ParticleEmitter::updateParticle(Particle& p, double dt) const {
         p.y = p.originY - std::sin(a) * p.radius;
     } else {
         const double dx = p.x - p.originX, dy = p.y - p.originY;
-        const double len = std::max(std::hypot(dx, dy), 0.01);
+        // sqrt, not hypot: the offsets are a few hundred units at most, and hypot's care for
+        // overflow made it the dearest call of a headless run's frame.
+        const double len = std::max(std::sqrt(dx * dx + dy * dy), 0.01);
         const double rx = dx / len, ry = dy / len;
         const double tx = -ry, ty = rx;
         const double ax = gravityX_ + rx * p.radialAcceleration + tx * p.tangentialAcceleration;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -171,8 +172,10 @@ std::string resolveDocumentsDirectory(const std::string& override) {
     return resolveDocumentsDirectory(override, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
 }
 
-std::optional<std::string> readTextFile(const std::string& path, size_t maxBytes,
-                                        std::string* error, bool* tooLarge) {
+namespace {
+// readTextFile, stopping once `keep` bytes are read.
+std::optional<std::string> readRegularFile(const std::string& path, size_t maxBytes, size_t keep,
+                                           std::string* error, bool* tooLarge) {
     if (error) error->clear();
     if (tooLarge) *tooLarge = false;
     auto refuseSize = [&] {
@@ -199,8 +202,9 @@ std::optional<std::string> readTextFile(const std::string& path, size_t maxBytes
         return std::nullopt;
     }
     std::string text;
+    text.reserve(std::min(static_cast<size_t>(st.st_size), keep));
     std::vector<char> buf(64 * 1024);
-    for (;;) {
+    while (text.size() < keep) {
         ssize_t n = ::read(fd, buf.data(), buf.size());
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -214,10 +218,21 @@ std::optional<std::string> readTextFile(const std::string& path, size_t maxBytes
             ::close(fd);
             return std::nullopt;
         }
-        text.append(buf.data(), static_cast<size_t>(n));
+        text.append(buf.data(), std::min(static_cast<size_t>(n), keep - text.size()));
     }
     ::close(fd);
     return text;
+}
+}  // namespace
+
+std::optional<std::string> readTextFile(const std::string& path, size_t maxBytes,
+                                        std::string* error, bool* tooLarge) {
+    return readRegularFile(path, maxBytes, SIZE_MAX, error, tooLarge);
+}
+
+std::optional<std::string> readFileHead(const std::string& path, size_t maxBytes, size_t headBytes,
+                                        std::string* error) {
+    return readRegularFile(path, maxBytes, headBytes, error, nullptr);
 }
 
 bool replaceFile(const std::string& path, std::string_view data, std::string* error) {

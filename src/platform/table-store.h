@@ -28,6 +28,10 @@ std::string resolveDocumentsDirectory(const std::string& override, const char* x
 // than maxBytes also gives nothing, with the reason in *error (and *tooLarge set for the latter).
 std::optional<std::string> readTextFile(const std::string& path, size_t maxBytes,
                                         std::string* error = nullptr, bool* tooLarge = nullptr);
+// The first headBytes bytes of a file that readTextFile would read whole, for a reader that needs
+// only the head of a large file.
+std::optional<std::string> readFileHead(const std::string& path, size_t maxBytes, size_t headBytes,
+                                        std::string* error = nullptr);
 
 // Replaces the file at `path` with `data` the way saves are written: a temporary file in the same
 // directory, every write and the close checked, flushed to disk, then renamed over the old file.

@@ -389,6 +389,7 @@ void SwipeEngineDelegate::notifyLevelUp() {
 
 void SwipeEngineDelegate::timerElapsed() {
     if (!engine_) return;
+    gameOverReported_ = false;
     // A path still held goes as a finger release would; the game being over, it earns nothing.
     resetTouch(true);
     if (engine_->isBoardReady(false)) readyForGameOver();
@@ -396,7 +397,11 @@ void SwipeEngineDelegate::timerElapsed() {
 }
 
 void SwipeEngineDelegate::readyForGameOver() {
-    if (levelFlow) game_.levelManager->processGameOver();
+    // One game-over step per time-up. A board counts as settled while the pieces of a refill
+    // are still appearing in their cells, and that refill's end reports it settled once more.
+    if (!levelFlow || gameOverReported_) return;
+    gameOverReported_ = true;
+    game_.levelManager->processGameOver();
 }
 
 // ---- no moves ----

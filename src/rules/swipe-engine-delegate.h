@@ -135,6 +135,8 @@ class SwipeEngineDelegate : public BoardEngineDelegate {
     TimerHandle timerId, levelUpTimerId, shuffleTimerId_, startTimerId_;
     // The level timer is held by a "NO MOVES!" pause until the shuffle answers.
     bool noMovesPause_ = false;
+    // The game-over step has run for the last time-up.
+    bool gameOverReported_ = false;
 };
 
 // How a tutorial cell and script read in a recorded call: {row, col} and their lists.

@@ -48,7 +48,11 @@ void Tutorial::init(const std::shared_ptr<GroupObject>& parent, const TutorialIn
 
 bool Tutorial::start() {
     if (step > maxStep) return false;
-    if (waiting) nextStep();
+    // Step 3 points at the power-up that the second path makes. A quick player draws that path
+    // while pieces of the last refill are still appearing, and the first of them to finish would
+    // bring step 3 on before the power-up has landed; the power-up's own arrival asks again.
+    const bool powerUpDue = step == kSecondPath + 1 && tutInfo.indices.size() <= kPowerUp;
+    if (waiting && !powerUpDue) nextStep();
     return true;
 }
 

@@ -21,12 +21,13 @@ struct Played {
     bool stuck = true;
 };
 
-// Starts the program the way `grimtrail --autoplay --mode M --seed N` does and plays for `ms`
-// of game time.
+// Starts the program the way `grimtrail --board-demo --autoplay --mode M --seed N` does and plays
+// for `ms` of game time.
 Played play(int mode, uint64_t seed, double ms) {
     TestEngine t;
     TempDir documents;
     CommandLine cl;
+    cl.boardDemo = true;
     cl.autoplay = true;
     cl.mode = mode;
     cl.seed = seed;

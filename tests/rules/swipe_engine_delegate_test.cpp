@@ -229,6 +229,26 @@ TEST_F(Controller, TimeUpReleasesAHeldPathAndEndsTheGameOnceTheBoardSettles) {
     EXPECT_EQ(events(":gameover"), 2);
 }
 
+// The countdown ends while the pieces of a refill are still appearing: every cell holds its piece,
+// so the board counts as settled and the game ends at once; the refill's own end must not end
+// it a second time (a second "Time Up!" dialog over the first, the score submitted twice).
+TEST_F(Controller, TimeUpDuringARefillEndsTheGameOnce) {
+    init();
+    load(kFourPathRows);
+    touchCell(TouchPhase::began, 0, 0);
+    for (int r = 1; r <= 3; ++r) touchCell(TouchPhase::moved, r, 0);
+    touchCell(TouchPhase::ended, 3, 0);
+    while (refills.empty()) t.engine->runFrame(false);
+    t.engine->runFrame(false);
+    ASSERT_TRUE(board().isBoardReady(false)) << "the new pieces are in their cells";
+    ASSERT_GT(board().spawnPiecesCount, 0) << "and still appearing";
+    levels().gameOver = true;
+    controller.timerElapsed();
+    EXPECT_EQ(events(":gameover"), 1);
+    t.advance(3000);
+    EXPECT_EQ(events(":gameover"), 1);
+}
+
 // A fresh board without a move is finished by the shuffle, which answers with the fill: the
 // controller lifts the "NO MOVES!" pause itself, and the level then starts.
 TEST_F(Controller, AFillWithoutMovesLiftsItsNoMovesPause) {

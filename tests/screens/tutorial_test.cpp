@@ -302,6 +302,34 @@ TEST_F(TutorialFixture, PlayedOnTheBoardEachStepTakesOnlyWhatItAsks) {
     board().delegate = &controller;
 }
 
+// A quick finger draws the second path while the first path's refill is still appearing: a late
+// piece of that refill must not bring on step 3 before the bomb it points at has landed.
+TEST_F(TutorialFixture, AQuickSecondPathStillGetsStepThreeWithItsPowerUp) {
+    TutorialHooks hooks(game, board());
+    board().delegate = &hooks;
+    begin();
+    ASSERT_TRUE(tutorial.start());
+    ASSERT_TRUE(hooks.swipe(script.indices[0], 6));
+    while (tutorial.step < 2) engine.runFrame(false);
+    ASSERT_TRUE(hooks.swipe(script.indices[1], 7));
+    for (int frame = 0; frame < 240 && tutorial.step < 3; ++frame) engine.runFrame(false);
+    ASSERT_EQ(tutorial.step, 3);
+    ASSERT_EQ(tutorial.tutInfo.indices.size(), 3u);
+    const TutorialCell landed = tutorial.tutInfo.indices[2][0];
+    EXPECT_EQ(board().getCell(landed)->value, BOMB_PIECE_VALUE);
+    EXPECT_EQ(openCells(), (Cells{{landed.row, landed.col}}));
+    EXPECT_FALSE(game.log.contains("has no cells"));
+    // Until the bomb is there, step 2 waits with nothing on the screen.
+    begin();
+    for (int n = 0; n < 3; ++n) {
+        tutorial.start();
+        tutorial.wait();
+    }
+    EXPECT_EQ(tutorial.step, 2);
+    EXPECT_TRUE(tutorial.waiting);
+    board().delegate = &controller;
+}
+
 TEST_F(TutorialFixture, DoneAndDestroyLeaveNoDisplayObjectsOrTimersBehind) {
     const int64_t objects = engine.liveDisplayObjects();
     const int registered = game.kivtimer->registrySize();
@@ -347,7 +375,6 @@ TEST_F(TutorialFixture, AStepWhoseCellsAreMissingShowsItsTextAloneWithOneLogLine
         int step;
     };
     const Case cases[] = {
-        {"no power-up cell yet", {}, 3},
         {"a power-up cell off the board", {{{9, 2}}}, 3},
         {"an empty power-up list", {{}}, 3},
     };

@@ -168,4 +168,7 @@ TEST(WindowRun, AMinuteOfPlayInAWindowEndsCleanly) {
     for (const char* report : {"LeakSanitizer", "AddressSanitizer", "runtime error:"}) {
         EXPECT_EQ(log.find(report), std::string::npos) << log;
     }
+    // The bot played the game itself in the window, through the window's own touches.
+    EXPECT_NE(log.find("autoplay: the bot plays the game"), std::string::npos) << log;
+    EXPECT_EQ(log.find("bot: 0 swipes"), std::string::npos) << log;
 }
