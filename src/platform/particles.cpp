@@ -125,6 +125,7 @@ void ParticleEmitter::step(double dt) {
         updateParticle(p, dt);
         ++i;
     }
+    looksStale_ = !particles_.empty();
     if (!emitting_) return;
     // Only the part of this step that lies within the duration emits.
     const double emitTime = duration_ >= 0 ? std::min(dt, duration_ - elapsed_) : dt;
@@ -215,15 +216,23 @@ void ParticleEmitter::updateParticle(Particle& p, double dt) const {
         p.x += p.velocityX * dt;
         p.y += p.velocityY * dt;
     }
-    const double t = std::clamp(p.age / p.life, 0.0, 1.0);
-    p.size = lerp(p.sizeStart, p.sizeEnd, t);
-    p.rotation = lerp(p.rotationStart, p.rotationEnd, t);
-    p.color = {lerp(p.colorStart.r, p.colorEnd.r, t), lerp(p.colorStart.g, p.colorEnd.g, t),
-               lerp(p.colorStart.b, p.colorEnd.b, t), lerp(p.colorStart.a, p.colorEnd.a, t)};
+}
+
+void ParticleEmitter::refreshLooks() const {
+    if (!looksStale_) return;
+    looksStale_ = false;
+    for (Particle& p : particles_) {
+        const double t = std::clamp(p.age / p.life, 0.0, 1.0);
+        p.size = lerp(p.sizeStart, p.sizeEnd, t);
+        p.rotation = lerp(p.rotationStart, p.rotationEnd, t);
+        p.color = {lerp(p.colorStart.r, p.colorEnd.r, t), lerp(p.colorStart.g, p.colorEnd.g, t),
+                   lerp(p.colorStart.b, p.colorEnd.b, t), lerp(p.colorStart.a, p.colorEnd.a, t)};
+    }
 }
 
 void ParticleEmitter::draw(RenderContext& ctx, const Affine& parentToScreen, double parentAlpha) {
     if (!isVisible || isRemoved() || !texture_ || particles_.empty()) return;
+    refreshLooks();
     const double drawAlpha = parentAlpha * alpha;
     if (drawAlpha <= 0) return;
     vertices_.clear();

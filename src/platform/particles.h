@@ -66,7 +66,11 @@ class ParticleEmitter : public DisplayObject, public Ticker {
     void stop();
     bool isEmitting() const { return emitting_; }
     int particleCount() const { return static_cast<int>(particles_.size()); }
-    const std::vector<Particle>& particles() const { return particles_; }
+    // The living particles, their size, rotation and colour those of their age.
+    const std::vector<Particle>& particles() const {
+        refreshLooks();
+        return particles_;
+    }
     const ParticleParams& params() const { return params_; }
     BlendMode blendMode() const { return blend_; }
     const Texture* particleTexture() const { return texture_.get(); }
@@ -80,6 +84,10 @@ class ParticleEmitter : public DisplayObject, public Ticker {
   private:
     void emitParticle();
     void updateParticle(Particle& p, double dt) const;
+    // Size, rotation and colour follow from a particle's age alone, and only drawing and the
+    // readers of particles() look at them: they are worked out then, not at every step (most
+    // headless frames are never drawn).
+    void refreshLooks() const;
     double vary(double base, double variance);
 
     // The table's birth values, read once.
@@ -111,7 +119,8 @@ class ParticleEmitter : public DisplayObject, public Ticker {
     bool emitting_ = false;
     double emitClock_ = 0;  // seconds of emission owed (positive) or ahead (negative)
     double elapsed_ = 0;
-    std::vector<Particle> particles_;
+    mutable std::vector<Particle> particles_;
+    mutable bool looksStale_ = false;
     std::vector<Vertex> vertices_;
 };
 

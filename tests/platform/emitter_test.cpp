@@ -112,14 +112,17 @@ TEST(ParticleEmitter, RadialModeCirclesInwardAndMovesSizeColourRotation) {
     };
     for (const auto& s : steps) {
         e->step(0.5);
-        EXPECT_NEAR(q.x, s.x, 1e-9);
-        EXPECT_NEAR(q.y, s.y, 1e-9);
-        EXPECT_NEAR(q.size, s.size, 1e-9);
-        EXPECT_NEAR(q.rotation, s.rotation, 1e-9);
-        EXPECT_NEAR(q.color.r, s.red, 1e-9);
-        EXPECT_NEAR(q.color.g, 0.5 + s.red / 2, 1e-9);  // 1 -> 0.5
-        EXPECT_NEAR(q.color.b, 1, 1e-9);
-        EXPECT_NEAR(q.color.a, s.alpha, 1e-9);
+        // Read again after the step: a particle's looks are worked out when they are read.
+        const Particle& now = e->particles()[0];
+        EXPECT_EQ(&now, &q);
+        EXPECT_NEAR(now.x, s.x, 1e-9);
+        EXPECT_NEAR(now.y, s.y, 1e-9);
+        EXPECT_NEAR(now.size, s.size, 1e-9);
+        EXPECT_NEAR(now.rotation, s.rotation, 1e-9);
+        EXPECT_NEAR(now.color.r, s.red, 1e-9);
+        EXPECT_NEAR(now.color.g, 0.5 + s.red / 2, 1e-9);  // 1 -> 0.5
+        EXPECT_NEAR(now.color.b, 1, 1e-9);
+        EXPECT_NEAR(now.color.a, s.alpha, 1e-9);
     }
     e->step(0.5);  // its life of 2 s is over
     EXPECT_EQ(e->particleCount(), 0);
