@@ -33,8 +33,9 @@ bool overlaps(const Rect& a, const Rect& b, double slack = 1.5) {
            b.y + slack < a.y + a.h;
 }
 
-// Inside the board and clear of its frame, a few units wide.
-bool inside(const Rect& outer, const Rect& r, double inset = 6) {
+// Inside the board's dark panel, clear of its frame: the frame is 9 units of the board's picture,
+// which the dialogs scale by 1.2.
+bool inside(const Rect& outer, const Rect& r, double inset = 11) {
     return r.x >= outer.x + inset && r.y >= outer.y + inset &&
            r.x + r.w <= outer.x + outer.w - inset && r.y + r.h <= outer.y + outer.h - inset;
 }
@@ -74,8 +75,8 @@ void expectLaidOut(const GroupObject& group) {
         Rect a = o->contentBounds();
         Rect within = board;
         if (shown[i].scrolls) {
-            within.y = a.y - 10;
-            within.h = a.h + 20;
+            within.y = a.y - 20;
+            within.h = a.h + 40;
         }
         if (o->name != "close-button") {
             EXPECT_TRUE(inside(within, a)) << describe(o) << " leaves the board";
