@@ -1,10 +1,12 @@
-// Every dialog and a help page drawn by the real renderer over the game scene, with the real
-// fonts' measures: nothing on a dialog overlaps anything else on it, and everything lies on its
-// board. GRIMTRAIL_SHOTS=DIR keeps the pictures for a person to look at.
+// The splash, the menu, every dialog and every help page drawn by the real renderer on each
+// screen shape, with the real fonts' measures: nothing on a dialog overlaps anything else on
+// it, everything lies on its board, the help pages scroll, and the menu's buttons lie apart on
+// the visible screen. GRIMTRAIL_SHOTS=DIR keeps the pictures for a person to look at.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,9 @@
 #include "platform/widgets.h"
 #include "screens/dialog.h"
 #include "screens/help.h"
+#include "screens/menu.h"
 #include "screens/modal.h"
+#include "screens/splash.h"
 #include "support/scene-shot.h"
 #include "support/screenshots.h"
 #include "support/test-game.h"
@@ -29,8 +33,9 @@ bool overlaps(const Rect& a, const Rect& b, double slack = 1.5) {
            b.y + slack < a.y + a.h;
 }
 
-// Inside the board and clear of its frame, a few units wide.
-bool inside(const Rect& outer, const Rect& r, double inset = 6) {
+// Inside the board's dark panel, clear of its frame: the frame is 9 units of the board's picture,
+// which the dialogs scale by 1.2.
+bool inside(const Rect& outer, const Rect& r, double inset = 11) {
     return r.x >= outer.x + inset && r.y >= outer.y + inset &&
            r.x + r.w <= outer.x + outer.w - inset && r.y + r.h <= outer.y + outer.h - inset;
 }
@@ -61,14 +66,47 @@ std::vector<Item> items(const GroupObject& group) {
     return out;
 }
 
+// Everything a dialog or a page shows lies on its board, clear of everything else on it.
+void expectLaidOut(const GroupObject& group) {
+    const Rect board = group.children().front()->contentBounds();
+    const auto shown = items(group);
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const DisplayObjectPtr& o = shown[i].object;
+        Rect a = o->contentBounds();
+        Rect within = board;
+        if (shown[i].scrolls) {
+            within.y = a.y - 20;
+            within.h = a.h + 40;
+        }
+        if (o->name != "close-button") {
+            EXPECT_TRUE(inside(within, a)) << describe(o) << " leaves the board";
+        }
+        for (size_t j = i + 1; j < shown.size(); ++j) {
+            EXPECT_FALSE(overlaps(a, shown[j].object->contentBounds()))
+                << describe(o) << " overlaps " << describe(shown[j].object);
+        }
+    }
+}
+
+class ScreenShots : public ::testing::TestWithParam<const char*> {
+  protected:
+    grimtrail::testing::TempDir scratch;
+    std::filesystem::path dir;
+    std::optional<DevicePreset> preset = findDevicePreset(GetParam());
+
+    void SetUp() override {
+        const char* keep = std::getenv("GRIMTRAIL_SHOTS");
+        dir = keep ? keep : scratch.path;
+        ASSERT_TRUE(preset);
+    }
+    std::string file(const std::string& what) {
+        return (dir / (std::string(GetParam()) + "-" + what + ".png")).string();
+    }
+};
+
 }  // namespace
 
-TEST(DialogScreenshot, NothingOverlapsAndEverythingLiesOnItsBoard) {
-    grimtrail::testing::TempDir scratch;
-    const char* keep = std::getenv("GRIMTRAIL_SHOTS");
-    const std::filesystem::path dir = keep ? keep : scratch.path;
-    const auto preset = findDevicePreset("desktop");
-    ASSERT_TRUE(preset);
+TEST_P(ScreenShots, EveryDialogAndHelpPageIsLaidOutOnItsBoard) {
     grimtrail::testing::SceneShot shot(*preset, LevelManager::GAME_MODE_SCORE_PANIC, scratch.path);
     ASSERT_TRUE(shot.opened);
     Engine& engine = *shot.engine;
@@ -83,77 +121,138 @@ TEST(DialogScreenshot, NothingOverlapsAndEverythingLiesOnItsBoard) {
     g.state["showedGameContextHelp"] = {{"2", true}};
     engine.advance(500);
 
-    const std::vector<nlohmann::json> dialogs = {
-        {{"id", "options"}},
-        {{"id", "pause"}},
-        {{"id", "gameModes"}},
-        {{"id", "gameOver"},
-         {"title", "Time Up!"},
-         {"text",
-          "Sorry, you ran out of time!<br/><br/>Points scored: 1,234,567<br/><br/>Would you "
-          "like to try again?"},
-         {"canRetry", true}},
-        {{"id", "message"},
-         {"title", "Daily Bonus"},
-         {"text",
-          "Welcome back! Here is a thunder bolt for you.<br/>Come back tomorrow for more."}},
-        {{"id", "credits"}, {"title", "About Grimtrail"}},
-        {{"id", "appRater"}},
-        {{"target", "help"}, {"id", "gameModeDesc"}, {"mode", 3}},
+    std::vector<std::pair<std::string, nlohmann::json>> shown = {
+        {"options", {{"id", "options"}}},
+        {"pause", {{"id", "pause"}}},
+        {"gameModes", {{"id", "gameModes"}}},
+        {"gameOver",
+         {{"id", "gameOver"},
+          {"title", "Time Up!"},
+          {"text",
+           "Sorry, you ran out of time!<br/><br/>Points scored: 1,234,567<br/><br/>Would you "
+           "like to try again?"},
+          {"canRetry", true}}},
+        {"message",
+         {{"id", "message"},
+          {"title", "Daily Bonus"},
+          {"text",
+           "Welcome back! Here is a thunder bolt for you.<br/>Come back tomorrow for more."}}},
+        {"credits", {{"id", "credits"}, {"title", "About Grimtrail"}}},
+        {"appRater", {{"id", "appRater"}}},
     };
+    for (int mode = 0; mode < 4; ++mode) {
+        shown.push_back({"help-" + std::to_string(mode),
+                         {{"target", "help"}, {"id", "gameModeDesc"}, {"mode", mode}}});
+        shown.push_back({"context-help-" + std::to_string(mode),
+                         {{"target", "help"}, {"id", "gameModeContext"}, {"mode", mode}}});
+    }
     // The continue question comes last: the game modes' Bone Collector with a saved game.
-    g.GameData->saveGame(1, {{"levelPoints", 1}}, {{"level", 2}, {"mode", 1}}, {});
-    const nlohmann::json question = {{"id", "gameModes"}, {"ask", 1}};
-    auto all = dialogs;
-    all.push_back(question);
-    for (const auto& params : all) {
-        const std::string id = params == question ? "continue" : params["id"];
+    shown.push_back({"continue", {{"id", "gameModes"}, {"ask", 1}}});
+    for (const auto& [id, params] : shown) {
         SCOPED_TRACE(id);
+        if (id == "continue")
+            g.GameData->saveGame(1, {{"levelPoints", 1}}, {{"level", 2}, {"mode", 1}}, {});
         ModalRequest r;
         r.options.isModal = true;
         r.options.params = params;
         ASSERT_TRUE(showModal(g, std::move(r)));
         engine.advance(400);
-        if (params == question) {
-            auto b = findButton(engine.stage().overlay()->viewPtr(), "bone-collector-button");
-            ASSERT_NE(b, nullptr);
+        const auto press = [&](const std::string& name) {
+            auto b = findButton(engine.stage().overlay()->viewPtr(), name);
+            ASSERT_NE(b, nullptr) << name;
             const Rect at = b->contentBounds();
             engine.input().queueTouch(TouchPhase::began, at.x + at.w / 2, at.y + at.h / 2);
             engine.advance(20);
             engine.input().queueTouch(TouchPhase::ended, at.x + at.w / 2, at.y + at.h / 2);
             engine.advance(400);
+        };
+        if (id == "continue") {
+            ASSERT_NO_FATAL_FAILURE(press("bone-collector-button"));
             ASSERT_NE(findButton(engine.stage().overlay()->viewPtr(), "continue-button"), nullptr);
         }
         auto* host = dynamic_cast<ModalHost*>(engine.stage().overlay());
         ASSERT_NE(host, nullptr);
         GroupPtr group;
+        Help* help = dynamic_cast<Help*>(host->handler);
         if (auto* d = dynamic_cast<Dialog*>(host->handler)) {
             group = d->getTopDialog()->group;
         } else {
-            group = static_cast<Help*>(host->handler)->page;
+            ASSERT_NE(help, nullptr);
+            group = help->page;
         }
         ASSERT_NE(group, nullptr);
-        const Rect board = group->children().front()->contentBounds();
-        const auto shown = items(*group);
-        for (size_t i = 0; i < shown.size(); ++i) {
-            const DisplayObjectPtr& o = shown[i].object;
-            Rect a = o->contentBounds();
-            Rect within = board;
-            if (shown[i].scrolls) {
-                within.y = a.y - 10;
-                within.h = a.h + 20;
-            }
-            if (o->name != "close-button") {
-                EXPECT_TRUE(inside(within, a)) << describe(o) << " leaves the board";
-            }
-            for (size_t j = i + 1; j < shown.size(); ++j) {
-                EXPECT_FALSE(overlaps(a, shown[j].object->contentBounds()))
-                    << describe(o) << " overlaps " << describe(shown[j].object);
-            }
-        }
+        expectLaidOut(*group);
         engine.runFrame(true);
-        EXPECT_TRUE(shot.host.saveScreenshot((dir / ("dialog-" + id + ".png")).string()));
+        EXPECT_TRUE(shot.host.saveScreenshot(file("dialog-" + id)));
+        if (help) {
+            // A finger drags the text up: the page scrolls.
+            ScrollView& view = *help->scrollView;
+            EXPECT_GT(view.content().contentBounds().h, view.viewHeight());
+            const Rect v = view.contentBounds();
+            const double x = v.x + v.w / 2, y = v.y + v.h - 20;
+            engine.input().queueTouch(TouchPhase::began, x, y);
+            for (int i = 1; i <= 10; ++i) {
+                engine.advance(20);
+                engine.input().queueTouch(TouchPhase::moved, x, y - 15.0 * i);
+            }
+            engine.advance(20);
+            engine.input().queueTouch(TouchPhase::ended, x, y - 150);
+            engine.advance(1000);
+            EXPECT_GT(view.scrollY(), 50) << "the page scrolls";
+            engine.runFrame(true);
+            EXPECT_TRUE(shot.host.saveScreenshot(file("dialog-" + id + "-scrolled")));
+        }
         engine.stage().hideOverlay();
         engine.advance(20);
     }
 }
+
+// The splash, then the menu once it has appeared: its five buttons lie apart and on the
+// visible screen.
+TEST_P(ScreenShots, SplashAndMenu) {
+    grimtrail::testing::SceneShot shot(*preset, LevelManager::GAME_MODE_SCORE_PANIC, scratch.path);
+    ASSERT_TRUE(shot.opened);
+    Engine& engine = *shot.engine;
+    Game& g = *shot.game;
+    Stage& stage = engine.stage();
+    stage.registerScene(SplashScene::kName, [&g] { return std::make_unique<SplashScene>(g); });
+    stage.registerScene(MenuScene::kName, [&g] { return std::make_unique<MenuScene>(g); });
+    stage.registerScene(ModalHost::kName, [&g] { return std::make_unique<ModalHost>(g); });
+    engine.advance(100);
+    stage.gotoScene(SplashScene::kName);
+    engine.advance(100);
+    stage.removeScene(GameScene::kName);
+    engine.runFrame(true);
+    EXPECT_TRUE(shot.host.saveScreenshot(file("splash")));
+
+    stage.gotoScene(MenuScene::kName);
+    stage.removeScene(SplashScene::kName);
+    engine.advance(3000);
+    auto* menu = dynamic_cast<MenuScene*>(stage.getScene(MenuScene::kName));
+    ASSERT_NE(menu, nullptr);
+    const ContentArea& c = engine.content();
+    const Rect screen{(c.contentWidth - c.viewableContentWidth()) / 2,
+                      (c.contentHeight - c.viewableContentHeight()) / 2, c.viewableContentWidth(),
+                      c.viewableContentHeight()};
+    const std::vector<DisplayObjectPtr> buttons = {menu->playBtn, menu->optionsBtn,
+                                                   menu->creditsBtn, menu->leaderboardBtn,
+                                                   menu->achievementsBtn};
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        ASSERT_NE(buttons[i], nullptr);
+        const Rect a = buttons[i]->contentBounds();
+        EXPECT_TRUE(inside(screen, a, 0)) << describe(buttons[i]) << " leaves the screen";
+        for (size_t j = i + 1; j < buttons.size(); ++j)
+            EXPECT_FALSE(overlaps(a, buttons[j]->contentBounds()))
+                << describe(buttons[i]) << " overlaps " << describe(buttons[j]);
+    }
+    engine.runFrame(true);
+    EXPECT_TRUE(shot.host.saveScreenshot(file("menu")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Presets, ScreenShots,
+                         ::testing::Values("desktop", "iphone-4", "ipad", "ipad-retina"),
+                         [](const ::testing::TestParamInfo<const char*>& p) {
+                             std::string name = p.param;
+                             std::erase(name, '-');
+                             return name;
+                         });

@@ -43,7 +43,8 @@ struct FlowGame {
 
     // Launches mode `mode` with `documents` as the save folder. `beforeOpen` runs once the Game
     // has loaded its tables and before the game scene opens, 1000 ms into the launch: the place
-    // to plant a saved game or a flag of the player's state.
+    // to plant a saved game or a flag of the player's state. A mode of -1 is a bare launch, which
+    // shows the splash and then the menu; it returns before the first frame.
     FlowGame(const std::string& documents, int mode, bool resume,
              const std::function<void(Game&)>& beforeOpen = {}) {
         CommandLine cl;
@@ -60,6 +61,7 @@ struct FlowGame {
         game = startGame(*engine, cl, plan, [](Game&, uint64_t) { return FirstScene{}; });
         if (beforeOpen) beforeOpen(*game);
         engine->addFrameListener([this] { watchAnnouncements(); });
+        if (mode < 0) return;
         runUntil([this] { return scene() != nullptr && !engine->stage().isChangingScene(); }, 3000);
     }
     ~FlowGame() {

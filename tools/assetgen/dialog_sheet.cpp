@@ -102,7 +102,9 @@ SheetDef dialogSheet() {
                 [=](cairo_t* cr) { drawButton(cr, w, h, label, base, pressed, font); });
     };
     add("dialog-board", 260, 176, [](cairo_t* cr) { drawBoard(cr, 260, 176); });
-    add("dialog-board-1", 266, 280, [](cairo_t* cr) { drawBoard(cr, 266, 280); });
+    // The large board's panel, scaled 1.2, holds the credits' 300-unit lines and the help
+    // pages' 310-unit view clear of its frame.
+    add("dialog-board-1", 272, 280, [](cairo_t* cr) { drawBoard(cr, 272, 280); });
     add("checked", 28, 28, [](cairo_t* cr) { drawCheckBox(cr, true); });
     add("unchecked", 28, 28, [](cairo_t* cr) { drawCheckBox(cr, false); });
     addButton("close-button", 54, 26, "Close", kRed, 12);
