@@ -223,6 +223,16 @@ TEST_F(Thunder, NoBoltShowsTheMessageAndPausesTheGame) {
     g->advance(2500);
     EXPECT_LT(g->timer().getRemainingTime(), left) << "the countdown goes on after the message";
     EXPECT_EQ(savedBolts(), -1) << "no bolt record was ever stored";
+
+    // The back key closes the message as its button does.
+    tapIcon();
+    ASSERT_TRUE(g->runUntil([&] { return g->shows("close-button"); }, 1000));
+    g->advance(400);
+    const int held = g->timer().getRemainingTime();
+    g->backKey();
+    ASSERT_TRUE(g->runUntil([&] { return g->overlay() == nullptr; }, 1000));
+    g->advance(2500);
+    EXPECT_LT(g->timer().getRemainingTime(), held);
 }
 
 }  // namespace
