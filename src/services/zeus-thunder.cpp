@@ -146,16 +146,9 @@ void ZeusThunderPowerUp::showNoBoltsMessage() {
     GameScene* scene = game_.gameBoard;
     if (!scene) return;
     scene->pauseGame();
-    ModalRequest message;
-    message.options.effect = SceneEffect::zoomOutInFade;
-    message.options.time = 300;
-    message.options.isModal = true;
-    message.options.params = {
-        {"target", "dialog"},
-        {"id", "message"},
-        {"title", "Thunder Bolt"},
-        {"text", "Come back tomorrow to receive " + std::to_string(LOGIN_QTY_FREE) +
-                     " Thunder Bolt items."}};
+    ModalRequest message =
+        messageRequest("Thunder Bolt", "Come back tomorrow to receive " +
+                                           std::to_string(LOGIN_QTY_FREE) + " Thunder Bolt items.");
     // The scene outlives its overlay: the dialogs remove it only on the way to the menu, and
     // they clear this call before they do.
     message.onSceneClose = [&game = game_] {

@@ -10,19 +10,11 @@
 #include "platform/device.h"
 #include "screens/menu.h"
 #include "services/zeus-thunder.h"
+#include "support/display-find.h"
 #include "support/flow-game.h"
 
 namespace grimtrail::testing {
 namespace {
-
-bool showsText(const DisplayObjectPtr& o, const std::string& text) {
-    if (!o || !o->isVisible) return false;
-    if (auto t = std::dynamic_pointer_cast<TextObject>(o); t && t->text() == text) return true;
-    if (auto g = std::dynamic_pointer_cast<GroupObject>(o))
-        for (const auto& c : g->children())
-            if (showsText(c, text)) return true;
-    return false;
-}
 
 const std::string kBonusText =
     "You have been awarded a Daily Play Bonus of 3 Thunder Bolts ... these will really help you "

@@ -13,30 +13,13 @@
 #include "rules/collectible-item-manager.h"
 #include "rules/score-manager.h"
 #include "services/zeus-thunder.h"
+#include "support/display-find.h"
 #include "support/flow-game.h"
 
 namespace grimtrail::testing {
 namespace {
 
 using nlohmann::json;
-
-DisplayObjectPtr findNamed(const DisplayObjectPtr& o, const std::string& name) {
-    if (!o) return nullptr;
-    if (o->name == name) return o;
-    if (auto g = std::dynamic_pointer_cast<GroupObject>(o))
-        for (const auto& c : g->children())
-            if (auto hit = findNamed(c, name)) return hit;
-    return nullptr;
-}
-
-std::shared_ptr<TextObject> findText(const DisplayObjectPtr& o, const std::string& text) {
-    if (!o || !o->isVisible) return nullptr;
-    if (auto t = std::dynamic_pointer_cast<TextObject>(o); t && t->text() == text) return t;
-    if (auto g = std::dynamic_pointer_cast<GroupObject>(o))
-        for (const auto& c : g->children())
-            if (auto t = findText(c, text)) return t;
-    return nullptr;
-}
 
 struct Thunder : ::testing::Test {
     TempDir documents;
