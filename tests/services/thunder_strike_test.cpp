@@ -25,11 +25,14 @@ struct Thunder : ::testing::Test {
     TempDir documents;
     std::optional<FlowGame> g;
 
-    // A seasoned player's game of `mode` holding `bolts`, until its level runs.
-    void launch(int mode, int bolts, bool thunder = true) {
+    // A seasoned player's game of `mode` holding `bolts`, until its level runs. `plant` may
+    // change the save files first.
+    void launch(int mode, int bolts, bool thunder = true,
+                const std::function<void(Game&)>& plant = {}) {
         g.emplace(
             documents.path, mode, false,
             [&](Game& game) {
+                if (plant) plant(game);
                 game.state["isShowGameplayTut"] = false;
                 game.state["showedTutorial"] = true;
                 game.state["showedGameContextHelp"][std::to_string(mode)] = true;
@@ -115,6 +118,20 @@ TEST_F(Thunder, TheIconSitsLeftOfThePauseButtonAndShowsTheBolts) {
     EXPECT_DOUBLE_EQ(count->x, icon()->x + 28);
     EXPECT_DOUBLE_EQ(count->y, icon()->y + 14);
     EXPECT_DOUBLE_EQ(iconShade(), 1);
+}
+
+// The inventory file is the player's: bolts that are no number count as none, with a line in
+// the log, and the record is left as it was.
+TEST_F(Thunder, BoltsThatAreNoNumberCountAsNone) {
+    launch(LevelManager::GAME_MODE_SCORE_PANIC, 0, true, [](Game& game) {
+        game.GameData->saveInventory({{"items", {{"1", {{"id", 1}, {"quantity", "lots"}}}}}});
+    });
+    EXPECT_EQ(thunder().quantity(), 0);
+    EXPECT_TRUE(g->t->log.contains("the thunder bolts in inventory-data have no quantity"));
+    EXPECT_DOUBLE_EQ(iconShade(), 0.3);
+    tapIcon();
+    EXPECT_EQ(g->board().randomDestroyCount, 0);
+    EXPECT_EQ(g->game->GameData->loadInventory()->at("items").at("1").at("quantity"), "lots");
 }
 
 // A strike in each mode: what it aims at, the bolt it spends (saved at once), and Time Attack,
