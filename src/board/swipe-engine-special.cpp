@@ -302,8 +302,18 @@ bool BoardEngine::destroyRandomPieces(std::optional<int> value, int n) {
     return true;
 }
 
+// A fireball flies for half a second while the board stays open to the player, so its cell may
+// have changed on the way. It destroys only a piece that is settled in its cell on a board in
+// its ready state with no refill under way; a cell that was emptied meanwhile (a released path,
+// a special piece), one whose new piece is still falling in or appearing, or a board that is
+// levelling up, ending or shuffling just gets the burst: nothing is destroyed, reported or paid.
+// A path the player is holding is dropped before the cell goes, as a double tap drops it: the
+// refill that follows moves pieces down the columns, under the cells the path has taken.
 void BoardEngine::onZeusThunderPieceDestroyed(const SwipeCellPtr& cell) {
-    --randomDestroyCount;
+    randomDestroyCount = std::max(0, randomDestroyCount - 1);
+    const bool refilling = isSpawningPieces || dropPiecesCount > 0;
+    if (!cell || !isStateReady() || refilling || !cell->isReady()) return;
+    if (selectingList.length() > 0) deselectPiece(false);
     cellWillDestroy(cell, false);
     destroyCell(cell, effectsGroup, cell->value);
     reportTo().piecesDestroyed(false, 1, 1, false);

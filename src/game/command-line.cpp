@@ -72,6 +72,8 @@ std::string commandLineHelp() {
            "                           one JSON line on standard output\n"
            "  --screenshot MS:FILE.png write a picture of the frame at game time MS (repeatable)\n"
            "  --debug-fps              show the frame-rate counter at the top of the screen\n"
+           "  --thunder                switch the thunder power-up on: a bolt icon in the game\n"
+           "                           (tap it to strike) and a daily bonus of bolts in the menu\n"
            "  --assets DIR             the generated asset folder\n"
            "  --scene NAME             open a demo scene (see above)\n"
            "  --frame-stats            at the end, print one {\"frameStats\":{...}} line: the "
@@ -107,6 +109,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
             c.logEvents = true;
         } else if (a == "--debug-fps") {
             c.debugFps = true;
+        } else if (a == "--thunder") {
+            c.thunder = true;
         } else if (a == "--board-demo") {
             c.boardDemo = true;
         } else if (a == "--frame-stats") {

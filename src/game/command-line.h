@@ -26,6 +26,7 @@ struct CommandLine {
     std::string script;
     bool logEvents = false;
     bool debugFps = false;
+    bool thunder = false;
     std::vector<Screenshot> screenshots;
     std::string assets;
     std::string scene;

@@ -10,9 +10,9 @@
 
 namespace grimtrail {
 
-// Feature switches, fixed at start-up.
+// Feature switches, fixed at start-up. The thunder power-up's switch, ZEUS_THUNDER_ENABLE, is
+// off unless `--thunder` asks for it, so it lives on the Game (Game::ZEUS_THUNDER_ENABLE).
 constexpr bool DEBUG_FPS = false;
-constexpr bool ZEUS_THUNDER_ENABLE = false;
 
 struct DeviceConfig {
     std::string model = "Desktop";

@@ -37,7 +37,11 @@ namespace grimtrail {
 // Modules are made in the order the game loads them: the utility kit first, then the modules
 // that compute values when they are made rely only on those before them.
 Game::Game(Engine& e, GameOptions options)
-    : engine(e), log(e.log()), random(options.seed), deviceConfig(std::move(options.device)) {
+    : engine(e),
+      log(e.log()),
+      random(options.seed),
+      deviceConfig(std::move(options.device)),
+      ZEUS_THUNDER_ENABLE(options.zeusThunderEnable) {
     constants = makeSwipeConstants(deviceConfig.aspectRatio, e.content().viewableContentHeight());
     utils = std::make_unique<Utils>(*this);
     kiv = std::make_unique<Kiv>(*this);

@@ -58,6 +58,8 @@ struct GameOptions {
     DeviceConfig device;
     // The documents directory for the save files; empty: resolved from the environment.
     std::string documentsDir;
+    // The thunder power-up and its daily bonus (`--thunder`); off in this game.
+    bool zeusThunderEnable = false;
 };
 
 class Game {
@@ -71,6 +73,8 @@ class Game {
     Log& log;
     Random random;
     DeviceConfig deviceConfig;
+    // The thunder power-up's switch, fixed for the run: with it off none of the feature exists.
+    const bool ZEUS_THUNDER_ENABLE;
     SwipeConstants constants;
 
     // Persisted tables, changed in place and saved whole.

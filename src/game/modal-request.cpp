@@ -14,6 +14,16 @@ bool showModal(Game& game, ModalRequest request) {
     return shown;
 }
 
+ModalRequest messageRequest(const std::string& title, const std::string& text) {
+    ModalRequest request;
+    request.options.effect = SceneEffect::zoomOutInFade;
+    request.options.time = 300;
+    request.options.isModal = true;
+    request.options.params = {
+        {"target", "dialog"}, {"id", "message"}, {"title", title}, {"text", text}};
+    return request;
+}
+
 ModalRequest takeModalRequest(Game& game) {
     if (!game.modalRequest) return {};
     ModalRequest taken = std::move(*game.modalRequest);

@@ -30,6 +30,9 @@ struct ModalRequest {
 
 // Opens the modal host for the request; false (and the request dropped) when no overlay opened.
 bool showModal(Game& game, ModalRequest request);
+// The request of a message dialog (its frame, title, text and close button), zoomed in over
+// 300 ms and modal.
+ModalRequest messageRequest(const std::string& title, const std::string& text);
 // The request of the overlay being opened now, or an empty one.
 ModalRequest takeModalRequest(Game& game);
 

@@ -63,6 +63,7 @@ std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const Sta
     o.seed = cl.seedGiven ? cl.seed : freshSeed();
     o.device = plan.device;
     o.documentsDir = cl.documents;
+    o.zeusThunderEnable = cl.thunder;
     if (!cl.localTime.empty()) {
         auto t = parseLocalTime(cl.localTime);
         if (!t) {

@@ -85,20 +85,13 @@ void Inventory::giveLoginItem() {
     item["quantity"] = ZeusThunderPowerUp::LOGIN_QTY_FREE;
     addItem(item);
 
-    ModalRequest request;
-    request.options.effect = SceneEffect::zoomOutInFade;
-    request.options.time = 300;
-    request.options.isModal = true;
-    request.options.params = {
-        {"target", "dialog"},
-        {"id", "message"},
-        {"title", "Daily Play Bonus"},
-        {"text", "You have been awarded a Daily Play Bonus of " +
-                     std::to_string(ZeusThunderPowerUp::LOGIN_QTY_FREE) + " " +
-                     item["title"].get<std::string>() +
-                     "s ... these will really help you stay on top of your game.<br/><br/>Tap "
-                     "the bolt at any time to active the thunderous wrath of the Gods!"}};
-    showModal(game_, std::move(request));
+    const std::string text =
+        "You have been awarded a Daily Play Bonus of " +
+        std::to_string(ZeusThunderPowerUp::LOGIN_QTY_FREE) + " " +
+        item["title"].get<std::string>() +
+        "s ... these will really help you stay on top of your game.<br/><br/>Tap the bolt at any "
+        "time to active the thunderous wrath of the Gods!";
+    showModal(game_, messageRequest("Daily Play Bonus", text));
 }
 
 }  // namespace grimtrail

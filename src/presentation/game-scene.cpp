@@ -92,7 +92,7 @@ void GameScene::create(const nlohmann::json& params) {
         resting[static_cast<size_t>(i++)] = {layer->x, layer->y};
     }
     game_.datablock->loadGameAssets();
-    if (ZEUS_THUNDER_ENABLE) game_.ZeusThunder->init(boardGroup, effectsGroup);
+    if (game_.ZEUS_THUNDER_ENABLE) game_.ZeusThunder->init(boardGroup, effectsGroup);
     game_.gameBoard = this;
     createBoard();
     game_.swipeEngine->init(boardGroup, gameGroup, effectsGroup);
@@ -206,7 +206,7 @@ void GameScene::createBoard() {
     spider->x = W / 2 - spider->width() / 2;
     spider->y = -H / 2 + spider->height() / 2;
 
-    if (ZEUS_THUNDER_ENABLE) game_.ZeusThunder->showIcon();
+    if (game_.ZEUS_THUNDER_ENABLE) game_.ZeusThunder->showIcon();
 
     const Datablock& db = *game_.datablock;
     const auto normal =
@@ -227,7 +227,8 @@ void GameScene::createBoard() {
         const double ph = pauseBtn->height() * pauseBtn->yScale;
         pauseBtn->x = W / 2 - pw / 2 - 10;
         pauseBtn->y = -H / 2 + ph / 2 + 10;
-        if (ZEUS_THUNDER_ENABLE) game_.ZeusThunder->setIconPos(pauseBtn->x - 36, pauseBtn->y + 14);
+        if (game_.ZEUS_THUNDER_ENABLE)
+            game_.ZeusThunder->setIconPos(pauseBtn->x - 36, pauseBtn->y + 14);
     } else {
         game_.log.line("ERROR: the game sheet has no frame \"pause-button\"");
     }
@@ -260,7 +261,7 @@ void GameScene::removeBoard() {
     game_.progressMeter->destroy();
     if (clock) clock->destroy();
     clock.reset();
-    if (ZEUS_THUNDER_ENABLE) game_.ZeusThunder->destroy();
+    if (game_.ZEUS_THUNDER_ENABLE) game_.ZeusThunder->destroy();
 }
 
 std::shared_ptr<BitmapTextObject> GameScene::hudText(const std::string& text, const char* font,

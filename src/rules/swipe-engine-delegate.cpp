@@ -559,13 +559,20 @@ int SwipeEngineDelegate::getMaxFrozenPieces() {
 
 // ---- thunder ----
 
+// A strike is taken only on a settled board: one asked for while cells are being destroyed or
+// refilled, or while the level ends, would land on pieces on their way and spend a bolt for
+// nothing. The first-run tutorial's board is scripted cell by cell, so it takes none either.
+bool SwipeEngineDelegate::canStrike() const {
+    return engine_ && engine_->isBoardReady(true) && !isShowingFirstTutorial;
+}
+
 bool SwipeEngineDelegate::destroyArcadeTile(int count) {
-    if (!engine_ || !game_.levelManager->isInArcadeMode()) return false;
+    if (!canStrike() || !game_.levelManager->isInArcadeMode()) return false;
     return engine_->destroyArcadeTile(count);
 }
 
 bool SwipeEngineDelegate::destroyMostRemainedCollectingGems(int count) {
-    if (!engine_ || !game_.levelManager->isInGemCollectorMode()) return false;
+    if (!canStrike() || !game_.levelManager->isInGemCollectorMode()) return false;
     int kind = 0, most = 0;
     // Ties go to the lower kind.
     for (int value = 1; value <= MAX_PIECES; ++value) {
@@ -577,7 +584,8 @@ bool SwipeEngineDelegate::destroyMostRemainedCollectingGems(int count) {
 }
 
 bool SwipeEngineDelegate::destroyRandomPieces(int count) {
-    if (!engine_ || !game_.levelManager->isInScorePanicMode()) return false;
+    // Only Score Panic: Time Attack's objective is its clock, which no bolt can serve.
+    if (!canStrike() || !game_.levelManager->isInScorePanicMode()) return false;
     return engine_->destroyRandomPieces(std::nullopt, count);
 }
 

@@ -87,7 +87,8 @@ class SwipeEngineDelegate : public BoardEngineDelegate {
     void pauseTutorial();
     void doneTutorial();
 
-    // Thunder power-up: true when something was targeted.
+    // Thunder power-up: true when something was targeted; nothing is while the board is not
+    // settled.
     bool destroyArcadeTile(int count);
     bool destroyMostRemainedCollectingGems(int count);
     bool destroyRandomPieces(int count);
@@ -129,6 +130,7 @@ class SwipeEngineDelegate : public BoardEngineDelegate {
     void boardStep(const char* after);
     void enableBoardFeatures();
     void scheduleLevelStart();
+    bool canStrike() const;
 
     Game& game_;
     std::unique_ptr<BoardEngine> engine_;

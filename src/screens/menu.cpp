@@ -148,7 +148,7 @@ void MenuScene::show(ScenePhase phase, const nlohmann::json&) {
 
 void MenuScene::completeShow() {
     // The daily bonus belongs to the thunder power-up, which this game ships switched off.
-    if (ZEUS_THUNDER_ENABLE) game_.inventory->giveLoginItem();
+    if (game_.ZEUS_THUNDER_ENABLE) game_.inventory->giveLoginItem();
 }
 
 void MenuScene::destroy() {

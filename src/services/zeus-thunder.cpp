@@ -1,39 +1,217 @@
 #include "services/zeus-thunder.h"
 
+#include <cmath>
+#include <string>
+
+#include "game/game.h"
+#include "game/modal-request.h"
+#include "kiv/kiv-utils.h"
+#include "kiv/timer.h"
+#include "persistence/inventory.h"
 #include "platform/display.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/sprite-sheet.h"
+#include "platform/widgets.h"
+#include "presentation/datablock.h"
+#include "presentation/font.h"
+#include "presentation/game-scene.h"
+#include "rules/level-manager.h"
+#include "rules/swipe-engine-delegate.h"
 
 namespace grimtrail {
 
-ZeusThunderPowerUp::ZeusThunderPowerUp(Game& game) : StandIn(game, "ZeusThunder") {}
+namespace {
+constexpr const char* ICON_FRAME = "zues-thunder-1";
+constexpr const char* BOLT_FRAME = "zues-thunder";
+constexpr const char* COUNT_FONT = "Ghostwriter.ttf";
+constexpr double COUNT_FONT_SIZE = 18;
+constexpr double DISABLED_SHADE = 0.3;
+}  // namespace
+
+ZeusThunderPowerUp::ZeusThunderPowerUp(Game& game) : game_(game) {}
+
+nlohmann::json* ZeusThunderPowerUp::record() {
+    if (hasRecord_)
+        if (auto* stored = game_.inventory->getItem(ITEM_ID_ZEUS_THUNDER)) return stored;
+    return &ownRecord_;
+}
+
+// The inventory file is the player's: a quantity that is no number counts as none, and a
+// fraction as the whole bolts in it.
+int ZeusThunderPowerUp::quantity() {
+    const nlohmann::json* r = record();
+    if (!r->is_object()) return 0;
+    const auto q = r->find("quantity");
+    if (q == r->end() || !q->is_number()) return 0;
+    const double n = std::floor(q->get<double>());
+    if (n <= 0) return 0;
+    return n >= 1e9 ? 1000000000 : static_cast<int>(n);
+}
 
 void ZeusThunderPowerUp::init(const std::shared_ptr<GroupObject>& boardGroup,
                               const std::shared_ptr<GroupObject>& effectsGroup) {
-    record("init", boardGroup, effectsGroup);
+    if (!game_.ZEUS_THUNDER_ENABLE) return;
+    boardGroup_ = boardGroup;
+    effectsGroup_ = effectsGroup;
+    hasRecord_ = game_.inventory->getItem(ITEM_ID_ZEUS_THUNDER) != nullptr;
+    ownRecord_ = game_.inventory->createItem(ITEM_ID_ZEUS_THUNDER);
+    const auto q = record()->find("quantity");
+    if (hasRecord_ && (q == record()->end() || !q->is_number()))
+        game_.log.line("ERROR: the thunder bolts in inventory-data have no quantity; none held");
 }
+
 void ZeusThunderPowerUp::showIcon() {
-    record("showIcon");
+    if (!game_.ZEUS_THUNDER_ENABLE) return;
+    const auto layer = boardGroup_.lock();
+    const Datablock& db = *game_.datablock;
+    const auto iconFrame =
+        db.gameSheetInfo ? db.gameSheetInfo->getFrameIndex(ICON_FRAME) : std::nullopt;
+    const auto boltFrame =
+        db.gameSheetInfo ? db.gameSheetInfo->getFrameIndex(BOLT_FRAME) : std::nullopt;
+    if (!layer || !db.gameSheet || !iconFrame || !boltFrame) {
+        game_.log.line(std::string("ERROR: no thunder icon: ") +
+                       (layer ? "the game sheet has no frame \"zues-thunder-1\" or \"zues-thunder\""
+                              : "init was not called with a board layer"));
+        return;
+    }
+    removeIcon();
+
+    button_ = newImageButton(game_.engine, layer.get(), db.gameSheet, *iconFrame, 0,
+                             game_.kiv->newButtonCallback([this](const TouchEvent&) {
+                                 onIconTapped();
+                                 return true;
+                             }));
+    button_->name = ICON_FRAME;
+    overlay_ = game_.engine.newImage(layer.get(), db.gameSheet, *boltFrame);
+    overlay_->name = BOLT_FRAME;
+    overlay_->setScale(0.8, 0.8);
+    const std::string font = game_.gameFont->getFontName(COUNT_FONT).value_or("");
+    countText_ = game_.engine.newText(layer.get(), std::to_string(quantity()), 0, 0, font,
+                                      COUNT_FONT_SIZE, 0, TextAlign::Center);
+
+    const double W = game_.engine.content().viewableContentWidth();
+    const double H = game_.engine.content().viewableContentHeight();
+    button_->x = W / 2 - button_->width() / 2 - 10;
+    button_->y = -H / 2 + button_->height() / 2 + 10;
+    overlay_->x = button_->x, overlay_->y = button_->y;
+    countText_->x = button_->x, countText_->y = button_->y + 15;
+    refresh();
 }
+
 void ZeusThunderPowerUp::setIconPos(double x, double y) {
-    record("setIconPos", x, y);
+    if (!game_.ZEUS_THUNDER_ENABLE || !button_) return;
+    button_->x = x, button_->y = y;
+    overlay_->x = x + 26, overlay_->y = y + 16;
+    countText_->x = x + 28, countText_->y = y + 14;
 }
+
+void ZeusThunderPowerUp::tintIcon(double shade) {
+    const Color c{shade, shade, shade, 1};
+    // A button is a group of its frames, and a group's own tint reaches no child.
+    for (const auto& frame : button_->children()) frame->tint = c;
+    countText_->tint = c;
+}
+
 void ZeusThunderPowerUp::enableIcon() {
-    record("enableIcon");
+    if (!game_.ZEUS_THUNDER_ENABLE || !button_) return;
+    tintIcon(1);
 }
+
 void ZeusThunderPowerUp::disableIcon() {
-    record("disableIcon");
+    if (!game_.ZEUS_THUNDER_ENABLE || !button_) return;
+    tintIcon(DISABLED_SHADE);
 }
+
 void ZeusThunderPowerUp::refresh() {
-    record("refresh");
+    if (!game_.ZEUS_THUNDER_ENABLE || !button_) return;
+    const int held = quantity();
+    countText_->setText(std::to_string(held));
+    if (held < 1) {
+        disableIcon();
+    } else {
+        enableIcon();
+    }
 }
+
+void ZeusThunderPowerUp::onIconTapped() {
+    if (quantity() > 0) {
+        activate();
+    } else {
+        showNoBoltsMessage();
+    }
+}
+
+void ZeusThunderPowerUp::showNoBoltsMessage() {
+    GameScene* scene = game_.gameBoard;
+    if (!scene) return;
+    scene->pauseGame();
+    ModalRequest message =
+        messageRequest("Thunder Bolt", "Come back tomorrow to receive " +
+                                           std::to_string(LOGIN_QTY_FREE) + " Thunder Bolt items.");
+    // The scene outlives its overlay: the dialogs remove it only on the way to the menu, and
+    // they clear this call before they do.
+    message.onSceneClose = [&game = game_] {
+        if (game.gameBoard) game.gameBoard->resumeGame();
+    };
+    if (!showModal(game_, std::move(message))) {
+        game_.log.line(
+            "thunder: no dialog host for the \"Thunder Bolt\" message; the game goes on");
+        scene->resumeGame();
+    }
+}
+
 void ZeusThunderPowerUp::activate() {
-    record("activate");
+    if (!game_.ZEUS_THUNDER_ENABLE || !button_ || !button_->isEnabled) return;
+    // No bolt, no strike: whatever calls this, the count never goes below zero.
+    if (quantity() < 1) return;
+    SwipeEngineDelegate& controller = *game_.swipeEngine;
+    LevelManager& levels = *game_.levelManager;
+    bool struck = false;
+    if (levels.isInArcadeMode()) {
+        struck = controller.destroyArcadeTile(STRIKE_TARGETS);
+    } else if (levels.isInGemCollectorMode()) {
+        struck = controller.destroyMostRemainedCollectingGems(STRIKE_TARGETS);
+    } else {
+        // Time Attack asks as Score Panic does, and the controller refuses it there.
+        struck = controller.destroyRandomPieces(STRIKE_TARGETS);
+    }
+    if (!struck) return;
+
+    button_->isEnabled = false;
+    (*record())["quantity"] = quantity() - 1;
+    game_.inventory->save();
+    refresh();
+    game_.kivtimer->cancel(enableTimer_);
+    std::weak_ptr<ImageButton> weak = button_;
+    enableTimer_ = game_.kivtimer->performWithDelay(STRIKE_COOLDOWN_MS, [weak] {
+        if (auto button = weak.lock()) button->isEnabled = true;
+    });
 }
+
 std::optional<Point> ZeusThunderPowerUp::getIconPosition() {
-    record("getIconPosition");
-    return std::nullopt;
+    if (!game_.ZEUS_THUNDER_ENABLE || !button_) return std::nullopt;
+    return Point{button_->x, button_->y};
 }
+
 void ZeusThunderPowerUp::destroy() {
-    record("destroy");
+    if (!game_.ZEUS_THUNDER_ENABLE) return;
+    removeIcon();
+    boardGroup_.reset();
+    effectsGroup_.reset();
+    hasRecord_ = false;
+    ownRecord_ = nullptr;
+}
+
+void ZeusThunderPowerUp::removeIcon() {
+    game_.kivtimer->cancel(enableTimer_);
+    enableTimer_.reset();
+    for (DisplayObjectPtr object :
+         {DisplayObjectPtr(button_), DisplayObjectPtr(overlay_), DisplayObjectPtr(countText_)})
+        if (object) object->removeSelf();
+    button_.reset();
+    overlay_.reset();
+    countText_.reset();
 }
 
 }  // namespace grimtrail

@@ -11,6 +11,7 @@
 #include "rules/score-manager.h"
 #include "screens/menu.h"
 #include "screens/splash.h"
+#include "support/display-find.h"
 #include "support/files.h"
 #include "support/flow-game.h"
 
@@ -18,6 +19,7 @@ namespace grimtrail {
 namespace {
 
 using testing::FlowGame;
+using testing::showsText;
 using testing::TempDir;
 
 constexpr const char* kModeButtons[] = {"zombie-strike-button", "bone-collector-button",
@@ -31,15 +33,6 @@ void seasoned(Game& game) {
     game.state["showedTutorial"] = true;
     for (int mode = 0; mode < 4; ++mode)
         game.state["showedGameContextHelp"][std::to_string(mode)] = true;
-}
-
-bool showsText(const DisplayObjectPtr& o, const std::string& text) {
-    if (!o || !o->isVisible) return false;
-    if (auto t = std::dynamic_pointer_cast<TextObject>(o); t && t->text() == text) return true;
-    if (auto g = std::dynamic_pointer_cast<GroupObject>(o))
-        for (const auto& c : g->children())
-            if (showsText(c, text)) return true;
-    return false;
 }
 
 struct Launch {

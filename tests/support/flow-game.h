@@ -44,10 +44,12 @@ struct FlowGame {
     // Launches mode `mode` with `documents` as the save folder. `beforeOpen` runs once the Game
     // has loaded its tables and before the game scene opens, 1000 ms into the launch: the place
     // to plant a saved game or a flag of the player's state. A mode of -1 is a bare launch, which
-    // shows the splash and then the menu; it returns before the first frame.
+    // shows the splash and then the menu; it returns before the first frame. `thunder` is the
+    // `--thunder` switch.
     FlowGame(const std::string& documents, int mode, bool resume,
-             const std::function<void(Game&)>& beforeOpen = {}) {
+             const std::function<void(Game&)>& beforeOpen = {}, bool thunder = false) {
         CommandLine cl;
+        cl.thunder = thunder;
         cl.mode = mode;
         cl.continueGame = resume;
         cl.seed = 1;
