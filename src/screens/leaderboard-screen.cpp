@@ -17,6 +17,7 @@ constexpr double kRankRight = 100;
 constexpr double kScoreRight = 230;
 constexpr double kRowHeight = 20;
 constexpr double kTableGap = 16;
+constexpr double kFirstTop = 6;
 }  // namespace
 
 void LeaderboardScreen::fill(ScrollView& list, const ModalRequest& request) {
@@ -27,7 +28,7 @@ void LeaderboardScreen::fill(ScrollView& list, const ModalRequest& request) {
     LocalGameServices& service = game_.sgs->gameServices();
     const double centre = VIEW_WIDTH / 2;
     GroupObject& content = list.content();
-    double top = 6;
+    double top = kFirstTop;
     double wantedTop = -1;
     for (int mode = LevelManager::GAME_MODE_ARCADE; mode <= LevelManager::GAME_MODE_TIME_ATTACK;
          ++mode) {
@@ -54,7 +55,7 @@ void LeaderboardScreen::fill(ScrollView& list, const ModalRequest& request) {
         }
         top += kTableGap;
     }
-    if (wantedTop > 0) list.scrollTo(wantedTop);
+    if (wantedTop >= 0) list.scrollTo(wantedTop - kFirstTop);
 }
 
 }  // namespace grimtrail

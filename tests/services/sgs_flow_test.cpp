@@ -18,6 +18,7 @@
 #include "screens/achievements-screen.h"
 #include "screens/leaderboard-screen.h"
 #include "screens/menu.h"
+#include "screens/modal.h"
 #include "services/sgs.h"
 #include "support/files.h"
 #include "support/flow-game.h"
@@ -156,6 +157,41 @@ TEST(SgsFlow, APlayedGamesScoreAndModeShowOnTheMenusTwoScreens) {
     g.backKey();
     ASSERT_TRUE(g.runUntil(onMenu, 1000)) << "the back key closes the screen";
     EXPECT_FALSE(g.engine->device().quitRequested()) << "and does not reach the menu";
+}
+
+// Amazon's client shows the leaderboard it is asked for: the screen opens scrolled to that mode's
+// table, and the menu's button, which names none, opens it at the general one, the arcade's.
+TEST(SgsFlow, AmazonsLeaderboardScreenOpensAtTheBoardAskedFor) {
+    TestGame t(1, findDevicePreset("kindle")->config);
+    Game& game = *t.game;
+    t.engine->stage().registerScene(ModalHost::kName,
+                                    [&game] { return std::make_unique<ModalHost>(game); });
+    game.sgs->init();
+    game.sgs->submitScore(game.sgs->getLeaderboardId(3), 777);
+    // A full arcade table, so that the time attack's lies below the view until scrolled to.
+    for (int s = 1; s <= 10; ++s) game.sgs->submitScore(game.sgs->getLeaderboardId(0), 100 * s);
+    for (const auto& [asked, startsAt] :
+         std::vector<std::pair<std::optional<std::string>, std::string>>{
+             {"time_attack", "time_attack"}, {std::nullopt, "arcade"}}) {
+        SCOPED_TRACE(startsAt);
+        game.sgs->showLeaderboard(asked);
+        t.advance(400);
+        auto* host = dynamic_cast<ModalHost*>(t.engine->stage().overlay());
+        ASSERT_NE(host, nullptr);
+        auto* screen = dynamic_cast<LeaderboardScreen*>(host->handler);
+        ASSERT_NE(screen, nullptr);
+        const auto heading = childNamed(screen->scrollView, startsAt);
+        ASSERT_NE(heading, nullptr);
+        const Rect view = screen->scrollView->contentBounds();
+        const Rect at = heading->contentBounds();
+        EXPECT_TRUE(at.y >= view.y && at.y + at.h <= view.y + view.h) << "its table is in view";
+        if (!asked) {
+            EXPECT_EQ(screen->scrollView->scrollY(), 0);
+        }
+        screen->closeScreen();
+        t.advance(400);
+        ASSERT_EQ(t.engine->stage().overlay(), nullptr);
+    }
 }
 
 }  // namespace
