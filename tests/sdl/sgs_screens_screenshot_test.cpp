@@ -1,6 +1,8 @@
 // The game services' leaderboard and achievements screens drawn by the real renderer after a
 // game's reports, on the desktop and on phone screens: every line lies on the board clear of
-// the others, and the lists scroll to their ends. GRIMTRAIL_SHOTS=DIR keeps the pictures.
+// the others, and the lists scroll to their ends. GRIMTRAIL_SHOTS=DIR keeps the pictures
+// (PRESET-sgs-leaderboards.png, ...-leaderboards-scrolled, ...-achievements,
+// ...-achievements-scrolled).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -148,7 +150,8 @@ TEST_P(SgsScreenShots, LeaderboardAndAchievementsAfterAGame) {
     EXPECT_TRUE(shot.host.saveScreenshot(file("achievements-scrolled")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Presets, SgsScreenShots, ::testing::Values("desktop", "iphone-4"),
+INSTANTIATE_TEST_SUITE_P(Presets, SgsScreenShots,
+                         ::testing::Values("desktop", "iphone-4", "kindle"),
                          [](const ::testing::TestParamInfo<const char*>& p) {
                              std::string name = p.param;
                              std::erase(name, '-');
