@@ -3,8 +3,10 @@
 #include "game/game.h"
 #include "kiv/kiv-utils.h"
 #include "platform/engine.h"
+#include "screens/achievements-screen.h"
 #include "screens/dialog.h"
 #include "screens/help.h"
+#include "screens/leaderboard-screen.h"
 
 namespace grimtrail {
 
@@ -34,10 +36,17 @@ ModalHandler* ModalHost::showScene(const ModalRequest& request, bool isControl) 
     std::string target = "dialog";
     if (auto it = params.find("target"); it != params.end() && it->is_string())
         target = it->get<std::string>();
-    std::unique_ptr<ModalHandler>& slot = target == "help" ? help_ : dialog_;
+    std::unique_ptr<ModalHandler>& slot = target == "help"                        ? help_
+                                          : target == LeaderboardScreen::kTarget  ? leaderboard_
+                                          : target == AchievementsScreen::kTarget ? achievements_
+                                                                                  : dialog_;
     if (!slot) {
         if (target == "help") {
             slot = std::make_unique<Help>(game_);
+        } else if (target == LeaderboardScreen::kTarget) {
+            slot = std::make_unique<LeaderboardScreen>(game_);
+        } else if (target == AchievementsScreen::kTarget) {
+            slot = std::make_unique<AchievementsScreen>(game_);
         } else {
             slot = std::make_unique<Dialog>(game_);
         }
@@ -74,6 +83,10 @@ void ModalHost::hide(ScenePhase phase) {
 void ModalHost::handleBackButton() {
     if (secondHandler) {
         if (secondHandler->target == "help") static_cast<Help*>(secondHandler)->closeHelp();
+        return;
+    }
+    if (auto* screen = dynamic_cast<ServiceScreen*>(handler)) {
+        screen->closeScreen();
         return;
     }
     if (handler && handler->target != "help") static_cast<Dialog*>(handler)->handleBackButton();

@@ -1,10 +1,10 @@
 // The modal host ("scripts.modal"): the overlay scene laid over the menu or the game scene. It
-// darkens what lies beneath, hosts a dialog (dialog.h) or a help page (help.h) as its control
-// handler, lets that handler lay a help page over itself as a second handler, and routes the back
-// key to them.
+// darkens what lies beneath, hosts a dialog (dialog.h), a help page (help.h) or a game-services
+// screen (leaderboard-screen.h, achievements-screen.h) as its control handler, lets that handler
+// lay a help page over itself as a second handler, and routes the back key to them.
 //
 // The host never closes itself: the dialog module hides the overlay when its last dialog closes,
-// and the help module when it is the control handler.
+// the help module when it is the control handler, and a game-services screen when it closes.
 #pragma once
 #include <memory>
 #include <string>
@@ -70,6 +70,8 @@ class ModalHost : public Scene, public BackButtonHandler {
     Game& game_;
     // One module of each kind per overlay, made when first asked for.
     std::unique_ptr<ModalHandler> dialog_, help_;
+    // The game services' leaderboard and achievements screens.
+    std::unique_ptr<ModalHandler> leaderboard_, achievements_;
     bool destroyed_ = false;
 };
 

@@ -2,17 +2,184 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/game.h"
+#include "game/settings.h"
+#include "persistence/game-save.h"
+#include "platform/log.h"
 #include "rules/level-manager.h"
+#include "services/local-game-services.h"
 
 namespace grimtrail {
 
 namespace {
+
 nlohmann::json orNull(const std::optional<std::string>& text) {
     return text ? nlohmann::json(*text) : nlohmann::json(nullptr);
 }
+
+// The modes' names in the identifiers, in mode order.
+constexpr const char* kModeFields[] = {"ARCADE", "GEM_COLLECTOR", "SCORE_PANIC", "TIME_ATTACK"};
+constexpr const char* kDefaultModeIds[] = {"arcade", "gem_collector", "score_panic", "time_attack"};
+
+bool isMode(int mode) {
+    return mode >= LevelManager::GAME_MODE_ARCADE && mode <= LevelManager::GAME_MODE_TIME_ATTACK;
+}
+
+int thresholdIndex(int threshold) {
+    return threshold / 10 - 1;
+}
+
+// A count of `audit` as a whole number: absent, or anything but a whole number, counts as 0.
+long long count(const nlohmann::json& table, const std::string& key) {
+    const auto it = table.find(key);
+    if (it == table.end()) return 0;
+    if (it->is_number_integer()) return it->get<long long>();
+    if (it->is_number_float()) {
+        const double d = it->get<double>();
+        if (d >= 0 && d < 1e15 && d == static_cast<double>(static_cast<long long>(d)))
+            return static_cast<long long>(d);
+    }
+    return 0;
+}
+
 }  // namespace
 
-Sgs::Sgs(Game& game) : StandIn(game, "sgs") {}
+Sgs::Sgs(Game& game) : game_(game), client_(std::make_unique<LocalGameServices>(game)) {
+    setDefaultIds();
+}
+
+Sgs::~Sgs() = default;
+
+std::vector<std::pair<std::string, std::string*>> Sgs::namedFields() {
+    std::string* leaderboards[] = {&LEADERBOARD_ID_ARCADE, &LEADERBOARD_ID_GEM_COLLECTOR,
+                                   &LEADERBOARD_ID_SCORE_PANIC, &LEADERBOARD_ID_TIME_ATTACK};
+    std::string* played[] = {&ACHIEVEMENT_ID_ARCADE_MODE, &ACHIEVEMENT_ID_GEM_COLLECTOR_MODE,
+                             &ACHIEVEMENT_ID_SCORE_PANIC_MODE, &ACHIEVEMENT_ID_TIME_ATTACK_MODE};
+    std::vector<std::pair<std::string, std::string*>> fields;
+    for (int m = 0; m < 4; ++m)
+        fields.emplace_back(std::string("LEADERBOARD_ID_") + kModeFields[m], leaderboards[m]);
+    for (int m = 0; m < 4; ++m)
+        fields.emplace_back(std::string("ACHIEVEMENT_ID_") + kModeFields[m] + "_MODE", played[m]);
+    for (int m = 0; m < 4; ++m) {
+        for (int level : REACHED_LEVEL_THRESHOLDS) {
+            fields.emplace_back(std::string("ACHIEVEMENT_ID_") + kModeFields[m] +
+                                    "_REACHED_LEVEL_" + std::to_string(level),
+                                reachedLevelField(m, level));
+        }
+    }
+    std::string* levels[] = {&ACHIEVEMENT_ID_PLAYED_50_LEVELS, &ACHIEVEMENT_ID_PLAYED_100_LEVELS,
+                             &ACHIEVEMENT_ID_PLAYED_200_LEVELS, &ACHIEVEMENT_ID_PLAYED_300_LEVELS};
+    for (int i = 0; i < 4; ++i) {
+        fields.emplace_back(
+            "ACHIEVEMENT_ID_PLAYED_" + std::to_string(PLAYED_LEVELS_THRESHOLDS[i]) + "_LEVELS",
+            levels[i]);
+    }
+    return fields;
+}
+
+void Sgs::setDefaultIds() {
+    LEADERBOARD_ID_ARCADE = "gt_leaderboard_arcade";
+    LEADERBOARD_ID_GEM_COLLECTOR = "gt_leaderboard_gemcollector";
+    LEADERBOARD_ID_SCORE_PANIC = "gt_leaderboard_scorepanic";
+    LEADERBOARD_ID_TIME_ATTACK = "gt_leaderboard_timeattack";
+    LEADERBOARD_ID = "gt_leaderboard_highscores";
+    for (int m = 0; m < 4; ++m) {
+        const std::string mode = kDefaultModeIds[m];
+        *playedModeField(m) = "gt_a_" + mode;
+        for (int level : REACHED_LEVEL_THRESHOLDS)
+            *reachedLevelField(m, level) = "gt_a_" + mode + "_" + std::to_string(level);
+    }
+    ACHIEVEMENT_ID_PLAYED_50_LEVELS = "gt_a_levels_50";
+    ACHIEVEMENT_ID_PLAYED_100_LEVELS = "gt_a_levels_100";
+    ACHIEVEMENT_ID_PLAYED_200_LEVELS = "gt_a_levels_200";
+    ACHIEVEMENT_ID_PLAYED_300_LEVELS = "gt_a_levels_300";
+}
+
+void Sgs::setAmazonIds() {
+    LEADERBOARD_ID_ARCADE = "arcade";
+    LEADERBOARD_ID_GEM_COLLECTOR = "gem_collector";
+    LEADERBOARD_ID_SCORE_PANIC = "score_panic";
+    LEADERBOARD_ID_TIME_ATTACK = "time_attack";
+    LEADERBOARD_ID = LEADERBOARD_ID_ARCADE;
+    for (int m = 0; m < 4; ++m) {
+        const std::string mode = kDefaultModeIds[m];
+        *playedModeField(m) = "played_" + mode;
+        for (int level : REACHED_LEVEL_THRESHOLDS)
+            *reachedLevelField(m, level) = "reached_" + mode + "_lv_" + std::to_string(level);
+    }
+    ACHIEVEMENT_ID_PLAYED_50_LEVELS = "played_lv_50";
+    ACHIEVEMENT_ID_PLAYED_100_LEVELS = "played_lv_100";
+    ACHIEVEMENT_ID_PLAYED_200_LEVELS = "played_lv_200";
+    ACHIEVEMENT_ID_PLAYED_300_LEVELS = "played_lv_300";
+}
+
+void Sgs::setGooglePlayIds() {
+    // The settings hold every name: the reader keeps the built-in placeholder for any entry the
+    // file lacks or spoils.
+    const auto& ids = game_.settings->googlePlayIds;
+    for (auto& [name, field] : namedFields()) {
+        const auto it = ids.find(name);
+        if (it != ids.end() && !it->second.empty()) {
+            *field = it->second;
+        } else {
+            game_.log.line("sgs: no Google Play identifier for " + name + "; " + *field +
+                           " is used");
+        }
+    }
+    LEADERBOARD_ID = LEADERBOARD_ID_ARCADE;
+}
+
+std::string* Sgs::reachedLevelField(int mode, int threshold) {
+    std::string* const rows[4][5] = {
+        {&ACHIEVEMENT_ID_ARCADE_REACHED_LEVEL_10, &ACHIEVEMENT_ID_ARCADE_REACHED_LEVEL_20,
+         &ACHIEVEMENT_ID_ARCADE_REACHED_LEVEL_30, &ACHIEVEMENT_ID_ARCADE_REACHED_LEVEL_40,
+         &ACHIEVEMENT_ID_ARCADE_REACHED_LEVEL_50},
+        {&ACHIEVEMENT_ID_GEM_COLLECTOR_REACHED_LEVEL_10,
+         &ACHIEVEMENT_ID_GEM_COLLECTOR_REACHED_LEVEL_20,
+         &ACHIEVEMENT_ID_GEM_COLLECTOR_REACHED_LEVEL_30,
+         &ACHIEVEMENT_ID_GEM_COLLECTOR_REACHED_LEVEL_40,
+         &ACHIEVEMENT_ID_GEM_COLLECTOR_REACHED_LEVEL_50},
+        {&ACHIEVEMENT_ID_SCORE_PANIC_REACHED_LEVEL_10, &ACHIEVEMENT_ID_SCORE_PANIC_REACHED_LEVEL_20,
+         &ACHIEVEMENT_ID_SCORE_PANIC_REACHED_LEVEL_30, &ACHIEVEMENT_ID_SCORE_PANIC_REACHED_LEVEL_40,
+         &ACHIEVEMENT_ID_SCORE_PANIC_REACHED_LEVEL_50},
+        {&ACHIEVEMENT_ID_TIME_ATTACK_REACHED_LEVEL_10, &ACHIEVEMENT_ID_TIME_ATTACK_REACHED_LEVEL_20,
+         &ACHIEVEMENT_ID_TIME_ATTACK_REACHED_LEVEL_30, &ACHIEVEMENT_ID_TIME_ATTACK_REACHED_LEVEL_40,
+         &ACHIEVEMENT_ID_TIME_ATTACK_REACHED_LEVEL_50},
+    };
+    const int i = thresholdIndex(threshold);
+    if (!isMode(mode) || i < 0 || i > 4 || threshold % 10 != 0) return nullptr;
+    return rows[mode][i];
+}
+
+std::string* Sgs::playedModeField(int mode) {
+    std::string* const ids[] = {&ACHIEVEMENT_ID_ARCADE_MODE, &ACHIEVEMENT_ID_GEM_COLLECTOR_MODE,
+                                &ACHIEVEMENT_ID_SCORE_PANIC_MODE, &ACHIEVEMENT_ID_TIME_ATTACK_MODE};
+    return isMode(mode) ? ids[mode] : nullptr;
+}
+
+const std::string* Sgs::reachedLevelId(int mode, int threshold) const {
+    return const_cast<Sgs*>(this)->reachedLevelField(mode, threshold);
+}
+
+const std::string* Sgs::playedModeId(int mode) const {
+    return const_cast<Sgs*>(this)->playedModeField(mode);
+}
+
+std::vector<Sgs::Achievement> Sgs::achievements() const {
+    std::vector<Achievement> list;
+    for (int m = 0; m < 4; ++m) {
+        list.push_back({*playedModeId(m), Achievement::Kind::playedMode, m, 0});
+        for (int level : REACHED_LEVEL_THRESHOLDS)
+            list.push_back({*reachedLevelId(m, level), Achievement::Kind::reachedLevel, m, level});
+    }
+    const std::string* levels[] = {
+        &ACHIEVEMENT_ID_PLAYED_50_LEVELS, &ACHIEVEMENT_ID_PLAYED_100_LEVELS,
+        &ACHIEVEMENT_ID_PLAYED_200_LEVELS, &ACHIEVEMENT_ID_PLAYED_300_LEVELS};
+    for (int i = 0; i < 4; ++i)
+        list.push_back(
+            {*levels[i], Achievement::Kind::playedLevels, -1, PLAYED_LEVELS_THRESHOLDS[i]});
+    return list;
+}
 
 void Sgs::print(const char* call, nlohmann::json fields) const {
     if (!printEvent) return;
@@ -20,65 +187,184 @@ void Sgs::print(const char* call, nlohmann::json fields) const {
     printEvent(eventLine("sgs", std::move(fields)));
 }
 
-void Sgs::init() {
-    record("init");
-    print("init", nlohmann::json::object());
+nlohmann::json& Sgs::audit() {
+    nlohmann::json& audit = game_.audit;
+    if (!audit.is_object()) {
+        game_.log.line("sgs: the audit table was not a table; it starts afresh");
+        audit = nlohmann::json::object();
+    }
+    return audit;
 }
-std::optional<std::string> Sgs::getLeaderboardId(int mode) {
-    record("getLeaderboardId", mode);
-    std::optional<std::string> id;
+
+nlohmann::json& Sgs::auditTable(const char* name) {
+    nlohmann::json& table = audit()[name];
+    if (!table.is_object()) {
+        if (!table.is_null())
+            game_.log.line(std::string("sgs: audit.") + name +
+                           " was not a table; it starts afresh");
+        table = nlohmann::json::object();
+    }
+    return table;
+}
+
+// ---- the operations ----
+
+void Sgs::init() {
+    print("init", nlohmann::json::object());
+    setDefaultIds();
+    const DeviceConfig& device = game_.deviceConfig;
+    LocalGameServices& client = *client_;
+    if (device.isAmazonStore()) {
+        store_ = Store::amazon;
+        client.initAmazon({true, true, false});
+        setAmazonIds();
+    } else if (device.isiOS()) {
+        store_ = Store::gameCenter;
+        client.init(LocalGameServices::Service::gameCenter);
+    } else if (device.isAndroid()) {
+        store_ = Store::googlePlay;
+        setGooglePlayIds();
+        client.init(LocalGameServices::Service::googlePlay,
+                    [&client](const LocalGameServices::InitEvent& event) {
+                        if (event.data.is_null()) return;
+                        // The sign-in screen's answer is not waited for: a player who declines
+                        // simply records nothing.
+                        client.login(!client.isConnected());
+                    });
+    } else if (device.platform == desktopPlatformName()) {
+        // The desktop has no store, so the game's own service is its game service, asked the
+        // way the phones' platform client is, with the default identifiers.
+        store_ = Store::desktop;
+        client.init(LocalGameServices::Service::desktop);
+    } else {
+        store_ = Store::none;
+        game_.log.line("sgs: no game service on " + device.platform +
+                       "; scores and achievements are kept in the audit only");
+    }
+}
+
+std::optional<std::string> Sgs::leaderboardOf(int mode) const {
     switch (mode) {
         case LevelManager::GAME_MODE_ARCADE:
-            id = LEADERBOARD_ID_ARCADE;
-            break;
+            return LEADERBOARD_ID_ARCADE;
         case LevelManager::GAME_MODE_GEM_COLLECTOR:
-            id = LEADERBOARD_ID_GEM_COLLECTOR;
-            break;
+            return LEADERBOARD_ID_GEM_COLLECTOR;
         case LevelManager::GAME_MODE_SCORE_PANIC:
-            id = LEADERBOARD_ID_SCORE_PANIC;
-            break;
+            return LEADERBOARD_ID_SCORE_PANIC;
         case LevelManager::GAME_MODE_TIME_ATTACK:
-            id = LEADERBOARD_ID_TIME_ATTACK;
-            break;
+            return LEADERBOARD_ID_TIME_ATTACK;
         default:
-            break;
+            return std::nullopt;
     }
+}
+
+std::optional<std::string> Sgs::getLeaderboardId(int mode) {
+    std::optional<std::string> id = leaderboardOf(mode);
     print("getLeaderboardId", {{"mode", mode}, {"leaderboard", orNull(id)}});
     return id;
 }
+
 void Sgs::submitScore(const std::optional<std::string>& leaderboardId, int score) {
-    record("submitScore", leaderboardId, score);
+    const std::string board = leaderboardId.value_or(LEADERBOARD_ID);
     // The request names the board the score lands on.
-    print("submitScore",
-          {{"leaderboard", leaderboardId.value_or(LEADERBOARD_ID)}, {"score", score}});
+    print("submitScore", {{"leaderboard", board}, {"score", score}});
+    switch (store_) {
+        case Store::amazon:
+            client_->submitScore(board, score);
+            break;
+        case Store::gameCenter:
+        case Store::googlePlay:
+        case Store::desktop:
+            client_->requestSetHighScore(board, score);
+            break;
+        case Store::none:
+            break;
+    }
 }
+
 void Sgs::unlockAchievement(const std::string& achievementId) {
-    record("unlockAchievement", achievementId);
     print("unlockAchievement", {{"achievement", achievementId}});
+    switch (store_) {
+        case Store::amazon:
+            client_->updateAchievement(achievementId, 100);
+            break;
+        case Store::gameCenter:
+        case Store::googlePlay:
+        case Store::desktop:
+            client_->requestUnlockAchievement(achievementId);
+            break;
+        case Store::none:
+            break;
+    }
 }
+
 void Sgs::reportAchievement(const std::string& achievementId) {
-    record("reportAchievement", achievementId);
     print("reportAchievement", {{"achievement", achievementId}});
+    auditTable("localAchievementsUnlocked")[achievementId] = true;
+    auditTable("achievementsUnlocked")[achievementId] = true;
+    unlockAchievement(achievementId);
+    game_.GameData->saveAudit(game_.audit);
 }
+
 void Sgs::reportPlayedGameMode(int mode) {
-    record("reportPlayedGameMode", mode);
     print("reportPlayedGameMode", {{"mode", mode}});
+    auditTable("playedMode")[std::to_string(mode)] = true;
+    if (const std::string* id = playedModeId(mode)) reportAchievement(*id);
 }
+
 void Sgs::reportReachedLevel(int level, int mode) {
-    record("reportReachedLevel", level, mode);
     print("reportReachedLevel", {{"level", level}, {"mode", mode}});
+    nlohmann::json& maxLevels = auditTable("maxLevelReached");
+    const std::string key = std::to_string(mode);
+    long long reached = count(maxLevels, key);
+    if (level > reached) {
+        reached = level;
+        maxLevels[key] = level;
+    }
+    if (!isMode(mode)) return;
+    for (int threshold : REACHED_LEVEL_THRESHOLDS) {
+        if (reached >= threshold) reportAchievement(*reachedLevelId(mode, threshold));
+    }
 }
-void Sgs::reportPlayedLevel(int count) {
-    record("reportPlayedLevel", count);
-    print("reportPlayedLevel", {{"count", count}});
+
+void Sgs::reportPlayedLevel(int levels) {
+    print("reportPlayedLevel", {{"count", levels}});
+    nlohmann::json& table = audit();
+    const long long played = count(table, "levelsPlayed") + levels;
+    table["levelsPlayed"] = played;
+    const std::string* ids[] = {&ACHIEVEMENT_ID_PLAYED_50_LEVELS, &ACHIEVEMENT_ID_PLAYED_100_LEVELS,
+                                &ACHIEVEMENT_ID_PLAYED_200_LEVELS,
+                                &ACHIEVEMENT_ID_PLAYED_300_LEVELS};
+    for (int i = 0; i < 4; ++i) {
+        if (played >= PLAYED_LEVELS_THRESHOLDS[i]) reportAchievement(*ids[i]);
+    }
 }
+
 void Sgs::showLeaderboard(const std::optional<std::string>& leaderboardId) {
-    record("showLeaderboard", leaderboardId);
     print("showLeaderboard", {{"leaderboard", orNull(leaderboardId)}});
+    switch (store_) {
+        case Store::amazon:
+            client_->showLeaderboard(leaderboardId.value_or(LEADERBOARD_ID));
+            break;
+        case Store::gameCenter:
+        case Store::googlePlay:
+        case Store::desktop:
+            // The platform's screen of all leaderboards, whatever was asked for.
+            client_->showLeaderboards();
+            break;
+        case Store::none:
+            game_.log.line("sgs: no game service here to show the leaderboards");
+            break;
+    }
 }
+
 void Sgs::showAchievements() {
-    record("showAchievements");
     print("showAchievements", nlohmann::json::object());
+    if (store_ == Store::none) {
+        game_.log.line("sgs: no game service here to show the achievements");
+        return;
+    }
+    client_->showAchievements();
 }
 
 }  // namespace grimtrail

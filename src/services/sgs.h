@@ -1,35 +1,82 @@
 // Leaderboards and achievements on the store's game service (`sgs`), with the achievement
-// progress kept in `audit`.
+// progress kept in `audit` and saved on every report.
 //
-// Until the module is built this is a stand-in that records its calls and sends nothing; it
-// answers the leaderboard of a mode from the default identifiers, and with `printEvent` set it
-// prints every request as {"sgs":{"call":NAME, ...its arguments}}.
+// One set of operations over the three store clients: Game Center on iOS and Google Play game
+// services on Android (both as a platform client taking requests), Amazon's client on builds for
+// the Amazon store. Every one of them is played here by the game's own local client
+// (local-game-services.h), which also serves the desktop as its own game service. With
+// `printEvent` set, every operation prints one line {"sgs":{"call":NAME, ...its arguments}}.
 #pragma once
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "game/stand-in.h"
 #include "services/event-printer.h"
 
 namespace grimtrail {
 
 class Game;
+class LocalGameServices;
 
-class Sgs : public StandIn {
+class Sgs {
   public:
-    explicit Sgs(Game& game);
+    // Which client `init` started: none before it, and none on a platform without a service.
+    enum class Store { none, gameCenter, googlePlay, amazon, desktop };
 
-    // The default set, which stays on every platform without a store client.
-    std::string LEADERBOARD_ID_ARCADE = "gt_leaderboard_arcade";
-    std::string LEADERBOARD_ID_GEM_COLLECTOR = "gt_leaderboard_gemcollector";
-    std::string LEADERBOARD_ID_SCORE_PANIC = "gt_leaderboard_scorepanic";
-    std::string LEADERBOARD_ID_TIME_ATTACK = "gt_leaderboard_timeattack";
-    std::string LEADERBOARD_ID = "gt_leaderboard_highscores";
+    // One achievement of the game: the mode's played achievement, a mode's reached level, or
+    // a number of levels completed in all modes.
+    struct Achievement {
+        enum class Kind { playedMode, reachedLevel, playedLevels };
+        std::string id;
+        Kind kind;
+        int mode = -1;  // for playedMode and reachedLevel
+        int count = 0;  // the level (10..50) or the number of levels (50..300)
+    };
+
+    static constexpr int REACHED_LEVEL_THRESHOLDS[] = {10, 20, 30, 40, 50};
+    static constexpr int PLAYED_LEVELS_THRESHOLDS[] = {50, 100, 200, 300};
+
+    explicit Sgs(Game& game);
+    ~Sgs();
+    Sgs(const Sgs&) = delete;
+    Sgs& operator=(const Sgs&) = delete;
+
+    // The identifiers, set by init for the store. They hold the default set from the start, so
+    // that nothing reported before init names an empty identifier.
+    std::string LEADERBOARD_ID_ARCADE;
+    std::string LEADERBOARD_ID_GEM_COLLECTOR;
+    std::string LEADERBOARD_ID_SCORE_PANIC;
+    std::string LEADERBOARD_ID_TIME_ATTACK;
+    std::string LEADERBOARD_ID;
+    std::string ACHIEVEMENT_ID_ARCADE_MODE;
+    std::string ACHIEVEMENT_ID_GEM_COLLECTOR_MODE;
+    std::string ACHIEVEMENT_ID_SCORE_PANIC_MODE;
+    std::string ACHIEVEMENT_ID_TIME_ATTACK_MODE;
+    std::string ACHIEVEMENT_ID_ARCADE_REACHED_LEVEL_10, ACHIEVEMENT_ID_ARCADE_REACHED_LEVEL_20,
+        ACHIEVEMENT_ID_ARCADE_REACHED_LEVEL_30, ACHIEVEMENT_ID_ARCADE_REACHED_LEVEL_40,
+        ACHIEVEMENT_ID_ARCADE_REACHED_LEVEL_50;
+    std::string ACHIEVEMENT_ID_GEM_COLLECTOR_REACHED_LEVEL_10,
+        ACHIEVEMENT_ID_GEM_COLLECTOR_REACHED_LEVEL_20,
+        ACHIEVEMENT_ID_GEM_COLLECTOR_REACHED_LEVEL_30,
+        ACHIEVEMENT_ID_GEM_COLLECTOR_REACHED_LEVEL_40,
+        ACHIEVEMENT_ID_GEM_COLLECTOR_REACHED_LEVEL_50;
+    std::string ACHIEVEMENT_ID_SCORE_PANIC_REACHED_LEVEL_10,
+        ACHIEVEMENT_ID_SCORE_PANIC_REACHED_LEVEL_20, ACHIEVEMENT_ID_SCORE_PANIC_REACHED_LEVEL_30,
+        ACHIEVEMENT_ID_SCORE_PANIC_REACHED_LEVEL_40, ACHIEVEMENT_ID_SCORE_PANIC_REACHED_LEVEL_50;
+    std::string ACHIEVEMENT_ID_TIME_ATTACK_REACHED_LEVEL_10,
+        ACHIEVEMENT_ID_TIME_ATTACK_REACHED_LEVEL_20, ACHIEVEMENT_ID_TIME_ATTACK_REACHED_LEVEL_30,
+        ACHIEVEMENT_ID_TIME_ATTACK_REACHED_LEVEL_40, ACHIEVEMENT_ID_TIME_ATTACK_REACHED_LEVEL_50;
+    std::string ACHIEVEMENT_ID_PLAYED_50_LEVELS;
+    std::string ACHIEVEMENT_ID_PLAYED_100_LEVELS;
+    std::string ACHIEVEMENT_ID_PLAYED_200_LEVELS;
+    std::string ACHIEVEMENT_ID_PLAYED_300_LEVELS;
 
     EventPrinter printEvent;
 
+    // Sets the identifiers for the store and starts its client.
     void init();
     // Nothing for a number that is no game mode.
     std::optional<std::string> getLeaderboardId(int mode);
@@ -43,8 +90,36 @@ class Sgs : public StandIn {
     void showLeaderboard(const std::optional<std::string>& leaderboardId = std::nullopt);
     void showAchievements();
 
+    Store store() const { return store_; }
+    // The mode's leaderboard, as getLeaderboardId answers it, without counting as a call.
+    std::optional<std::string> leaderboardOf(int mode) const;
+    // The 28 achievements in the game's order: each mode's played and reached-level ones, then
+    // the level counts.
+    std::vector<Achievement> achievements() const;
+    // The client every store's requests go to.
+    LocalGameServices& gameServices() { return *client_; }
+
   private:
+    // The field of each identifier under its name ("LEADERBOARD_ID_ARCADE", ...), the general
+    // LEADERBOARD_ID aside.
+    std::vector<std::pair<std::string, std::string*>> namedFields();
+    void setDefaultIds();
+    void setAmazonIds();
+    void setGooglePlayIds();
+    // The mode's reached-level identifier for a threshold; null for any other mode.
+    const std::string* reachedLevelId(int mode, int threshold) const;
+    const std::string* playedModeId(int mode) const;
+    std::string* reachedLevelField(int mode, int threshold);
+    std::string* playedModeField(int mode);
+    // `audit`, made a table again (with a line) when a damaged file left something else.
+    nlohmann::json& audit();
+    // The table `name` of `audit`, made an empty one when absent or not a table.
+    nlohmann::json& auditTable(const char* name);
     void print(const char* call, nlohmann::json fields) const;
+
+    Game& game_;
+    Store store_ = Store::none;
+    std::unique_ptr<LocalGameServices> client_;
 };
 
 }  // namespace grimtrail

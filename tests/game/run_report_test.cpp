@@ -60,16 +60,22 @@ TEST(ServiceCalls, EachCallIsOneJsonLineNamedAfterItsService) {
         // No mode, no leaderboard; a score without one goes to the general leaderboard.
         R"({"sgs":{"call":"getLeaderboardId","leaderboard":null,"mode":4}})",
         R"({"sgs":{"call":"submitScore","leaderboard":"gt_leaderboard_highscores","score":50}})",
+        // A report prints itself and the reports and unlocks it makes.
         R"({"sgs":{"call":"reportPlayedGameMode","mode":2}})",
+        R"({"sgs":{"achievement":"gt_a_score_panic","call":"reportAchievement"}})",
+        R"({"sgs":{"achievement":"gt_a_score_panic","call":"unlockAchievement"}})",
         R"({"sgs":{"call":"reportReachedLevel","level":23,"mode":0}})",
+        R"({"sgs":{"achievement":"gt_a_arcade_10","call":"reportAchievement"}})",
+        R"({"sgs":{"achievement":"gt_a_arcade_10","call":"unlockAchievement"}})",
+        R"({"sgs":{"achievement":"gt_a_arcade_20","call":"reportAchievement"}})",
+        R"({"sgs":{"achievement":"gt_a_arcade_20","call":"unlockAchievement"}})",
         R"({"sgs":{"call":"reportPlayedLevel","count":1}})",
         R"({"sgs":{"achievement":"gt_a_arcade_10","call":"reportAchievement"}})",
+        R"({"sgs":{"achievement":"gt_a_arcade_10","call":"unlockAchievement"}})",
         R"({"sgs":{"call":"showLeaderboard","leaderboard":null}})",
     };
     EXPECT_EQ(printed.lines, expected);
     EXPECT_EQ(game.sgs->getLeaderboardId(4), std::nullopt);
-    // Still recorded as before, for the tests that read the calls.
-    EXPECT_EQ(game.sgs->callCount("getLeaderboardId"), 6);
 }
 
 TEST(ServiceCalls, OddFieldsArePrintedWithoutLosingTheCategoryOrStoppingTheGame) {

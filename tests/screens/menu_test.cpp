@@ -126,7 +126,7 @@ TEST(StartUpSequence, SplashAtOnceServicesAtOneSecondMenuAtThree) {
     }
     EXPECT_GE(servicesAt, 1000);
     EXPECT_LT(servicesAt, 1000 + kFrameMs);
-    EXPECT_EQ(l.game->sgs->callCount("init"), 1);
+    EXPECT_EQ(l.game->sgs->store(), Sgs::Store::desktop) << "the game service started";
     EXPECT_NE(l.game->effectGenerator->params("menu-ghost"), nullptr);
     EXPECT_GE(menuAt, 3000);
     EXPECT_LT(menuAt, 3000 + kFrameMs);
@@ -164,19 +164,18 @@ TEST(Menu, EachButtonOpensItsScreenAndThenLogsItsEvent) {
     l.toMenu();
     struct Case {
         const char* button;
-        nlohmann::json params;  // of the overlay; null for a game-service screen
-        const char* sgsCall;
+        nlohmann::json params;  // of the overlay
         const char* event;
     };
+    // On the desktop the game's own game service shows its two screens as overlays.
     const Case cases[] = {
-        {"play-button", {{"target", "dialog"}, {"id", "gameModes"}}, nullptr, "Clicked:play"},
-        {"options-button", {{"target", "dialog"}, {"id", "options"}}, nullptr, "Clicked:options"},
+        {"play-button", {{"target", "dialog"}, {"id", "gameModes"}}, "Clicked:play"},
+        {"options-button", {{"target", "dialog"}, {"id", "options"}}, "Clicked:options"},
         {"about-button",
          {{"target", "dialog"}, {"id", "credits"}, {"title", "About Grimtrail"}},
-         nullptr,
          "Clicked:credits"},
-        {"leader-board-button", nullptr, "showLeaderboard", "Clicked:leaderBoard"},
-        {"achievement-button", nullptr, "showAchievements", "Clicked:achievements"},
+        {"leader-board-button", {{"target", "leaderboard"}}, "Clicked:leaderBoard"},
+        {"achievement-button", {{"target", "achievements"}}, "Clicked:achievements"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -190,11 +189,6 @@ TEST(Menu, EachButtonOpensItsScreenAndThenLogsItsEvent) {
         EXPECT_EQ(l.game->analytics->callCount("logEvent"), events + 1);
         EXPECT_EQ(l.lastEvent(),
                   std::string(R"(logEvent("design", {"event_id":")") + c.event + R"("}))");
-        if (c.sgsCall) {
-            EXPECT_EQ(l.opened.size(), overlays);
-            EXPECT_EQ(l.game->sgs->callCount(c.sgsCall), 1);
-            continue;
-        }
         ASSERT_EQ(l.opened.size(), overlays + 1);
         const auto& o = l.opened.back();
         EXPECT_EQ(o.params, c.params);
@@ -202,7 +196,8 @@ TEST(Menu, EachButtonOpensItsScreenAndThenLogsItsEvent) {
         EXPECT_EQ(o.options.time, 300);
         EXPECT_TRUE(l.stage().overlayIsModal());
         EXPECT_EQ(o.eventsBefore, events) << "the event comes after the overlay opened";
-        EXPECT_EQ(static_cast<bool>(o.request.gameModeSelected), c.params["id"] == "gameModes");
+        EXPECT_EQ(static_cast<bool>(o.request.gameModeSelected),
+                  c.params.value("id", "") == "gameModes");
         l.stage().hideOverlay();
         l.engine().advance(20);
     }
@@ -311,7 +306,8 @@ TEST(Menu, ComesBackNewAndLeavesNothingBehind) {
 }
 
 // The real program from a bare launch, touched where the menu's buttons are: each game-service
-// screen is asked for and then its event is logged, and Play logs its own.
+// screen is asked for and then its event is logged (the back key closes the screen), and Play
+// logs its own.
 TEST(Menu, TheProgramFromLaunchTakesTheButtonsTouches) {
     Launch probe;
     probe.toMenu();
@@ -332,6 +328,14 @@ TEST(Menu, TheProgramFromLaunchTakesTheButtonsTouches) {
             t += 50;
         }
         t += 200;
+        // The game service's screen lies over the menu until the back key closes it.
+        if (std::string(name) != "play-button") {
+            script +=
+                nlohmann::json{{"t", t}, {"type", "key"}, {"keyName", "back"}, {"phase", "up"}}
+                    .dump() +
+                "\n";
+            t += 500;
+        }
     }
     TempDir dir;
     testing::writeFile(dir.path + "/touches.jsonl", script);
