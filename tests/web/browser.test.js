@@ -355,6 +355,10 @@ test('a hidden tab saves and silences the music; a reload continues the game fro
   assert.equal(back.summary.mode, 3);
   assert.equal(back.summary.level, saved.level);
   assert.ok(back.summary.score >= scored.summary.score, `the score ${back.summary.score} goes on from ${scored.summary.score}`);
+  await until('the continued board', async () => {
+    const s = await state(page);
+    return s.path.length >= 3 && !s.overlay && !s.changingScene;
+  }, 30000);
   await shot(page, '06-phone-reloaded.png');
 });
 
