@@ -127,12 +127,14 @@ async function tap(p, xy) {
   await p.touchscreen.touchEnd();
   await frames(p);
 }
-// A button pressed as a finger would, once it has come to rest (a dialog zooms in).
+// A button pressed as a finger would, once it has come to rest (a dialog zooms in) and the scene
+// change that brought it has ended (touches are dropped until then).
 async function pressButton(p, name, ms = 20000) {
   let last = null;
   const at = await until('the button ' + name, async () => {
     const now = await findButton(p, name);
-    const still = now && last && Math.abs(now.x - last.x) < 0.5 && Math.abs(now.y - last.y) < 0.5;
+    const still = now && last && Math.abs(now.x - last.x) < 0.5 && Math.abs(now.y - last.y) < 0.5 &&
+                  !(await state(p)).changingScene;
     last = now;
     if (!still) await frames(p, 3);
     return still ? now : null;
@@ -307,6 +309,7 @@ test('a game of Time Attack is started by taps, and its tutorial played through 
   assert.ok(powerUpTaken, 'the power-up step came, and its double tap was taken');
   // The mode's help comes after the tutorial; its close button lets the game run.
   await pressButton(page, 'close-button');
+  await until('the help to close', async () => !(await state(page)).overlay, 10000);
 });
 
 let scoreAfterPath = 0;
@@ -355,9 +358,10 @@ test('a hidden tab saves and silences the music; a reload continues the game fro
   assert.equal(back.summary.mode, 3);
   assert.equal(back.summary.level, saved.level);
   assert.ok(back.summary.score >= scored.summary.score, `the score ${back.summary.score} goes on from ${scored.summary.score}`);
-  await until('the continued board', async () => {
+  // The level goes on where it was saved: its countdown runs on from the time that was left.
+  await until('the continued countdown', async () => {
     const s = await state(page);
-    return s.path.length >= 3 && !s.overlay && !s.changingScene;
+    return s.summary.remainingTime < saved.remainingTime && !s.overlay && !s.changingScene;
   }, 30000);
   await shot(page, '06-phone-reloaded.png');
 });
