@@ -136,6 +136,7 @@ void planWebPage(CommandLine& cl, StartupPlan& plan, Log& log) {
              std::to_string(ph) + ", image set " +
              (plan.imageSuffix.empty() ? std::string("base") : plan.imageSuffix) +
              " (the screen would take " + (wanted.suffix.empty() ? "base" : wanted.suffix) + ")");
+    cl.device = "browser";  // the start-up line names the device it lays out for
     cl.windowWidth = static_cast<int>(std::lround(screenCssW));
     cl.windowHeight = static_cast<int>(std::lround(screenCssH));
     if (cl.documents.empty()) cl.documents = "/documents";

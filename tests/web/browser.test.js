@@ -250,6 +250,9 @@ test('the page loads, shows a progress bar, draws the splash and the menu at 300
   assert.deepEqual([box.x, box.y, box.w, box.h], [0, 0, phone.width, phone.height], 'the screen fills the phone');
   assert.deepEqual([box.pw, box.ph], [phone.width * 3, phone.height * 3], 'drawn at the device\'s pixels');
   assert.ok(logs.some(l => /web: viewport 390x844 at pixel ratio 3/.test(l)), 'the device is the viewport');
+  // Laid out as an Android phone of 1170 x 2532 pixels would be: 400 wide, 400 x 2.164 high.
+  assert.ok(logs.some(l => /^device browser: 2\.164 aspect, content 400x866 on 1170x2532 pixels, image set @2x/.test(l)),
+            'the content area of the start-up rules');
   assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('loading')).display), 'none');
   assert.equal((await state(page)).scene, 'scripts.splash', 'a bare launch shows the splash first');
   const splash = await shot(page, '01-phone-splash.png');
