@@ -1,9 +1,9 @@
 // The web version in a headless browser, played as a phone's player would: the page loads and
 // draws the splash, the menu comes at 3000 ms, the first touch starts the music, a game of Time
 // Attack is chosen by taps and its tutorial played through (its double tap as quick as a
-// finger's), a path drawn by touch scores, a hidden tab saves, and a reload continues the game
-// through the menu's continue question; then a turned phone, a tablet, and browsers that lack what
-// it needs.
+// finger's), a path drawn by touch scores, the back gesture pauses, a hidden tab saves, and a
+// reload continues the game through the menu's continue question; then a turned phone, a tablet,
+// and browsers that lack what it needs.
 // Every step leaves a screenshot in <site>/screenshots/.
 'use strict';
 const { test, before, after } = require('node:test');
@@ -316,7 +316,7 @@ test('a game of Time Attack is started by taps, and its tutorial played through 
 });
 
 let scoreAfterPath = 0;
-test('a path drawn by touch makes the score grow', async () => {
+test('a path drawn by touch makes the score grow, and the back gesture pauses the game', async () => {
   const before_ = await until('a playable path', async () => {
     const s = await state(page);
     return s.path.length >= 3 && !s.overlay && !s.changingScene ? s : null;
@@ -329,6 +329,13 @@ test('a path drawn by touch makes the score grow', async () => {
   scoreAfterPath = afterPath.summary.score;
   console.log(`score ${before_.summary.score} -> ${scoreAfterPath}`);
   await shot(page, '05-phone-path.png');
+
+  // The browser's back gesture is the back key: in a game it opens the pause dialog, whose close
+  // button lets the game go on.
+  await page.evaluate(() => history.back());
+  await until('the pause dialog', () => findButton(page, 'menu-button'), 10000);
+  await pressButton(page, 'close-button');
+  await until('the game to go on', async () => !(await state(page)).overlay, 10000);
 });
 
 test('a hidden tab saves and silences the music; a reload continues the game from the menu', async () => {
