@@ -47,7 +47,7 @@ function(grimtrail_web_page)
     # $dynCall): without them the page dies before its first frame. Listed in a file, since a
     # dollar sign does not pass unharmed through CMake, Ninja and the shell.
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web}/library-funcs.json
-    "-sEXPORTED_RUNTIME_METHODS=[\"UTF8ToString\"]"
+    "-sEXPORTED_RUNTIME_METHODS=[\"UTF8ToString\",\"ccall\"]"
     --shell-file ${web}/shell.html --pre-js ${web}/pre.js
     --preload-file ${GRIMTRAIL_WEB_ASSETS}@/assets)
   # emcc's optimiser is a node program that needs Debian's acorn.

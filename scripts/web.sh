@@ -30,26 +30,37 @@ scripts/setup.sh
 prefix=$(scripts/web-libs.sh | tail -n 1)
 step "libraries in $prefix"
 
-# The assets, made by the desktop build's generator (a host program).
+# The assets, made by the desktop build's generator (a host program), with the sounds encoded
+# for the web: Ogg alone, at a quality that keeps a first visit's download small. Made again only
+# when the generator changed.
 native=${GRIMTRAIL_NATIVE_BUILD:-build}
 if [ ! -f "$native/CMakeCache.txt" ]; then
   cmake --preset release >/dev/null
   native=build
 fi
-cmake --build "$native" --target assets -j "$jobs" >/dev/null
-step "assets generated in $native/assets"
+cmake --build "$native" --target assetgen -j "$jobs" >/dev/null
+assetgen=$native/tools/assetgen/assetgen
+generated=build-web/assets-web
+if [ ! -f "$generated/.stamp" ] || [ "$assetgen" -nt "$generated/.stamp" ]; then
+  rm -rf "$generated"
+  "$assetgen" --out "$generated" --quality web >/dev/null
+  touch "$generated/.stamp"
+fi
+cp tools/assetgen/settings.json "$generated/settings.json"
+step "assets generated in $generated"
 
 # One image set (the double one: phones have 2 to 3 pixels per CSS pixel, and the quadruple set
-# would more than double the download) and one audio format (Ogg Vorbis, decoded in the page).
+# would more than double the download), and only what the game reads: the base sheet descriptors
+# and font (frames are given in base units), not the larger sets' copies, nor the app icons.
 image_set=@2x
 stage=build-web/stage/assets
 mkdir -p "$stage"
 staged=$(mktemp)
 (
-  cd "$native/assets"
+  cd "$generated"
   find . -type f ! -name '.*' | sort | while read -r f; do
     case "$f" in
-      *@4x.* | *.wav | *.mp3) continue ;;
+      ./icons/* | *@4x.* | *@2x.json | *@2x.fnt) continue ;;
       *@2x.*) ;;
       *.png | *.jpg)
         [ -f "${f%.*}$image_set.${f##*.}" ] && continue ;;
@@ -59,7 +70,7 @@ staged=$(mktemp)
 ) >"$staged"
 rm -rf "$stage.new"
 mkdir -p "$stage.new"
-(cd "$native/assets" && while read -r f; do
+(cd "$generated" && while read -r f; do
   mkdir -p "$root/$stage.new/$(dirname "$f")"
   cp -p "$f" "$root/$stage.new/$f"
 done) <"$staged"
@@ -95,6 +106,14 @@ total_gz=0
     printf '%-12s %12d %12d\n' "$f" "$raw" "$gz"
   done
   printf '%-12s %12d %12d\n' total "$total_raw" "$total_gz"
+  # What index.data holds, by kind of file (each kind compressed on its own).
+  printf '\n%-12s %12s %12s %6s\n' 'in .data' bytes gzip files
+  (cd "$stage" && find . -type f | sed -n 's/.*\.\([a-z0-9]*\)$/\1/p' | sort | uniq -c) |
+    while read -r count kind; do
+      raw=$(find "$stage" -type f -name "*.$kind" -exec cat {} + | wc -c)
+      gz=$(find "$stage" -type f -name "*.$kind" -exec cat {} + | gzip -9 -c | wc -c)
+      printf '%-12s %12d %12d %6d\n' ".$kind" "$raw" "$gz" "$count"
+    done
 } | tee build-web/sizes.txt
 
 if [ "$test" = 1 ]; then

@@ -11,6 +11,7 @@
 #include "board/swipe-engine.h"
 #include "board/swipe-index.h"
 #include "board/swipe-utils.h"
+#include "demos/bot-moves.h"
 #include "game/command-line.h"
 #include "game/game.h"
 #include "game/run-report.h"
@@ -18,6 +19,7 @@
 #include "kiv/kiv-utils.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/random.h"
 #include "platform/widgets.h"
 #include "rules/swipe-engine-delegate.h"
 #include "screens/tutorial.h"
@@ -80,10 +82,6 @@ nlohmann::json playablePath(Game& game, const ContentArea& content) {
         return nlohmann::json::array();
     BoardEngine& board = *game.swipeEngine->boardEngine();
     if (!board.isBoardReady(true) || !game.tutorial) return nlohmann::json::array();
-    auto value = [&](int r, int c) {
-        const auto cell = board.cellAt(r, c);
-        return cell && cell->value >= 1 && cell->value <= MAX_PIECES ? cell->value : 0;
-    };
     auto point = [&](int r, int c) {
         const Point* p = game.swipeUtils->getPiecePos(r, c);
         return screenPoint(content, game.kiv->centerPosX(p->x), game.kiv->centerPosY(p->y));
@@ -102,29 +100,14 @@ nlohmann::json playablePath(Game& game, const ContentArea& content) {
         }
         return out;
     }
-    for (int r = 0; r < BOARD_ROWS; ++r) {
-        for (int c = 0; c < BOARD_COLS; ++c) {
-            const int v = value(r, c);
-            if (!v || !game.swipeUtils->getPiecePos(r, c)) continue;
-            for (int r2 = r - 1; r2 <= r + 1; ++r2) {
-                for (int c2 = c - 1; c2 <= c + 1; ++c2) {
-                    if (r2 < 0 || c2 < 0 || r2 >= BOARD_ROWS || c2 >= BOARD_COLS) continue;
-                    if (!isNeighborCell(r, c, r2, c2) || value(r2, c2) != v) continue;
-                    for (int r3 = r2 - 1; r3 <= r2 + 1; ++r3) {
-                        for (int c3 = c2 - 1; c3 <= c2 + 1; ++c3) {
-                            if (r3 < 0 || c3 < 0 || r3 >= BOARD_ROWS || c3 >= BOARD_COLS) continue;
-                            if ((r3 == r && c3 == c) || !isNeighborCell(r2, c2, r3, c3) ||
-                                value(r3, c3) != v)
-                                continue;
-                            return nlohmann::json::array(
-                                {point(r, c), point(r2, c2), point(r3, c3)});
-                        }
-                    }
-                }
-            }
-        }
+    // The bots' search, on a generator of its own: a query must not move the game's draws.
+    Random rng(1);
+    nlohmann::json out = nlohmann::json::array();
+    for (const BotCell& cell : findLongPath(board, rng, 3)) {
+        if (!game.swipeUtils->getPiecePos(cell.row, cell.col)) return nlohmann::json::array();
+        out.push_back(point(cell.row, cell.col));
     }
-    return nlohmann::json::array();
+    return out;
 }
 
 }  // namespace
@@ -153,6 +136,7 @@ void planWebPage(CommandLine& cl, StartupPlan& plan, Log& log) {
              std::to_string(ph) + ", image set " +
              (plan.imageSuffix.empty() ? std::string("base") : plan.imageSuffix) +
              " (the screen would take " + (wanted.suffix.empty() ? "base" : wanted.suffix) + ")");
+    cl.device = "browser";  // the start-up line names the device it lays out for
     cl.windowWidth = static_cast<int>(std::lround(screenCssW));
     cl.windowHeight = static_cast<int>(std::lround(screenCssH));
     if (cl.documents.empty()) cl.documents = "/documents";
@@ -181,13 +165,17 @@ EMSCRIPTEN_KEEPALIVE void grimtrail_web_back() {
     running->page.engine.input().queueKey("back", "up");
 }
 
-// What the page (and its test) can read of the game: the scene, the run's summary, the screen's
-// size, and a playable path in screen pixels. JSON text, valid until the next call.
+// What the page (and its test) can read of the game: the scene and what lies over it, the run's
+// summary, the screen's size, and a playable path in screen pixels. JSON text, valid until the next
+// call.
 EMSCRIPTEN_KEEPALIVE const char* grimtrail_web_state() {
     if (!running) return "{}";
     grimtrail::WebPage& p = running->page;
     nlohmann::json s = {
         {"scene", p.engine.stage().currentSceneName()},
+        // Touches reach the scene only when neither holds.
+        {"overlay", p.engine.stage().overlay() != nullptr},
+        {"changingScene", p.engine.stage().isChangingScene()},
         {"frames", p.engine.frameCount()},
         {"nowMs", p.engine.nowMs()},
         {"hidden", running->hidden},

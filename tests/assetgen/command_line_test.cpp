@@ -20,6 +20,7 @@ TEST(AssetgenCommandLine, HelpListsEveryFlagAndExitsCleanly) {
         EXPECT_NE(run.output.find("usage: assetgen"), std::string::npos) << run.output;
         EXPECT_NE(run.output.find("--out DIR"), std::string::npos);
         EXPECT_NE(run.output.find("--contact-sheet FILE.png"), std::string::npos);
+        EXPECT_NE(run.output.find("--quality desktop|web"), std::string::npos);
     }
 }
 
@@ -32,6 +33,8 @@ TEST(AssetgenCommandLine, RefusesUnknownFlagsAndMissingValuesWithoutWriting) {
         {"--out DIR extra", "assetgen: unknown option extra"},
         {"--out", "assetgen: --out wants a folder"},
         {"--out DIR --contact-sheet", "assetgen: --contact-sheet wants a file name"},
+        {"--out DIR --quality", "assetgen: --quality wants desktop or web"},
+        {"--out DIR --quality loud", "assetgen: --quality is desktop or web, not loud"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

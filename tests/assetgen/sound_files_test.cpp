@@ -125,12 +125,12 @@ class AudioFiles : public ::testing::Test {
     }
 
     // Decodes each file once for the whole suite.
-    static const Decoded& load(const std::string& file) {
-        static std::map<std::string, Decoded> cache;
-        auto it = cache.find(file);
+    static const Decoded& load(const std::string& file, const fs::path& dir = audioDir()) {
+        static std::map<fs::path, Decoded> cache;
+        const fs::path path = dir / file;
+        auto it = cache.find(path);
         if (it != cache.end()) return it->second;
         Decoded d;
-        const fs::path path = audioDir() / file;
         Mix_Chunk* chunk = Mix_LoadWAV(path.string().c_str());
         EXPECT_NE(chunk, nullptr) << file << ": " << Mix_GetError();
         if (chunk) {
@@ -138,7 +138,7 @@ class AudioFiles : public ::testing::Test {
             d.samples.assign(data, data + chunk->alen / 2);
             Mix_FreeChunk(chunk);
         }
-        return cache.emplace(file, std::move(d)).first->second;
+        return cache.emplace(path, std::move(d)).first->second;
     }
 };
 
@@ -245,6 +245,41 @@ TEST_F(AudioFiles, EffectsHaveTheCharacterOfTheirNames) {
         EXPECT_GE(rate, e.minCrossing);
         EXPECT_LE(rate, e.maxCrossing);
     }
+}
+
+// The browser's download: `--quality web` writes the Ogg files alone, the music at about half the
+// desktop's size, each sound as long and as loud as the desktop's.
+TEST_F(AudioFiles, TheWebQualityIsOggAloneSmallerAndTheSameSounds) {
+    const fs::path out =
+        fs::temp_directory_path() / ("grimtrail-web-audio-" + std::to_string(::getpid()));
+    fs::remove_all(out);
+    const std::string command =
+        std::string(GRIMTRAIL_ASSETGEN) + " --quality web --out " + out.string() + " > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const fs::path web = out / "audio";
+    size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(web)) {
+        ++files;
+        EXPECT_EQ(entry.path().extension(), ".ogg") << entry.path();
+    }
+    EXPECT_EQ(files, kEffects.size() + kTracks.size());
+    std::vector<std::string> all = kEffects;
+    all.insert(all.end(), kTracks.begin(), kTracks.end());
+    for (const auto& name : all) {
+        SCOPED_TRACE(name);
+        const std::string file = name + ".ogg";
+        const Decoded& small = load(file, web);
+        const Decoded& full = load(file);
+        EXPECT_EQ(small.frames(), full.frames());
+        EXPECT_NEAR(soundingRmsDb(small), soundingRmsDb(full), 1.0);
+        EXPECT_LE(peakDb(small), -0.5);
+    }
+    for (const auto& name : kTracks) {
+        SCOPED_TRACE(name);
+        EXPECT_LT(fs::file_size(web / (name + ".ogg")),
+                  0.6 * static_cast<double>(fs::file_size(audioDir() / (name + ".ogg"))));
+    }
+    fs::remove_all(out);
 }
 
 // The generator is deterministic: a second run writes the very same bytes.

@@ -31,20 +31,23 @@ Values values(BoardEngine& board) {
     return v;
 }
 
+// The step is on screen and the last piece of the refill has finished dropping in (each arrival
+// asks the tutorial to go on).
+bool reachesStep(FlowGame& g, int step) {
+    const Tutorial& tutorial = *g.game->tutorial;
+    return g.runUntil(
+        [&] {
+            return tutorial.step == step && tutorial.group && g.board().isBoardReady(true) &&
+                   !g.board().isSpawningPieces;
+        },
+        5000);
+}
+
 TEST(TutorialFlow, IsPlayedThroughByTouchesWithEveryWrongTouchRefused) {
     TempDir documents;
     FlowGame g(documents.path, LevelManager::GAME_MODE_TIME_ATTACK, false);
     Tutorial& tutorial = *g.game->tutorial;
-    // The step is on screen and the last piece of the refill has finished dropping in (each
-    // arrival asks the tutorial to go on).
-    const auto onStep = [&](int step) {
-        return g.runUntil(
-            [&] {
-                return tutorial.step == step && tutorial.group && g.board().isBoardReady(true) &&
-                       !g.board().isSpawningPieces;
-            },
-            5000);
-    };
+    const auto onStep = [&](int step) { return reachesStep(g, step); };
     ASSERT_TRUE(onStep(1));
     ASSERT_GE(tutorial.tutInfo.indices.size(), 2u);
     const std::vector<Cell> first = cellsOf(tutorial.tutInfo.indices[0]);
@@ -114,6 +117,32 @@ TEST(TutorialFlow, IsPlayedThroughByTouchesWithEveryWrongTouchRefused) {
     g.frames(30);
     ASSERT_TRUE(g.press("close-button"));
     ASSERT_TRUE(g.runUntil([&] { return g.playing(); }, 2000));
+}
+
+// A phone's quickest double tap: a slow frame can gather a press and its release, or both taps,
+// into one frame. Each is still the double tap the power-up step asks for.
+TEST(TutorialFlow, TakesADoubleTapWhosePressesAndReleasesShareFrames) {
+    // Frames run between one touch and the next: none (all four in one frame), or one.
+    for (const int gap : {0, 1}) {
+        SCOPED_TRACE("frames between touches: " + std::to_string(gap));
+        TempDir documents;
+        FlowGame g(documents.path, LevelManager::GAME_MODE_TIME_ATTACK, false);
+        Tutorial& tutorial = *g.game->tutorial;
+        ASSERT_TRUE(reachesStep(g, 1));
+        g.swipe(cellsOf(tutorial.tutInfo.indices[0]));
+        ASSERT_TRUE(reachesStep(g, 2));
+        g.swipe(cellsOf(tutorial.tutInfo.indices[1]));
+        ASSERT_TRUE(reachesStep(g, 3));
+        ASSERT_EQ(tutorial.tutInfo.indices.size(), 3u);
+        const Point bomb = g.cellPoint(cellsOf(tutorial.tutInfo.indices[2]).front());
+        for (const TouchPhase phase :
+             {TouchPhase::began, TouchPhase::ended, TouchPhase::began, TouchPhase::ended}) {
+            g.touch(phase, bomb);
+            g.frames(gap);
+        }
+        g.frames(1);
+        EXPECT_TRUE(reachesStep(g, 4)) << "the quick double tap on the power-up was refused";
+    }
 }
 
 }  // namespace

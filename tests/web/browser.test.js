@@ -1,6 +1,9 @@
 // The web version in a headless browser, played as a phone's player would: the page loads and
-// draws, the first touch starts the music, a path drawn by touch scores, a hidden tab saves and a
-// reload continues the game; then a turned phone, a tablet, and browsers that lack what it needs.
+// draws the splash, the menu comes at 3000 ms, the first touch starts the music, a game of Time
+// Attack is chosen by taps and its tutorial played through (its double tap as quick as a
+// finger's), a path drawn by touch scores, the back gesture pauses, a hidden tab saves, and a
+// reload continues the game through the menu's continue question; then a turned phone, a tablet,
+// and browsers that lack what it needs.
 // Every step leaves a screenshot in <site>/screenshots/.
 'use strict';
 const { test, before, after } = require('node:test');
@@ -97,7 +100,7 @@ async function until(what, fn, ms = 20000) {
   }
 }
 let lastState = null;  // shown when a wait times out
-const state = async p => (lastState = await p.evaluate(() => window.Module && Module._grimtrail_web_state
+const state = async p => (lastState = await p.evaluate(() => window.Module && Module.calledRun
   ? JSON.parse(Module.UTF8ToString(Module._grimtrail_web_state())) : null));
 // A point of the game's screen (its pixels) as a point of the page.
 async function pagePoint(p, screenXY) {
@@ -108,7 +111,8 @@ async function pagePoint(p, screenXY) {
   }, screenXY);
 }
 async function findButton(p, name) {
-  const at = await p.evaluate(n => JSON.parse(Module.UTF8ToString(Module.ccall('grimtrail_web_button', 'number', ['string'], [n]))), name);
+  const at = await p.evaluate(n => Module.calledRun &&
+    JSON.parse(Module.UTF8ToString(Module.ccall('grimtrail_web_button', 'number', ['string'], [n]))), name);
   return at ? pagePoint(p, at) : null;
 }
 // Waits for the browser's next n animation frames: each is one frame of the game, so touches
@@ -121,6 +125,33 @@ async function tap(p, xy) {
   await p.touchscreen.touchStart(xy.x, xy.y);
   await frames(p);
   await p.touchscreen.touchEnd();
+  await frames(p);
+}
+// A button pressed as a finger would, once it has come to rest (a dialog zooms in) and the scene
+// change that brought it has ended (touches are dropped until then).
+async function pressButton(p, name, ms = 20000) {
+  let last = null;
+  const at = await until('the button ' + name, async () => {
+    const now = await findButton(p, name);
+    const still = now && last && Math.abs(now.x - last.x) < 0.5 && Math.abs(now.y - last.y) < 0.5 &&
+                  !(await state(p)).changingScene;
+    last = now;
+    if (!still) await frames(p, 3);
+    return still ? now : null;
+  }, ms);
+  await tap(p, at);
+}
+// A finger's quick double tap. Each of puppeteer's touch calls waits until the page has handled
+// the touch, a quarter second or more while the software renderer draws a phone's 3x screen, so
+// that two taps made by them end 450 ms or more apart: slower than the game's 350 ms double tap.
+// A player's finger is faster, and so are these: the four touches are sent at once, and the page
+// takes them in one or two frames.
+async function quickDoubleTap(p, xy) {
+  const cdp = await p.createCDPSession();
+  const point = { x: Math.round(xy.x), y: Math.round(xy.y), radiusX: 0.5, radiusY: 0.5, force: 0.5, id: 1 };
+  const send = type => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [point] });
+  await Promise.all(['touchStart', 'touchEnd', 'touchStart', 'touchEnd'].map(send));
+  await cdp.detach();
   await frames(p);
 }
 async function drawPath(p, screenPoints) {
@@ -172,6 +203,16 @@ async function load(p) {
   await p.goto(origin + '/index.html');
   await until('the first frame', () => p.evaluate(() => window.grimtrailFirstFrameMs), 60000);
 }
+const inScene = async (p, name) => ((await state(p)) || {}).scene === name;
+// From the menu into a game of Time Attack by taps: Play, the mode, and the continue question's
+// answer when there is a saved game (`answer`: 'continue-button' or 'new-game-button').
+async function chooseTimeAttack(p, answer) {
+  await until('the menu', () => inScene(p, 'scripts.menu'), 30000);
+  await pressButton(p, 'play-button');
+  await pressButton(p, 'time-attack-button');
+  if (answer) await pressButton(p, answer);
+  await until('the game scene', () => inScene(p, 'scripts.game-scene'), 30000);
+}
 const canvasBox = p => p.evaluate(() => {
   const r = document.getElementById('canvas').getBoundingClientRect();
   return { x: r.left, y: r.top, w: r.width, h: r.height, vw: innerWidth, vh: innerHeight,
@@ -179,6 +220,7 @@ const canvasBox = p => p.evaluate(() => {
 });
 
 before(async () => {
+  fs.rmSync(shots, { recursive: true, force: true });  // only this run's pictures
   server = http.createServer(serve);
   await new Promise(r => server.listen(0, '127.0.0.1', r));
   origin = 'http://127.0.0.1:' + server.address().port;
@@ -196,7 +238,7 @@ after(async () => {
   if (server) server.close();
 });
 
-test('the page loads, shows a progress bar and draws the game', async () => {
+test('the page loads, shows a progress bar, draws the splash and the menu at 3000 ms', async () => {
   await page.goto(origin + '/index.html');
   await until('the first frame', () => page.evaluate(() => window.grimtrailFirstFrameMs), 60000);
   const firstFrameMs = await page.evaluate(() => window.grimtrailFirstFrameMs);
@@ -208,12 +250,21 @@ test('the page loads, shows a progress bar and draws the game', async () => {
   assert.deepEqual([box.x, box.y, box.w, box.h], [0, 0, phone.width, phone.height], 'the screen fills the phone');
   assert.deepEqual([box.pw, box.ph], [phone.width * 3, phone.height * 3], 'drawn at the device\'s pixels');
   assert.ok(logs.some(l => /web: viewport 390x844 at pixel ratio 3/.test(l)), 'the device is the viewport');
+  // Laid out as an Android phone of 1170 x 2532 pixels would be: 400 wide, 400 x 2.164 high.
+  assert.ok(logs.some(l => /^device browser: 2\.164 aspect, content 400x866 on 1170x2532 pixels, image set @2x/.test(l)),
+            'the content area of the start-up rules');
   assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('loading')).display), 'none');
-  // Something of the game is on screen: the start-up scene, then the board.
-  await until('the game scene', async () => (await state(page)).scene === 'scripts.game-scene', 20000);
-  await until('a board that takes touches', async () => (await state(page)).path.length >= 3, 30000);
-  const png = await shot(page, '01-phone-loaded.png');
-  assert.ok(colours(png, { x: 0, y: 0, w: png.width, h: png.height }) > 60, 'the game is drawn, not a blank page');
+  assert.equal((await state(page)).scene, 'scripts.splash', 'a bare launch shows the splash first');
+  const splash = await shot(page, '01-phone-splash.png');
+  assert.ok(colours(splash, { x: 0, y: 0, w: splash.width, h: splash.height }) > 20, 'the splash is drawn, not a blank page');
+  const menu = await until('the menu', async () => {
+    const s = await state(page);
+    return s.scene === 'scripts.menu' ? s : null;
+  }, 30000);
+  assert.ok(menu.nowMs >= 3000, `the menu came at ${menu.nowMs} ms of the game's time`);
+  await until('the play button', () => findButton(page, 'play-button'));
+  const png = await shot(page, '02-phone-menu.png');
+  assert.ok(colours(png, { x: 0, y: 0, w: png.width, h: png.height }) > 60, 'the menu is drawn');
 });
 
 test('the first touch starts the sound, and the music plays', async () => {
@@ -222,17 +273,53 @@ test('the first touch starts the sound, and the music plays', async () => {
   await page.evaluate(() => Module.SDL2.audioContext.suspend());
   await until('the sound to sleep', () => page.evaluate(() => Module.SDL2.audioContext.state === 'suspended'));
   const box = await canvasBox(page);
-  await tap(page, { x: box.x + box.w / 2, y: box.y + 4 });  // the top edge, away from the board
+  await tap(page, { x: box.x + box.w / 2, y: box.y + 4 });  // the top edge, away from every button
   await until('the sound to wake', () => page.evaluate(() => Module.SDL2.audioContext.state === 'running'), 5000);
   await until('music at the speakers', async () => (await page.evaluate(() => grimtrailLoudness())) > 0.001, 10000);
-  await shot(page, '02-phone-sound.png');
+  assert.equal((await state(page)).scene, 'scripts.menu', 'the touch pressed nothing');
+});
+
+test('a game of Time Attack is started by taps, and its tutorial played through by touch', async () => {
+  await chooseTimeAttack(page, null);  // a first visit has no saved game: no question
+  await shot(page, '03-phone-game.png');
+  const tutorialOn = s => s.tutorial && s.tutorial.showing;
+  await until('the tutorial', async () => tutorialOn(await state(page)), 30000);
+  let powerUpTaken = false;
+  for (;;) {
+    const s = await until('the tutorial\'s next step', async () => {
+      const t = await state(page);
+      if (!tutorialOn(t) || (t.tutorial.step >= 4 && !t.tutorial.waiting)) return t;
+      return t.tutorial.step >= 1 && !t.tutorial.waiting && t.path.length ? t : null;
+    }, 30000);
+    if (!tutorialOn(s)) break;
+    const step = s.tutorial.step;
+    if (step <= 2) {
+      await drawPath(page, s.path);
+    } else if (step === 3) {
+      await shot(page, '04-phone-tutorial-power-up.png');
+      await quickDoubleTap(page, await pagePoint(page, s.path[0]));
+    } else {
+      const box = await canvasBox(page);
+      await tap(page, { x: box.x + box.w / 2, y: box.y + box.h / 2 });
+    }
+    // Each step is offered once: a touch it refused would leave it where it was.
+    await until(`step ${step} to be taken`, async () => {
+      const t = await state(page);
+      return !tutorialOn(t) || t.tutorial.step !== step || t.tutorial.waiting;
+    }, 10000);
+    if (step === 3) powerUpTaken = true;
+  }
+  assert.ok(powerUpTaken, 'the power-up step came, and its double tap was taken');
+  // The mode's help comes after the tutorial; its close button lets the game run.
+  await pressButton(page, 'close-button');
+  await until('the help to close', async () => !(await state(page)).overlay, 10000);
 });
 
 let scoreAfterPath = 0;
-test('a path drawn by touch makes the score grow', async () => {
+test('a path drawn by touch makes the score grow, and the back gesture pauses the game', async () => {
   const before_ = await until('a playable path', async () => {
     const s = await state(page);
-    return s.path.length >= 3 ? s : null;
+    return s.path.length >= 3 && !s.overlay && !s.changingScene ? s : null;
   }, 30000);
   await drawPath(page, before_.path);
   const afterPath = await until('the score to grow', async () => {
@@ -241,10 +328,17 @@ test('a path drawn by touch makes the score grow', async () => {
   }, 10000);
   scoreAfterPath = afterPath.summary.score;
   console.log(`score ${before_.summary.score} -> ${scoreAfterPath}`);
-  await shot(page, '03-phone-path.png');
+  await shot(page, '05-phone-path.png');
+
+  // The browser's back gesture is the back key: in a game it opens the pause dialog, whose close
+  // button lets the game go on.
+  await page.evaluate(() => history.back());
+  await until('the pause dialog', () => findButton(page, 'menu-button'), 10000);
+  await pressButton(page, 'close-button');
+  await until('the game to go on', async () => !(await state(page)).overlay, 10000);
 });
 
-test('a hidden tab saves and silences the music; a reload continues the game', async () => {
+test('a hidden tab saves and silences the music; a reload continues the game from the menu', async () => {
   const scored = await state(page);
   assert.ok(scored.summary.score > 0, 'the game has something to lose');
   const syncs = await page.evaluate(() => Module.grimtrailSyncs);
@@ -265,14 +359,21 @@ test('a hidden tab saves and silences the music; a reload continues the game', a
 
   await page.reload();
   await until('the first frame after the reload', () => page.evaluate(() => window.grimtrailFirstFrameMs), 60000);
+  assert.equal((await state(page)).scene, 'scripts.splash', 'a reload launches the game anew');
+  await chooseTimeAttack(page, 'continue-button');
   const back = await until('the saved game', async () => {
     const s = await state(page);
-    return s.scene === 'scripts.game-scene' && s.summary.score > 0 ? s : null;
+    return s.summary.score > 0 ? s : null;
   }, 30000);
   assert.equal(back.summary.mode, 3);
   assert.equal(back.summary.level, saved.level);
   assert.ok(back.summary.score >= scored.summary.score, `the score ${back.summary.score} goes on from ${scored.summary.score}`);
-  await shot(page, '04-phone-reloaded.png');
+  // The level goes on where it was saved: its countdown runs on from the time that was left.
+  await until('the continued countdown', async () => {
+    const s = await state(page);
+    return s.summary.remainingTime < saved.remainingTime && !s.overlay && !s.changingScene;
+  }, 30000);
+  await shot(page, '06-phone-reloaded.png');
 });
 
 test('a turned phone letterboxes the same screen, nothing cut', async () => {
@@ -283,23 +384,28 @@ test('a turned phone letterboxes the same screen, nothing cut', async () => {
   assert.ok(box.x >= 0 && box.x + box.w <= box.vw && box.y === 0, 'inside the viewport');
   assert.ok(Math.abs(box.w / box.h - before_.w / before_.h) < 0.01, 'the same shape');
   assert.ok(Math.abs(box.x - (box.vw - box.x - box.w)) <= 1, 'centred');
-  const png = await shot(page, '05-phone-turned.png');
+  const png = await shot(page, '07-phone-turned.png');
   const bar = colours(png, { x: 0, y: 0, w: Math.floor(box.x * 3) - 2, h: png.height });
   assert.equal(bar, 1, 'plain bars beside the screen');
   await page.setViewport(phone);
 });
 
-test('a tablet gets its own content size and the same game', async () => {
+test('a tablet gets its own content size, the same menu and the same game', async () => {
   await page.close();  // one game at a time, so that the machine draws this one alone
   const context = await browser.createBrowserContext();
   const p = await openPage(context, tablet);
   const from = logs.length;
   await load(p);
-  await until('the tablet\'s board', async () => (await state(p)).path.length >= 3, 30000);
   assert.ok(logs.slice(from).some(l => /web: viewport 820x1180 at pixel ratio 2.00: screen 1640x2360/.test(l)));
   const box = await canvasBox(p);
   assert.deepEqual([box.w, box.h, box.pw, box.ph], [820, 1180, 1640, 2360]);
-  const png = await shot(p, '06-tablet.png');
+  await until('the tablet\'s menu', () => inScene(p, 'scripts.menu'), 30000);
+  await until('the play button', () => findButton(p, 'play-button'));
+  const menu = await shot(p, '08-tablet-menu.png');
+  assert.ok(colours(menu, { x: 0, y: 0, w: menu.width, h: menu.height }) > 60);
+  await chooseTimeAttack(p, null);
+  await until('the tablet\'s board', async () => (await state(p)).path.length >= 3, 30000);
+  const png = await shot(p, '09-tablet-game.png');
   assert.ok(colours(png, { x: 0, y: 0, w: png.width, h: png.height }) > 60);
   await context.close();
 });
@@ -325,7 +431,7 @@ test('a browser without WebAssembly or WebGL gets a clear message instead of a b
       document.getElementById('message-text').textContent), 10000);
     assert.match(text, new RegExp('Grimtrail needs .*' + c.lacks), c.lacks);
     assert.equal(await p.evaluate(() => !!window.Module), false, 'the game is not started');
-    await shot(p, `07-no-${c.lacks.toLowerCase()}.png`);
+    await shot(p, `10-no-${c.lacks.toLowerCase()}.png`);
     await context.close();
   }
 });

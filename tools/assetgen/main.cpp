@@ -39,8 +39,10 @@ std::string runTasks(const std::vector<assetgen::Task>& tasks) {
 }
 
 constexpr const char* kUsage =
-    "usage: assetgen [--out DIR] [--contact-sheet FILE.png]\n"
+    "usage: assetgen [--out DIR] [--quality desktop|web] [--contact-sheet FILE.png]\n"
     "  --out DIR                 write every asset the game loads into DIR (default: assets)\n"
+    "  --quality desktop|web     who the sounds are for: desktop (default) writes WAV, MP3 and\n"
+    "                            Ogg; web writes Ogg alone, smaller, for the browser's download\n"
     "  --contact-sheet FILE.png  draw every sprite frame and strip frame with its name, for\n"
     "                            review; the assets are written too when --out is given\n"
     "  --help                    show this and exit\n";
@@ -51,23 +53,33 @@ int main(int argc, char** argv) {
     std::filesystem::path out = "assets";
     std::filesystem::path contact;
     bool haveOut = false;
+    auto quality = assetgen::AudioQuality::desktop;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if (arg != "--out" && arg != "--contact-sheet") {
+        if (arg != "--out" && arg != "--contact-sheet" && arg != "--quality") {
             std::fprintf(stderr, "assetgen: unknown option %s (assetgen --help lists them)\n",
                          arg.c_str());
             return 2;
         }
         if (i + 1 == argc) {
             std::fprintf(stderr, "assetgen: %s wants %s\n", arg.c_str(),
-                         arg == "--out" ? "a folder" : "a file name");
+                         arg == "--out"       ? "a folder"
+                         : arg == "--quality" ? "desktop or web"
+                                              : "a file name");
             return 2;
         }
-        if (arg == "--out") {
+        if (arg == "--quality") {
+            const std::string q = argv[++i];
+            if (q != "desktop" && q != "web") {
+                std::fprintf(stderr, "assetgen: --quality is desktop or web, not %s\n", q.c_str());
+                return 2;
+            }
+            quality = q == "web" ? assetgen::AudioQuality::web : assetgen::AudioQuality::desktop;
+        } else if (arg == "--out") {
             out = argv[++i];
             haveOut = true;
         } else {
@@ -93,7 +105,7 @@ int main(int argc, char** argv) {
         std::string audioError;
         std::thread audio([&] {
             try {
-                assetgen::generateAudio(out);
+                assetgen::generateAudio(out, quality);
             } catch (const std::exception& e) {
                 audioError = e.what();
             }

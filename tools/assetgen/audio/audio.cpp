@@ -32,7 +32,17 @@ int serialFor(const std::string& name) {
     return static_cast<int>(synth::seedFromName(name, 0x4f676753ULL) & 0x7fffffff);
 }
 
-void makeEffect(const effects::Effect& effect, const std::filesystem::path& dir) {
+// Vorbis qualities (mono effects, stereo music). The music is most of a web page's download:
+// at 0.0 a track is near 64 kbit/s, half the desktop's, and the synthesised tones stay clean.
+struct OggQualities {
+    float effects, music;
+};
+OggQualities oggQualities(AudioQuality q) {
+    return q == AudioQuality::web ? OggQualities{0.3f, 0.0f} : OggQualities{0.5f, 0.4f};
+}
+
+void makeEffect(const effects::Effect& effect, const std::filesystem::path& dir,
+                AudioQuality quality) {
     std::vector<double> samples = effects::renderEffect(effect);
     // Bright sounds seem louder than dull ones at the same RMS; lean the level towards what
     // the ear hears, but only so far that every effect stays close to the others in RMS.
@@ -41,19 +51,21 @@ void makeEffect(const effects::Effect& effect, const std::filesystem::path& dir)
     const double trim = std::clamp(weighing + kWeightingCentre, -kMaxTrimDb, kMaxTrimDb);
     synth::levelTo(samples, 1, kEffectRmsDb + trim, kEffectCeilingDb);
     const std::vector<int16_t> pcm = synth::toPcm16(samples);
-    audio::writeWav(dir / (effect.name + ".wav"), pcm, 1);
-    audio::writeOgg(dir / (effect.name + ".ogg"), pcm, 1, serialFor(effect.name));
+    if (quality == AudioQuality::desktop) audio::writeWav(dir / (effect.name + ".wav"), pcm, 1);
+    audio::writeOgg(dir / (effect.name + ".ogg"), pcm, 1, serialFor(effect.name),
+                    oggQualities(quality).effects);
 }
 
-void makeTrack(const music::Style& style, const std::filesystem::path& dir) {
+void makeTrack(const music::Style& style, const std::filesystem::path& dir, AudioQuality quality) {
     const std::vector<int16_t> pcm = synth::toPcm16(music::renderTrack(style));
-    audio::writeMp3(dir / (style.name + ".mp3"), pcm, 2);
-    audio::writeOgg(dir / (style.name + ".ogg"), pcm, 2, serialFor(style.name));
+    if (quality == AudioQuality::desktop) audio::writeMp3(dir / (style.name + ".mp3"), pcm, 2);
+    audio::writeOgg(dir / (style.name + ".ogg"), pcm, 2, serialFor(style.name),
+                    oggQualities(quality).music);
 }
 
 }  // namespace
 
-void generateAudio(const std::filesystem::path& outDir) {
+void generateAudio(const std::filesystem::path& outDir, AudioQuality quality) {
     const std::filesystem::path dir = outDir / "audio";
     std::filesystem::create_directories(dir);
 
@@ -62,9 +74,9 @@ void generateAudio(const std::filesystem::path& outDir) {
     // longest jobs and go first.
     std::vector<std::function<void()>> jobs;
     for (const music::Style& style : music::allTracks())
-        jobs.push_back([&style, dir] { makeTrack(style, dir); });
+        jobs.push_back([&style, dir, quality] { makeTrack(style, dir, quality); });
     for (const effects::Effect& effect : effects::allEffects())
-        jobs.push_back([&effect, dir] { makeEffect(effect, dir); });
+        jobs.push_back([&effect, dir, quality] { makeEffect(effect, dir, quality); });
 
     std::atomic<size_t> nextJob{0};
     std::mutex failureLock;

@@ -111,10 +111,10 @@ void writeMp3(const std::filesystem::path& path, const std::vector<int16_t>& sam
 }
 
 void writeOgg(const std::filesystem::path& path, const std::vector<int16_t>& samples, int channels,
-              int serial) {
+              int serial, float quality) {
     vorbis_info info;
     vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, channels, kRate, channels == 1 ? 0.5f : 0.4f) != 0) {
+    if (vorbis_encode_init_vbr(&info, channels, kRate, quality) != 0) {
         vorbis_info_clear(&info);
         throw std::runtime_error("vorbis_encode_init_vbr failed");
     }

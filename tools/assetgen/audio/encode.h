@@ -10,8 +10,9 @@ namespace assetgen::audio {
 // Samples are interleaved 16-bit, 44.1 kHz, with the given number of channels (1 or 2).
 void writeWav(const std::filesystem::path& path, const std::vector<int16_t>& samples, int channels);
 void writeMp3(const std::filesystem::path& path, const std::vector<int16_t>& samples, int channels);
-// The stream serial number is fixed so that repeated runs write identical files.
+// The stream serial number is fixed so that repeated runs write identical files. `quality` is
+// Vorbis' VBR quality, -0.1 (smallest) to 1.
 void writeOgg(const std::filesystem::path& path, const std::vector<int16_t>& samples, int channels,
-              int serial);
+              int serial, float quality);
 
 }  // namespace assetgen::audio
