@@ -1,16 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "game/stand-in.h"
 #include "platform/display.h"
 #include "presentation/backgrounds.h"
 #include "rules/level-manager.h"
 #include "rules/swipe-engine-delegate.h"
 #include "screens/tutorial.h"
-#include "services/analytics.h"
 #include "services/zeus-thunder.h"
 #include "support/test-game.h"
 
 namespace grimtrail {
 namespace {
+
+// A module not built yet whose operation takes a record of fields.
+struct RecordsFields : StandIn {
+    explicit RecordsFields(Game& game) : StandIn(game, "recorder") {}
+    void logEvent(const std::string& category, const nlohmann::json& fields) {
+        record("logEvent", category, fields);
+    }
+};
 
 TEST(StandIn, RecordsEveryCallWithItsArgumentsInOrder) {
     testing::TestGame t;
@@ -18,7 +28,8 @@ TEST(StandIn, RecordsEveryCallWithItsArgumentsInOrder) {
     game.ZeusThunder->setIconPos(3, 0.5);
     game.ZeusThunder->init(nullptr, nullptr);
     game.ZeusThunder->setIconPos(-12.5, 40);
-    game.analytics->logEvent("design", {{"event_id", "Time Attack:complete"}, {"level", 7}});
+    RecordsFields recorder(game);
+    recorder.logEvent("design", {{"event_id", "Time Attack:complete"}, {"level", 7}});
 
     const auto& thunder = *game.ZeusThunder;
     EXPECT_EQ(thunder.calls(), (std::vector<std::string>{
@@ -30,7 +41,7 @@ TEST(StandIn, RecordsEveryCallWithItsArgumentsInOrder) {
     EXPECT_EQ(thunder.callCount("refresh"), 0);
     // A stand-in passed as an argument reads as its singleton name.
     EXPECT_EQ(standInText(*game.ZeusThunder), "ZeusThunder");
-    EXPECT_EQ(game.analytics->calls(),
+    EXPECT_EQ(recorder.calls(),
               std::vector<std::string>{
                   R"(logEvent("design", {"event_id":"Time Attack:complete","level":7}))"});
 
