@@ -10,6 +10,7 @@
 #include "game/command-line.h"
 #include "game/game.h"
 #include "game/run-report.h"
+#include "game/settings.h"
 #include "game/startup.h"
 #include "platform/engine.h"
 #include "platform/input-script.h"
@@ -111,9 +112,14 @@ int main(int argc, char** argv) {
         clock = std::move(rc);
     }
     Engine engine(std::move(clock), host.makeBackend(cl.assets), ec, log);
-    engine.device().openURLHook = [](const std::string& url) {
-        return SDL_OpenURL(url.c_str()) == 0;
-    };
+    // Only the window hands links to the system: a headless run (tests, the bot) opens nothing
+    // on the machine it runs on. SDL passes the link to the desktop's opener as one argument,
+    // never through a shell, and only the links the game opens get that far.
+    if (!cl.headless) {
+        engine.device().openURLHook = [](const std::string& url) {
+            return isOpenableLink(url) && SDL_OpenURL(url.c_str()) == 0;
+        };
+    }
     // The window is heard through SDL_mixer; headless runs keep the engine's silent channels, so
     // they stay the same from run to run. Without an audio device the window is silent too.
     if (!cl.headless) {

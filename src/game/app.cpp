@@ -1,6 +1,7 @@
 #include "game/app.h"
 
 #include "game/game.h"
+#include "game/settings.h"
 #include "platform/engine.h"
 #include "presentation/game-scene.h"
 #include "rules/swipe-engine-delegate.h"
@@ -29,6 +30,34 @@ bool App::onKey(const KeyEvent& event) {
         game_.engine.device().requestQuit();
     }
     return true;
+}
+
+bool App::openURL(const std::string& url) {
+    if (!isOpenableLink(url)) {
+        // The text may be anything: shown with its odd characters marked, and cut short.
+        std::string shown;
+        for (unsigned char c : url.substr(0, 200)) shown += (c > 0x20 && c < 0x7f) ? char(c) : '?';
+        game_.log.line("open link: refused \"" + shown +
+                       "\": only http, https and the stores' links are opened");
+        return false;
+    }
+    game_.log.line("open link: " + url);
+    DeviceServices& device = game_.engine.device();
+    if (!device.canOpenURLs()) return false;
+    if (device.openURL(url)) return true;
+    game_.log.line("open link: the system could not open " + url);
+    return false;
+}
+
+void App::openRateAppPage() {
+    const DeviceConfig& device = game_.deviceConfig;
+    if (device.isAmazonStore()) {
+        openURL(rateAppUrlAmazon);
+    } else if (device.isiOS()) {
+        openURL(rateAppUrl);
+    } else if (device.isAndroid()) {
+        openURL(rateAppUrlAndroid);
+    }
 }
 
 void App::onSuspend() {

@@ -39,6 +39,16 @@ class App {
     // The links the credits and the rating prompt open. They are settings (game/settings.h): the
     // built-in ones until start-up reads the file shipped with the assets.
     std::string tovaloUrl, fbUrl, twitterUrl, fbAppUrl, fbAppUrlText;
+    // The game's page in each store.
+    std::string rateAppUrl, rateAppUrlAndroid, rateAppUrlAmazon;
+
+    // Hands a link to the platform, which opens it outside the game; one log line "open link:
+    // URL" either way. A link that is not http, https or a store's scheme is refused, with a
+    // line. False when it was refused or could not be opened.
+    bool openURL(const std::string& url);
+    // The build's store page: Amazon's on an Amazon build, else the App Store's on iOS, else
+    // Google Play's on Android; other platforms have none and open nothing.
+    void openRateAppPage();
 
   private:
     Game& game_;

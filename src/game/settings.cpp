@@ -217,6 +217,9 @@ void applyLinks(const Settings& settings, App& app) {
     app.twitterUrl = settings.twitterUrl;
     app.fbAppUrl = settings.fbAppUrl;
     app.fbAppUrlText = settings.fbAppUrlText;
+    app.rateAppUrl = settings.rateAppUrl;
+    app.rateAppUrlAndroid = settings.rateAppUrlAndroid;
+    app.rateAppUrlAmazon = settings.rateAppUrlAmazon;
 }
 
 void loadSettings(Game& game) {

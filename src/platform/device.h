@@ -28,6 +28,8 @@ class DeviceServices {
 
     // Opens a web or store link with the system; false when there is no way to.
     bool openURL(const std::string& url);
+    // The window can hand links to the system; a headless run cannot.
+    bool canOpenURLs() const { return static_cast<bool>(openURLHook); }
     void requestQuit();
     bool quitRequested() const { return quit_; }
 

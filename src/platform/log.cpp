@@ -11,6 +11,7 @@ void Log::line(const std::string& text) {
     }
     lines_.push_back(text);
     if (lines_.size() > kKeep) lines_.pop_front();
+    if (watcher_) watcher_(text);
 }
 
 bool Log::contains(const std::string& fragment) const {

@@ -287,6 +287,10 @@ void LevelManager::completeLevel() {
     if (!state.is_object()) state = nlohmann::json::object();
     const int done = wholeNumber(state, "levelUpCount").value_or(0);
     state["levelUpCount"] = done + 1;
+    // The rating prompt's counter: the menu offers the prompt when it shows after every 10th
+    // completed level.
+    state["rewardCheckCount"] =
+        static_cast<long long>(wholeNumber(state, "rewardCheckCount").value_or(0)) + 1;
     game_.GameData->saveState(state);
     submitScore();
     game_.sgs->reportPlayedLevel(1);

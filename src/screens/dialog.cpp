@@ -2,6 +2,7 @@
 
 #include "board/swipe-constants.h"
 #include "board/swipe-utils.h"
+#include "game/app.h"
 #include "game/game.h"
 #include "kiv/kiv-utils.h"
 #include "persistence/game-save.h"
@@ -314,8 +315,8 @@ void Dialog::showCredits() {
         b->onRelease = game_.kiv->newButtonCallback([this, url, name](const TouchEvent&) {
             if (url.empty()) {
                 game_.log.line(std::string("credits: no address is set for ") + name);
-            } else if (!game_.engine.device().openURL(url)) {
-                game_.log.line("credits: could not open " + url);
+            } else {
+                game_.app->openURL(url);
             }
             return true;
         });

@@ -1,29 +1,120 @@
 #include "services/app-rater.h"
 
+#include <charconv>
+
+#include <nlohmann/json.hpp>
+
+#include "game/app.h"
+#include "game/game.h"
+#include "game/modal-request.h"
+#include "kiv/timer.h"
+#include "persistence/game-save.h"
+#include "platform/log.h"
+
 namespace grimtrail {
 
-std::string standInText(const RateOption& option) {
-    std::string text = "{";
-    text += std::to_string(option.id);
-    text += ", ";
-    text += standInText(option.frame);
-    text += '}';
-    return text;
+namespace {
+
+struct OptionRow {
+    int id;
+    const char* frame;
+    const char* flag;
+};
+
+// In the order the dialog lists them.
+constexpr OptionRow kOptions[] = {
+    {AppRaterService::REWARD_ID_RATE_APP, "rate-app", "didRateApp"},
+    {AppRaterService::REWARD_ID_LIKE_TOVALO, "like-tovalo", "didLikeTovalo"},
+    {AppRaterService::REWARD_ID_LIKE_APP, "like-grimtrail", "didLikeApp"},
+    {AppRaterService::REWARD_ID_FOLLOW_TWITTER, "follow-tovalo", "didFollowTwitter"},
+};
+
+bool isTrue(const nlohmann::json& state, const char* flag) {
+    const auto it = state.find(flag);
+    return it != state.end() && it->is_boolean() && it->get<bool>();
 }
 
-AppRaterService::AppRaterService(Game& game) : StandIn(game, "AppRater") {}
+nlohmann::json& stateTable(Game& game) {
+    if (!game.state.is_object()) game.state = nlohmann::json::object();
+    return game.state;
+}
+
+}  // namespace
+
+AppRaterService::AppRaterService(Game& game) : game_(game) {}
 
 std::vector<RateOption> AppRaterService::getAvailableOptions() {
-    record("getAvailableOptions");
-    return {};
+    const nlohmann::json& state = stateTable(game_);
+    std::vector<RateOption> options;
+    for (const OptionRow& row : kOptions) {
+        if (!isTrue(state, row.flag)) options.push_back({row.id, row.frame});
+    }
+    return options;
 }
+
 std::optional<std::vector<RateOption>> AppRaterService::checkOptions() {
-    record("checkOptions");
-    return std::nullopt;
+    nlohmann::json& state = stateTable(game_);
+    auto it = state.find("rewardCheckCount");
+    if (it == state.end()) it = state.emplace("rewardCheckCount", 0).first;
+    // A count that is no whole number (a hand-edited file) counts as none yet.
+    const long long count = it->is_number_integer() ? it->get<long long>() : 0;
+    if (count <= 0 || count % 10 != 0) return std::nullopt;
+    auto options = getAvailableOptions();
+    if (options.empty()) return std::nullopt;
+    return options;
 }
+
 void AppRaterService::show(const std::optional<std::vector<RateOption>>& options,
                            const std::function<void()>& onSceneClose) {
-    record("show", options, onSceneClose);
+    const std::vector<RateOption> listed = options ? *options : getAvailableOptions();
+    nlohmann::json records = nlohmann::json::array();
+    for (const RateOption& o : listed) records.push_back({{"id", o.id}, {"frame", o.frame}});
+    ModalRequest request;
+    request.options.effect = SceneEffect::zoomOutInFade;
+    request.options.time = DIALOG_TRANSITION_MS;
+    request.options.isModal = true;
+    request.options.params = {{"target", "dialog"}, {"id", "appRater"}, {"options", records}};
+    request.onSceneClose = onSceneClose;
+    request.onClick = [this](const std::string& id, std::function<void()> refill) {
+        int value = 0;
+        const auto [end, error] = std::from_chars(id.data(), id.data() + id.size(), value);
+        if (error != std::errc() || end != id.data() + id.size()) {
+            game_.log.line("AppRater: \"" + id.substr(0, 20) + "\" is no option; nothing done");
+            return;
+        }
+        onOptionChosen(value, refill);
+    };
+    showModal(game_, std::move(request));
+}
+
+void AppRaterService::onOptionChosen(int id, const std::function<void()>& refill) {
+    const OptionRow* row = nullptr;
+    for (const OptionRow& r : kOptions) row = r.id == id ? &r : row;
+    if (!row) {
+        game_.log.line("AppRater: " + std::to_string(id) + " is no option; nothing done");
+        return;
+    }
+    // Taken the moment it is chosen, whether or not its page opens.
+    stateTable(game_)[row->flag] = true;
+    game_.GameData->saveState(game_.state);
+    App& app = *game_.app;
+    switch (id) {
+        case REWARD_ID_RATE_APP:
+            app.openRateAppPage();
+            break;
+        case REWARD_ID_LIKE_TOVALO:
+            app.openURL(app.fbUrl);
+            break;
+        case REWARD_ID_LIKE_APP:
+            app.openURL(app.fbAppUrl);
+            break;
+        case REWARD_ID_FOLLOW_TWITTER:
+            app.openURL(app.twitterUrl);
+            break;
+        default:
+            break;
+    }
+    if (refill) game_.kivtimer->performWithDelay(REFILL_DELAY_MS, refill);
 }
 
 }  // namespace grimtrail

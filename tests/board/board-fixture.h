@@ -151,6 +151,17 @@ inline std::vector<std::pair<int, int>> snake(int n) {
     return out;
 }
 
+// The no-move board with `path` painted in `colour`.
+inline nlohmann::json noMoveBoardWith(const std::vector<std::pair<int, int>>& path,
+                                      char colour = '4') {
+    std::array<std::string, 7> rows;
+    for (int r = 0; r < 7; ++r) rows[r] = kNoMoveRows[r];
+    for (auto [r, c] : path) rows[r][c] = colour;
+    std::array<const char*, 7> ptrs;
+    for (int r = 0; r < 7; ++r) ptrs[r] = rows[r].c_str();
+    return boardJson(ptrs);
+}
+
 struct BoardFixture : ::testing::Test {
     TestGame t{7};
     Game& game = *t.game;
@@ -195,14 +206,8 @@ struct BoardFixture : ::testing::Test {
     }
     void load(const std::array<const char*, 7>& rows) { load(boardJson(rows)); }
 
-    // The no-move board with `path` painted in `colour`.
     nlohmann::json withPath(const std::vector<std::pair<int, int>>& path, char colour = '4') {
-        std::array<std::string, 7> rows;
-        for (int r = 0; r < 7; ++r) rows[r] = kNoMoveRows[r];
-        for (auto [r, c] : path) rows[r][c] = colour;
-        std::array<const char*, 7> ptrs;
-        for (int r = 0; r < 7; ++r) ptrs[r] = rows[r].c_str();
-        return boardJson(ptrs);
+        return noMoveBoardWith(path, colour);
     }
     bool select(int r, int c) { return engine.selectPieceAtIndex(SwipeIndex(r, c)); }
     void selectAll(const std::vector<std::pair<int, int>>& path) {

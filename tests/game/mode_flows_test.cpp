@@ -132,9 +132,9 @@ void PrintTo(const ModeCase& m, std::ostream* os) {
 }
 
 int analyticsEvents(Game& game, const std::string& suffix) {
-    const auto all = game.analytics->calls();
-    return static_cast<int>(std::count_if(all.begin(), all.end(), [&](const std::string& c) {
-        return c.find(suffix + "\"") != std::string::npos;
+    const auto& all = game.analytics->loggedEvents();
+    return static_cast<int>(std::count_if(all.begin(), all.end(), [&](const json& e) {
+        return e["fields"].value("event_id", std::string()).ends_with(suffix);
     }));
 }
 

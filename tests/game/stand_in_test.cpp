@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "game/stand-in.h"
 #include "platform/display.h"
 #include "presentation/backgrounds.h"
 #include "rules/level-manager.h"
 #include "rules/swipe-engine-delegate.h"
 #include "screens/tutorial.h"
-#include "services/analytics.h"
 #include "support/test-game.h"
 
 namespace grimtrail {
@@ -23,6 +25,14 @@ class PendingModule : public StandIn {
     void refresh() { record("refresh"); }
 };
 
+// A module not built yet whose operation takes a record of fields.
+struct RecordsFields : StandIn {
+    explicit RecordsFields(Game& game) : StandIn(game, "recorder") {}
+    void logEvent(const std::string& category, const nlohmann::json& fields) {
+        record("logEvent", category, fields);
+    }
+};
+
 TEST(StandIn, RecordsEveryCallWithItsArgumentsInOrder) {
     testing::TestGame t;
     Game& game = *t.game;
@@ -30,7 +40,8 @@ TEST(StandIn, RecordsEveryCallWithItsArgumentsInOrder) {
     pending.setIconPos(3, 0.5);
     pending.init(nullptr, nullptr);
     pending.setIconPos(-12.5, 40);
-    game.analytics->logEvent("design", {{"event_id", "Time Attack:complete"}, {"level", 7}});
+    RecordsFields recorder(game);
+    recorder.logEvent("design", {{"event_id", "Time Attack:complete"}, {"level", 7}});
 
     EXPECT_EQ(pending.calls(), (std::vector<std::string>{
                                    "setIconPos(3, 0.5)",
@@ -41,7 +52,7 @@ TEST(StandIn, RecordsEveryCallWithItsArgumentsInOrder) {
     EXPECT_EQ(pending.callCount("refresh"), 0);
     // A stand-in passed as an argument reads as its singleton name.
     EXPECT_EQ(standInText(pending), "pendingModule");
-    EXPECT_EQ(game.analytics->calls(),
+    EXPECT_EQ(recorder.calls(),
               std::vector<std::string>{
                   R"(logEvent("design", {"event_id":"Time Attack:complete","level":7}))"});
 

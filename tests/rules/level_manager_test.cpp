@@ -271,11 +271,13 @@ TEST(LevelManager, ALevelCompletesOncePerLevel) {
     EXPECT_FALSE(f.lm.levelCompleted);
     f.lm.completeLevel();
     EXPECT_EQ(f.game.state["levelUpCount"], 6);
-    EXPECT_EQ(f.game.analytics->calls(),
-              (std::vector<std::string>{
-                  R"(logEvent("design", {"event_id":"Arcade:new"}))",
-                  R"(logEvent("design", {"event_id":"Arcade:complete","level":1}))",
-                  R"(logEvent("design", {"event_id":"Arcade:complete","level":2}))"}))
+    const auto& logged = f.game.analytics->loggedEvents();
+    EXPECT_EQ(
+        std::vector<nlohmann::json>(logged.begin(), logged.end()),
+        (std::vector<nlohmann::json>{
+            {{"category", "design"}, {"fields", {{"event_id", "Arcade:new"}}}},
+            {{"category", "design"}, {"fields", {{"event_id", "Arcade:complete"}, {"level", 1}}}},
+            {{"category", "design"}, {"fields", {{"event_id", "Arcade:complete"}, {"level", 2}}}}}))
         << "the analytics name of the mode";
 }
 

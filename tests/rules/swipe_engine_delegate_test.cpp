@@ -81,9 +81,9 @@ struct Controller : ::testing::Test {
     int score() { return game.scoreManager->getScore(); }
     // How many of the level manager's analytics events end so (":continue", ":gameover", ...).
     int events(const std::string& suffix) {
-        const auto& all = game.analytics->calls();
-        return static_cast<int>(std::count_if(all.begin(), all.end(), [&](const std::string& c) {
-            return c.find(suffix + "\"") != std::string::npos;
+        const auto& all = game.analytics->loggedEvents();
+        return static_cast<int>(std::count_if(all.begin(), all.end(), [&](const nlohmann::json& e) {
+            return e["fields"].value("event_id", std::string()).ends_with(suffix);
         }));
     }
     std::optional<nlohmann::json> saved() {
@@ -336,8 +336,8 @@ TEST_F(Controller, SavesAndLoadsTheThreeBlocksOfTheGame) {
     other.advance(500);
     // The restored level continues (the analytics ":continue" event), it is not started afresh.
     int continued = 0;
-    for (const auto& c : g.analytics->calls())
-        continued += c.find("Arcade:continue") != std::string::npos;
+    for (const auto& e : g.analytics->loggedEvents())
+        continued += e["fields"].value("event_id", std::string()) == "Arcade:continue";
     EXPECT_EQ(continued, 1);
     EXPECT_NE(g.timerManager->countdownTimer, nullptr) << "the countdown runs on";
     EXPECT_FALSE(next.isLoadingGame);
@@ -573,8 +573,8 @@ TEST(ContextHelp, ShownOnceOverThePausedGameAndClosedWithoutAStart) {
     engine.advance(1600);
     // A start (or a continue) would have set the countdown back to the whole time.
     EXPECT_EQ(game.timerManager->remainingTime, limit - 1);
-    for (const auto& c : game.analytics->calls())
-        EXPECT_EQ(c.find(":continue"), std::string::npos) << c;
+    for (const auto& e : game.analytics->loggedEvents())
+        EXPECT_FALSE(e["fields"].value("event_id", std::string()).ends_with(":continue")) << e;
 
     // The next board of the mode: saved at its fill, and the level starts 500 ms later.
     controller.newGame();

@@ -22,6 +22,7 @@
 #include "screens/splash.h"
 #include "services/analytics.h"
 #include "services/app-rater.h"
+#include "services/local-analytics.h"
 #include "services/sgs.h"
 #include "support/files.h"
 #include "support/program.h"
@@ -50,7 +51,7 @@ struct RecordingModal : Scene {
     void create(const nlohmann::json& params) override {
         ModalRequest request = takeModalRequest(game);
         opened.push_back(
-            {request.options, params, std::move(request), game.analytics->callCount("logEvent")});
+            {request.options, params, std::move(request), game.analytics->eventCount()});
     }
 };
 
@@ -97,11 +98,9 @@ struct Launch {
         engine().advance(20);
         return true;
     }
-    std::string lastEvent() {
-        const auto calls = game->analytics->calls();
-        for (auto it = calls.rbegin(); it != calls.rend(); ++it)
-            if (it->starts_with("logEvent(")) return *it;
-        return {};
+    nlohmann::json lastEvent() {
+        const auto& events = game->analytics->loggedEvents();
+        return events.empty() ? nlohmann::json() : events.back();
     }
 };
 
@@ -117,7 +116,7 @@ TEST(StartUpSequence, SplashAtOnceServicesAtOneSecondMenuAtThree) {
     while (menuAt < 0 && l.engine().nowMs() < 4000) {
         l.engine().runFrame(false);
         const double now = l.engine().nowMs();
-        if (servicesAt < 0 && l.game->analytics->callCount("init") > 0) servicesAt = now;
+        if (servicesAt < 0 && l.game->analytics->client().started()) servicesAt = now;
         if (l.stage().currentSceneName() == MenuScene::kName) {
             menuAt = now;
         } else {
@@ -180,15 +179,15 @@ TEST(Menu, EachButtonOpensItsScreenAndThenLogsItsEvent) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         const size_t overlays = l.opened.size();
-        const long long events = l.game->analytics->callCount("logEvent");
+        const long long events = l.game->analytics->eventCount();
         auto& audio = dynamic_cast<NullAudio&>(l.engine().audio());
         const uint64_t plays = audio.playCount();
         ASSERT_TRUE(l.tap(c.button));
         ASSERT_EQ(audio.playCount(), plays + 1) << "the button sound";
         EXPECT_NE(audio.history().back().path.find(SFX_HIT_BUTTON), std::string::npos);
-        EXPECT_EQ(l.game->analytics->callCount("logEvent"), events + 1);
+        EXPECT_EQ(l.game->analytics->eventCount(), events + 1);
         EXPECT_EQ(l.lastEvent(),
-                  std::string(R"(logEvent("design", {"event_id":")") + c.event + R"("}))");
+                  (nlohmann::json{{"category", "design"}, {"fields", {{"event_id", c.event}}}}));
         ASSERT_EQ(l.opened.size(), overlays + 1);
         const auto& o = l.opened.back();
         EXPECT_EQ(o.params, c.params);
@@ -283,7 +282,9 @@ TEST(Menu, ComesBackNewAndLeavesNothingBehind) {
     Launch l;
     MenuScene& first = l.toMenu();
     const auto ghost = std::weak_ptr<ParticleEmitter>(first.ghostEmitter);
-    EXPECT_EQ(l.game->AppRater->callCount("checkOptions"), 1);
+    // The menu asks the rating prompt, which creates its counter when it first looks.
+    EXPECT_EQ(l.game->state["rewardCheckCount"], 0);
+    l.game->state.erase("rewardCheckCount");
     ASSERT_TRUE(l.tap("play-button"));
     l.stage().hideOverlay();
     l.opened[0].request.gameModeSelected(0, false);
@@ -302,7 +303,7 @@ TEST(Menu, ComesBackNewAndLeavesNothingBehind) {
     l.engine().advance(2100);
     ASSERT_NE(l.menu(), nullptr);
     EXPECT_NE(findButton(l.stage().root(), "play-button"), nullptr);
-    EXPECT_EQ(l.game->AppRater->callCount("checkOptions"), 2) << "asked on every showing";
+    EXPECT_EQ(l.game->state["rewardCheckCount"], 0) << "asked on every showing";
 }
 
 // The real program from a bare launch, touched where the menu's buttons are: each game-service
