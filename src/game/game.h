@@ -2,9 +2,6 @@
 // constants, the device description and one member per named singleton of the game, under the
 // game's own names. Modules reach each other through the Game& they were built with; this header
 // only forward-declares them, so include the header of a module you call.
-//
-// A module that is not built yet exists as a stand-in of the same name with the interface it
-// will have: it records its calls and answers neutrally (false, 0, (0, 0), an empty group).
 #pragma once
 #include <cstdint>
 #include <memory>

@@ -13,7 +13,7 @@ class Game;
 
 // Watches one run from start-up to its end. It checks the board engine's standing rules after
 // every step the controller reports (a destruction, a refill, a shuffle) and reads the summary
-// from the modules' own fields, so it reads the same whether a module is built or a stand-in.
+// from the modules' own fields.
 class RunWatch {
   public:
     // Takes the controller's step report; a scene that wants the steps too hands them on.

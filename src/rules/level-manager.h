@@ -1,10 +1,6 @@
 // The level sequence of one game (`levelManager`): the mode, the level number, the difficulty
 // curves and time limits, the start, completion and game-over sequences, the level block of the
 // saved game, and the reports to the game service and analytics.
-//
-// Until the level manager is built this is a stand-in that records its calls and answers
-// neutrally, except for what the board needs today: the mode and its tests, the level number
-// and the difficulty curves.
 #pragma once
 #include <optional>
 #include <string>

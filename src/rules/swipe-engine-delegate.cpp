@@ -7,7 +7,6 @@
 #include "game/app.h"
 #include "game/game.h"
 #include "game/modal-request.h"
-#include "game/stand-in.h"
 #include "kiv/kiv-utils.h"
 #include "kiv/timer.h"
 #include "persistence/game-save.h"
@@ -35,19 +34,6 @@ bool isTrue(const nlohmann::json& table, const char* key) {
     return it != table.end() && it->is_boolean() && it->get<bool>();
 }
 }  // namespace
-
-std::string standInText(const TutorialCell& cell) {
-    std::string text = "{";
-    text += std::to_string(cell.row);
-    text += ", ";
-    text += std::to_string(cell.col);
-    text += '}';
-    return text;
-}
-
-std::string standInText(const TutorialInfo& info) {
-    return standInText(info.indices);
-}
 
 SwipeEngineDelegate::SwipeEngineDelegate(Game& game) : game_(game) {}
 

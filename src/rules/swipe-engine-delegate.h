@@ -141,8 +141,4 @@ class SwipeEngineDelegate : public BoardEngineDelegate {
     bool gameOverReported_ = false;
 };
 
-// How a tutorial cell and script read in a recorded call: {row, col} and their lists.
-std::string standInText(const TutorialCell& cell);
-std::string standInText(const TutorialInfo& info);
-
 }  // namespace grimtrail
