@@ -13,6 +13,7 @@
 #include "game/startup.h"
 #include "platform/engine.h"
 #include "platform/input-script.h"
+#include "sdl/frame-stats.h"
 #include "sdl/sdl-audio.h"
 #include "sdl/sdl-backend.h"
 #include "sdl/sdl-host.h"
@@ -36,6 +37,7 @@ void defaultWindowSize(int screenW, int screenH, int& w, int& h) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const double mainAt = msSinceProcessStart();
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto parsed = parseCommandLine(args, error);
@@ -84,7 +86,20 @@ int main(int argc, char** argv) {
         script = std::make_unique<ScriptPlayer>(std::move(*s));
     }
 
+    EngineConfig ec;
+    ec.content = plan.content;
+    ec.assetRoot = cl.assets;
+    ec.imageSuffix = plan.imageSuffix;
+    ec.imageSetScale = plan.imageSetScale;
+
     SdlHost host(log);
+    host.markLaunch("main", mainAt);
+    if (!cl.headless) {
+        // Decoded while the window and its renderer are made, which takes far longer.
+        std::vector<std::string> pictures;
+        for (const auto& p : firstFramePictures(cl)) pictures.push_back(Engine::imageFile(ec, p));
+        host.decodeAhead(std::move(pictures));
+    }
     int ww = cl.windowWidth, wh = cl.windowHeight;
     if (!cl.headless) {
         if (SDL_Init(SDL_INIT_VIDEO) == 0 && (ww == 0 || wh == 0)) {
@@ -95,12 +110,6 @@ int main(int argc, char** argv) {
                    "Grimtrail"))
         return 1;
     if (cl.frameStats) host.recordFrameStats();
-
-    EngineConfig ec;
-    ec.content = plan.content;
-    ec.assetRoot = cl.assets;
-    ec.imageSuffix = plan.imageSuffix;
-    ec.imageSetScale = plan.imageSetScale;
     std::unique_ptr<FrameClock> clock;
     RealClock* realClock = nullptr;
     if (cl.headless) {
@@ -111,6 +120,7 @@ int main(int argc, char** argv) {
         clock = std::move(rc);
     }
     Engine engine(std::move(clock), host.makeBackend(cl.assets), ec, log);
+    host.markLaunch("engine");
     engine.device().openURLHook = [](const std::string& url) {
         return SDL_OpenURL(url.c_str()) == 0;
     };
@@ -118,6 +128,7 @@ int main(int argc, char** argv) {
     // they stay the same from run to run. Without an audio device the window is silent too.
     if (!cl.headless) {
         if (auto audio = SdlAudio::open(log)) engine.setAudio(std::move(audio));
+        host.markLaunch("audio");
     }
 
     // Made before the first scene, so that the scene's board is watched from its first step;
@@ -130,6 +141,7 @@ int main(int argc, char** argv) {
         return registerDemoScenes(g, cl, seed);
     });
     if (!game || !watch) return 1;
+    host.markLaunch("game");
     // After the start-up line, which names the seed first.
     log.line("assets: " + cl.assets);
 
