@@ -126,10 +126,9 @@ int main(int argc, char** argv) {
     };
     // The window is heard through SDL_mixer; headless runs keep the engine's silent channels, so
     // they stay the same from run to run. Without an audio device the window is silent too.
-    if (!cl.headless) {
-        if (auto audio = SdlAudio::open(log)) engine.setAudio(std::move(audio));
-        host.markLaunch("audio");
-    }
+    // Nothing is heard before start-up's first second, so the device, which can take a while
+    // to open, is opened once the first frame (the splash) is shown.
+    bool audioOpened = cl.headless;
 
     // Made before the first scene, so that the scene's board is watched from its first step;
     // it outlives the game, whose teardown may still report steps.
@@ -215,6 +214,11 @@ int main(int argc, char** argv) {
         }
         if (!cl.headless) {
             host.present();
+            if (!audioOpened) {
+                audioOpened = true;
+                if (auto audio = SdlAudio::open(log)) engine.setAudio(std::move(audio));
+                host.markLaunch("audio");
+            }
 #ifndef __EMSCRIPTEN__
             host.waitForFrame();
 #endif
