@@ -94,12 +94,15 @@ int main(int argc, char** argv) {
 
     SdlHost host(log);
     host.markLaunch("main", mainAt);
+#ifndef __EMSCRIPTEN__
+    // The first frame's pictures are decoded while the window and its renderer are made, which
+    // takes far longer. A page has no thread to spare: it decodes them when they are asked for.
     if (!cl.headless) {
-        // Decoded while the window and its renderer are made, which takes far longer.
         std::vector<std::string> pictures;
         for (const auto& p : firstFramePictures(cl)) pictures.push_back(Engine::imageFile(ec, p));
         host.decodeAhead(std::move(pictures));
     }
+#endif
     int ww = cl.windowWidth, wh = cl.windowHeight;
     if (!cl.headless) {
         if (SDL_Init(SDL_INIT_VIDEO) == 0 && (ww == 0 || wh == 0)) {
