@@ -19,8 +19,10 @@ Engine::Engine(std::unique_ptr<FrameClock> clock, std::unique_ptr<RenderBackend>
     device_.setGameClock([this] { return nowMs(); });
     input_.setReach(config_.content.contentWidth, config_.content.contentHeight, &log_);
     setAudio(nullptr);
+    // Room for a dialog's sheet or the menu's pictures between two visits; backgrounds, which
+    // come round again only after all the others, rarely find theirs still there.
     idleTextureBudget_ =
-        int64_t(config_.content.screenWidth) * config_.content.screenHeight * 4 * 3;
+        int64_t(config_.content.screenWidth) * config_.content.screenHeight * 4 * 3 / 2;
 }
 
 void Engine::setAudio(std::unique_ptr<AudioBackend> audio) {

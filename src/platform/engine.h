@@ -93,8 +93,8 @@ class Engine {
     static std::string imageFile(const EngineConfig& config, const std::string& relative);
     // Pictures that nothing shows any more stay cached while they add up to at most this many
     // bytes (four a pixel), those let go last kept first, so that a dialog or a menu opened
-    // again finds its sheet at once; the others are freed at the end of the frame. Three
-    // screens' worth unless set.
+    // again finds its sheet at once; the others are freed at the end of the frame. One and a
+    // half screens' worth unless set.
     void setIdleTextureBudget(int64_t bytes) { idleTextureBudget_ = bytes; }
     // Takes the picture out of the cache: it goes as soon as nothing shows it (a splash that is
     // never shown again), and a later call loads it anew.
