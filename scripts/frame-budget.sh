@@ -3,7 +3,14 @@
 # window under Xvfb with Mesa's software GL held to one thread, three times in turn, and the
 # medians of the three runs are printed, one JSON line per scene: the main thread's CPU per shown
 # frame (cpuMsPerFrame), the whole process's with the GL driver's thread (processCpuMsPerFrame),
-# the peak resident memory and the time from launch to the first frame shown.
+# the peak resident memory and the time from launch to the first frame shown. The "launch" scene
+# is a bare launch (the splash, then the menu at 3000 ms); its launchMs says when each phase of
+# the launch ended, in ms after the process started: main entered, video up, window, renderer,
+# engine, audio, game started, first frame shown.
+#
+# Last, the memory of long play: the bot plays Time Attack headless for PLAY_MS of game time
+# (600000 unless FRAME_BUDGET_PLAY_MS says otherwise), three times, and the median of the runs'
+# peak resident memory is printed as the "headless-play" line.
 #
 #   scripts/frame-budget.sh [BUILD_DIR] [RUN_MS]
 #
@@ -27,7 +34,8 @@ DISPLAY=$display SDL_AUDIODRIVER=dummy "$program" --window 720x1280 --assets "$b
     --documents "$work/first" --run-for 0 >/dev/null 2>&1 || true
 cp "$work/first/migrated-flag.json" "$work/" 2>/dev/null || echo '{"migrated":true}' >"$work/migrated-flag.json"
 
-scenes=("board-demo:--board-demo" "effects:--scene effects" "zombie-strike:--mode 0"
+play_ms=${FRAME_BUDGET_PLAY_MS:-600000}
+scenes=("launch:" "autoplay:--mode 3 --autoplay" "board-demo:--board-demo" "effects:--scene effects" "zombie-strike:--mode 0"
         "bone-collector:--mode 1" "score-panic:--mode 2" "time-attack:--mode 3")
 for run in 1 2 3; do
     for entry in "${scenes[@]}"; do
@@ -50,7 +58,22 @@ for run in 1 2 3; do
 done
 
 [ -z "${FRAME_BUDGET_RAW:-}" ] || cp "$work/runs.txt" "$FRAME_BUDGET_RAW"
-python3 - "$work/runs.txt" <<'PY'
+
+for run in 1 2 3; do
+    rm -rf "$work/docs"
+    mkdir -p "$work/docs"
+    cp "$work/migrated-flag.json" "$work/docs/"
+    # The kernel's record of the run's largest resident size, in KiB.
+    python3 - "$program" "$build/assets" "$work/docs" "$play_ms" >>"$work/play.txt" <<'PY'
+import resource, subprocess, sys
+program, assets, docs, ms = sys.argv[1:]
+subprocess.run([program, "--headless", "--mode", "3", "--autoplay", "--seed", "11", "--assets",
+                assets, "--documents", docs, "--run-for", ms],
+               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)
+PY
+done
+python3 - "$work/runs.txt" "$work/play.txt" "$play_ms" <<'PY'
 import json, statistics, sys
 runs = {}
 for line in open(sys.argv[1]):
@@ -69,12 +92,24 @@ for line in open(sys.argv[1]):
         "launchToFirstFrameMs": s["firstFrameEpochMs"] - int(start),
         "rendererToFirstFrameMs": s.get("firstFrameAfterRendererMs"),
         "launchCpuMs": s.get("firstFrameProcessCpuMs"),
-        "renderer": s.get("renderer"), "vsync": s.get("vsync")})
+        "renderer": s.get("renderer"), "vsync": s.get("vsync"),
+        "launchMs": s.get("launchMs") or {}})
 for name, rs in runs.items():
     out = {"scene": name, "runs": len(rs), "renderer": rs[0]["renderer"], "vsync": rs[0]["vsync"]}
     for k in ("cpuMsPerFrame", "processCpuMsPerFrame", "meanCpuMs", "frames", "residentMbPeak",
               "launchToFirstFrameMs", "rendererToFirstFrameMs", "launchCpuMs"):
         values = [r[k] for r in rs if r[k] is not None]
         out[k] = round(statistics.median(values), 2) if values else None
+    phases = {}
+    for r in rs:
+        for phase, ms in r["launchMs"].items():
+            if ms is not None and ms >= 0:
+                phases.setdefault(phase, []).append(ms)
+    out["launchMs"] = {p: round(statistics.median(v), 1)
+                       for p, v in sorted(phases.items(), key=lambda kv: statistics.median(kv[1]))}
     print(json.dumps(out))
+peaks = [int(line) / 1024 for line in open(sys.argv[2]) if line.strip()]
+if peaks:
+    print(json.dumps({"scene": "headless-play", "runs": len(peaks), "playMs": int(sys.argv[3]),
+                      "residentMbPeak": round(statistics.median(peaks), 2)}))
 PY

@@ -14,6 +14,7 @@
 #include "game/startup.h"
 #include "platform/engine.h"
 #include "platform/input-script.h"
+#include "sdl/frame-stats.h"
 #include "sdl/sdl-audio.h"
 #include "sdl/sdl-backend.h"
 #include "sdl/sdl-host.h"
@@ -37,6 +38,7 @@ void defaultWindowSize(int screenW, int screenH, int& w, int& h) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const double mainAt = msSinceProcessStart();
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto parsed = parseCommandLine(args, error);
@@ -85,7 +87,23 @@ int main(int argc, char** argv) {
         script = std::make_unique<ScriptPlayer>(std::move(*s));
     }
 
+    EngineConfig ec;
+    ec.content = plan.content;
+    ec.assetRoot = cl.assets;
+    ec.imageSuffix = plan.imageSuffix;
+    ec.imageSetScale = plan.imageSetScale;
+
     SdlHost host(log);
+    host.markLaunch("main", mainAt);
+#ifndef __EMSCRIPTEN__
+    // The first frame's pictures are decoded while the window and its renderer are made, which
+    // takes far longer. A page has no thread to spare: it decodes them when they are asked for.
+    if (!cl.headless) {
+        std::vector<std::string> pictures;
+        for (const auto& p : firstFramePictures(cl)) pictures.push_back(Engine::imageFile(ec, p));
+        host.decodeAhead(std::move(pictures));
+    }
+#endif
     int ww = cl.windowWidth, wh = cl.windowHeight;
     if (!cl.headless) {
         if (SDL_Init(SDL_INIT_VIDEO) == 0 && (ww == 0 || wh == 0)) {
@@ -96,12 +114,6 @@ int main(int argc, char** argv) {
                    "Grimtrail"))
         return 1;
     if (cl.frameStats) host.recordFrameStats();
-
-    EngineConfig ec;
-    ec.content = plan.content;
-    ec.assetRoot = cl.assets;
-    ec.imageSuffix = plan.imageSuffix;
-    ec.imageSetScale = plan.imageSetScale;
     std::unique_ptr<FrameClock> clock;
     RealClock* realClock = nullptr;
     if (cl.headless) {
@@ -112,6 +124,7 @@ int main(int argc, char** argv) {
         clock = std::move(rc);
     }
     Engine engine(std::move(clock), host.makeBackend(cl.assets), ec, log);
+    host.markLaunch("engine");
     // Only the window hands links to the system: a headless run (tests, the bot) opens nothing
     // on the machine it runs on. SDL passes the link to the desktop's opener as one argument,
     // never through a shell, and only the links the game opens get that far.
@@ -122,9 +135,9 @@ int main(int argc, char** argv) {
     }
     // The window is heard through SDL_mixer; headless runs keep the engine's silent channels, so
     // they stay the same from run to run. Without an audio device the window is silent too.
-    if (!cl.headless) {
-        if (auto audio = SdlAudio::open(log)) engine.setAudio(std::move(audio));
-    }
+    // Nothing is heard before start-up's first second, so the device, which can take a while
+    // to open, is opened once the first frame (the splash) is shown.
+    bool audioOpened = cl.headless;
 
     // Made before the first scene, so that the scene's board is watched from its first step;
     // it outlives the game, whose teardown may still report steps.
@@ -136,6 +149,7 @@ int main(int argc, char** argv) {
         return registerDemoScenes(g, cl, seed);
     });
     if (!game || !watch) return 1;
+    host.markLaunch("game");
     // After the start-up line, which names the seed first.
     log.line("assets: " + cl.assets);
 
@@ -209,6 +223,11 @@ int main(int argc, char** argv) {
         }
         if (!cl.headless) {
             host.present();
+            if (!audioOpened) {
+                audioOpened = true;
+                if (auto audio = SdlAudio::open(log)) engine.setAudio(std::move(audio));
+                host.markLaunch("audio");
+            }
 #ifndef __EMSCRIPTEN__
             host.waitForFrame();
 #endif

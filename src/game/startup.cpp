@@ -148,6 +148,12 @@ std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const Sta
     return game;
 }
 
+std::vector<std::string> firstFramePictures(const CommandLine& cl) {
+    const bool demoAsked = cl.boardDemo || !cl.scene.empty();
+    if (demoAsked || cl.mode >= 0 || cl.autoplay) return {};
+    return {SplashScene::SPLASH_IMAGE};
+}
+
 void onSuspend(Game& game) {
     game.app->onSuspend();
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/command-line.h"
 #include "game/config.h"
@@ -38,6 +39,10 @@ using SceneSetup = std::function<FirstScene(Game& game, uint64_t seed)>;
 // Builds the Game, loads what start-up loads and opens the scene `setupScenes` names.
 std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const StartupPlan& plan,
                                 const SceneSetup& setupScenes);
+
+// The pictures the first drawn frame shows (a bare launch's splash), as image paths: a window
+// can decode them while it makes its renderer.
+std::vector<std::string> firstFramePictures(const CommandLine& cl);
 
 // The application is put in the background, or the window closes.
 void onSuspend(Game& game);

@@ -19,6 +19,10 @@ Engine::Engine(std::unique_ptr<FrameClock> clock, std::unique_ptr<RenderBackend>
     device_.setGameClock([this] { return nowMs(); });
     input_.setReach(config_.content.contentWidth, config_.content.contentHeight, &log_);
     setAudio(nullptr);
+    // Room for a dialog's sheet or the menu's pictures between two visits; backgrounds, which
+    // come round again only after all the others, rarely find theirs still there.
+    idleTextureBudget_ =
+        int64_t(config_.content.screenWidth) * config_.content.screenHeight * 4 * 3 / 2;
 }
 
 void Engine::setAudio(std::unique_ptr<AudioBackend> audio) {
@@ -67,6 +71,7 @@ void Engine::runFrame(bool drawFrame) {
     }
     stage_->collectGarbage();
     if (drawFrame) draw();
+    releaseIdleTextures();
 }
 
 void Engine::advance(double ms, bool drawFrames) {
@@ -108,29 +113,86 @@ std::string Engine::assetPath(const std::string& relative) const {
     return (std::filesystem::path(config_.assetRoot) / relative).string();
 }
 
-std::shared_ptr<Texture> Engine::texture(const std::string& relative) {
-    auto it = textures_.find(relative);
-    if (it != textures_.end()) return it->second;
-    if (failedTextures_.count(relative)) return nullptr;
-    std::shared_ptr<Texture> tex;
-    if (!config_.imageSuffix.empty()) {
+std::string Engine::imageFile(const EngineConfig& config, const std::string& relative) {
+    const auto root = std::filesystem::path(config.assetRoot);
+    if (!config.imageSuffix.empty()) {
         // "images/a.png" -> "images/a@2x.png"
         const auto dot = relative.rfind('.');
         const std::string scaled =
             dot == std::string::npos
-                ? relative + config_.imageSuffix
-                : relative.substr(0, dot) + config_.imageSuffix + relative.substr(dot);
-        if (std::filesystem::exists(assetPath(scaled)))
-            tex = backend_->loadTexture(assetPath(scaled));
+                ? relative + config.imageSuffix
+                : relative.substr(0, dot) + config.imageSuffix + relative.substr(dot);
+        const std::string path = (root / scaled).string();
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec)) return path;
     }
-    if (!tex) tex = backend_->loadTexture(assetPath(relative));
+    return (root / relative).string();
+}
+
+std::shared_ptr<Texture> Engine::texture(const std::string& relative) {
+    auto it = textures_.find(relative);
+    if (it != textures_.end()) {
+        it->second.idleSince = -1;
+        return it->second.texture;
+    }
+    if (failedTextures_.count(relative)) return nullptr;
+    const std::string file = imageFile(config_, relative);
+    std::shared_ptr<Texture> tex = backend_->loadTexture(file);
+    // A broken copy in the image set falls back to the base picture.
+    if (!tex && file != assetPath(relative)) tex = backend_->loadTexture(assetPath(relative));
     if (!tex) {
         log_.line("ERROR: cannot load image " + relative);
         failedTextures_[relative] = true;
         return nullptr;
     }
-    textures_[relative] = tex;
+    textures_[relative] = {tex, -1};
     return tex;
+}
+
+void Engine::forgetTexture(const std::string& relative) {
+    textures_.erase(relative);
+}
+
+namespace {
+int64_t textureBytes(const Texture& t) {
+    return int64_t(t.pixelWidth()) * t.pixelHeight() * 4;
+}
+}  // namespace
+
+Engine::TextureCacheUse Engine::textureCacheUse() const {
+    TextureCacheUse use;
+    for (const auto& [path, cached] : textures_) {
+        ++use.pictures;
+        use.bytes += textureBytes(*cached.texture);
+        if (cached.texture.use_count() == 1) use.idleBytes += textureBytes(*cached.texture);
+    }
+    return use;
+}
+
+void Engine::releaseIdleTextures() {
+    int64_t idle = 0;
+    for (auto& [path, cached] : textures_) {
+        if (cached.texture.use_count() > 1) {
+            cached.idleSince = -1;
+            continue;
+        }
+        if (cached.idleSince < 0) cached.idleSince = frames_;
+        idle += textureBytes(*cached.texture);
+    }
+    if (idle <= idleTextureBudget_) return;
+    std::vector<decltype(textures_)::iterator> idleOnes;
+    for (auto it = textures_.begin(); it != textures_.end(); ++it)
+        if (it->second.idleSince >= 0) idleOnes.push_back(it);
+    // Those let go first go first; the map's order settles a tie, so a run is the same each time.
+    std::stable_sort(idleOnes.begin(), idleOnes.end(), [](const auto& a, const auto& b) {
+        return a->second.idleSince < b->second.idleSince;
+    });
+    for (auto it : idleOnes) {
+        if (idle <= idleTextureBudget_) break;
+        idle -= textureBytes(*it->second.texture);
+        textures_.erase(it);
+    }
+    backend_->releaseMemory();
 }
 
 GroupPtr Engine::newGroup(GroupObject* parent) {

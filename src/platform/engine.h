@@ -89,6 +89,22 @@ class Engine {
     // The texture of an image path such as "images/game/game-assets.png", in the chosen image
     // set when that file exists; cached. nullptr (and one log line) when it cannot be read.
     std::shared_ptr<Texture> texture(const std::string& relative);
+    // The file an image path is read from: the chosen image set's copy when it exists.
+    static std::string imageFile(const EngineConfig& config, const std::string& relative);
+    // Pictures that nothing shows any more stay cached while they add up to at most this many
+    // bytes (four a pixel), those let go last kept first, so that a dialog or a menu opened
+    // again finds its sheet at once; the others are freed at the end of the frame. One and a
+    // half screens' worth unless set.
+    void setIdleTextureBudget(int64_t bytes) { idleTextureBudget_ = bytes; }
+    // Takes the picture out of the cache: it goes as soon as nothing shows it (a splash that is
+    // never shown again), and a later call loads it anew.
+    void forgetTexture(const std::string& relative);
+    // What the cache holds now: pictures, their bytes, and the bytes of those nothing shows.
+    struct TextureCacheUse {
+        size_t pictures = 0;
+        int64_t bytes = 0, idleBytes = 0;
+    };
+    TextureCacheUse textureCacheUse() const;
 
     // A bitmap font by name ("Impact-Large" reads fonts/Impact-Large.fnt), cached; nullptr with a
     // log line when it cannot be read.
@@ -136,7 +152,13 @@ class Engine {
     bool runningListeners_ = false;
     std::vector<int> removedListeners_;
     std::vector<std::weak_ptr<Ticker>> tickers_;
-    std::map<std::string, std::shared_ptr<Texture>> textures_;
+    struct CachedTexture {
+        std::shared_ptr<Texture> texture;
+        int64_t idleSince = -1;  // the frame from which only the cache held it, or -1
+    };
+    void releaseIdleTextures();
+    std::map<std::string, CachedTexture> textures_;
+    int64_t idleTextureBudget_ = 0;
     std::map<std::string, bool> failedTextures_;
     std::map<std::string, std::shared_ptr<const BitmapFont>> bitmapFonts_;
     int lastDrawCalls_ = 0;

@@ -77,6 +77,8 @@ class RenderBackend {
     virtual void endFrame() = 0;
 
     virtual int drawCalls() const { return 0; }
+    // Pictures were freed: a backend may hand the memory they held back to the system.
+    virtual void releaseMemory() {}
 };
 
 // A backend that draws nothing and reads only sizes: for tests and runs that never draw.

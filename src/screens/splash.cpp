@@ -29,6 +29,8 @@ void SplashScene::destroy() {
     if (group) group->removeSelf();
     group.reset();
     splash.reset();
+    // The splash is shown once a launch: its picture is not kept for later.
+    game_.engine.forgetTexture(SPLASH_IMAGE);
 }
 
 }  // namespace grimtrail

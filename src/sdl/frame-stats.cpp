@@ -40,6 +40,12 @@ double processStartBootMs() {
 
 }  // namespace
 
+double msSinceProcessStart() {
+    const double start = processStartBootMs();
+    if (start < 0) return -1;
+    return static_cast<double>(nanoseconds(CLOCK_BOOTTIME)) / 1e6 - start;
+}
+
 double residentMegabytes() {
     std::FILE* f = std::fopen("/proc/self/statm", "r");
     if (!f) return 0;
@@ -66,9 +72,7 @@ void FrameStats::frameShown() {
         firstEpochMs_ = static_cast<double>(nanoseconds(CLOCK_REALTIME)) / 1e6;
         firstAfterMadeMs_ = static_cast<double>(nanoseconds(CLOCK_MONOTONIC) - madeNs_) / 1e6;
         firstCpuMs_ = static_cast<double>(process) / 1e6;
-        const double start = processStartBootMs();
-        if (start >= 0)
-            firstAfterStartMs_ = static_cast<double>(nanoseconds(CLOCK_BOOTTIME)) / 1e6 - start;
+        firstAfterStartMs_ = msSinceProcessStart();
     }
     // Reading the memory costs a system call: twice a second is enough to see it grow.
     if (cpuMs_.size() % 30 == 1) {

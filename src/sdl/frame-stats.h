@@ -30,6 +30,10 @@ class FrameStats {
     double firstEpochMs_ = -1, firstAfterStartMs_ = -1, firstAfterMadeMs_ = -1, firstCpuMs_ = -1;
 };
 
+// Ms since the process started, from the kernel's record of its start (to the kernel's tick,
+// usually 10 ms); negative when that cannot be read.
+double msSinceProcessStart();
+
 // The process's resident memory now, in MB (0 when it cannot be read).
 double residentMegabytes();
 

@@ -99,6 +99,12 @@ SoundHandle SdlAudio::loadSound(const std::string& path) {
         setError(Mix_GetError());
         return nullptr;
     }
+    // The mixer converts a sound in a buffer sized for the widest step of the conversion and
+    // keeps all of it: twice what a mono effect takes once it is stereo. Only the sound stays.
+    if (chunk->allocated && chunk->alen > 0) {
+        if (void* fitted = SDL_realloc(chunk->abuf, chunk->alen))
+            chunk->abuf = static_cast<Uint8*>(fitted);
+    }
     int rate = 0, channels = 0;
     Uint16 format = 0;
     Mix_QuerySpec(&rate, &format, &channels);

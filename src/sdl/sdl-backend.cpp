@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "platform/picture-check.h"
 #include "platform/table-store.h"
@@ -18,8 +21,8 @@ const char* kFallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 // The largest picture file read: the biggest atlas of the quadruple image set is far below it.
 constexpr size_t kMaxPictureBytes = 64u << 20;
 
-// Decodes a picture only after its file is known to be a regular file and whole, because the
-// image decoder can spin forever on a cut-off file. Nothing, with the reason, otherwise.
+}  // namespace
+
 SDL_Surface* decodePicture(const std::string& path, std::string& error) {
     auto bytes = readTextFile(path, kMaxPictureBytes, &error);
     if (!bytes) {
@@ -33,6 +36,8 @@ SDL_Surface* decodePicture(const std::string& path, std::string& error) {
     if (!s) error = IMG_GetError();
     return s;
 }
+
+namespace {
 
 Uint8 to8(float v) {
     return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
@@ -52,6 +57,31 @@ SDL_Texture* silhouetteFromSurface(SDL_Renderer* r, SDL_Surface* src) {
     return t;
 }
 }  // namespace
+
+DecodeAhead::DecodeAhead(std::vector<std::string> paths) {
+    for (auto& p : paths) pictures_.push_back({std::move(p), nullptr, {}, false});
+    thread_ = std::thread([this] {
+        for (auto& p : pictures_) p.surface = decodePicture(p.path, p.error);
+    });
+}
+
+DecodeAhead::~DecodeAhead() {
+    if (thread_.joinable()) thread_.join();
+    for (auto& p : pictures_)
+        if (!p.taken) SDL_FreeSurface(p.surface);
+}
+
+bool DecodeAhead::take(const std::string& path, SDL_Surface*& surface, std::string& error) {
+    for (auto& p : pictures_) {
+        if (p.taken || p.path != path) continue;
+        if (thread_.joinable()) thread_.join();
+        p.taken = true;
+        surface = p.surface;
+        error = p.error;
+        return true;
+    }
+    return false;
+}
 
 SdlTexture::~SdlTexture() {
     for (const auto& [key, copy] : scaled) SDL_FreeSurface(copy);
@@ -73,6 +103,12 @@ SdlBackend::SdlBackend(SDL_Renderer* renderer, std::string fontDir, Log& log)
 
 SdlBackend::~SdlBackend() {
     for (auto& [k, f] : fonts_) TTF_CloseFont(f);
+}
+
+void SdlBackend::releaseMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 void SdlBackend::registerFont(const std::string& family, const std::string& file) {
@@ -111,7 +147,8 @@ TTF_Font* SdlBackend::font(const std::string& name, int pixelSize) {
 
 std::shared_ptr<Texture> SdlBackend::loadTexture(const std::string& path) {
     std::string error;
-    SDL_Surface* s = decodePicture(path, error);
+    SDL_Surface* s = nullptr;
+    if (!ahead_ || !ahead_->take(path, s, error)) s = decodePicture(path, error);
     if (!s) {
         log_.line("ERROR: cannot read image " + path + ": " + error);
         return nullptr;

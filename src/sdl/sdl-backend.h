@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -17,6 +18,34 @@
 #include "platform/render.h"
 
 namespace grimtrail {
+
+// Reads and decodes a picture file, only once it is known to be a regular file and whole (the
+// decoder can spin forever on a cut-off file). nullptr, with the reason, otherwise.
+SDL_Surface* decodePicture(const std::string& path, std::string& error);
+
+// Pictures decoded on a thread of their own while the window and its renderer are made: making
+// a software GL's context takes far longer than decoding the first frame's pictures, which then
+// cost that frame only their upload.
+class DecodeAhead {
+  public:
+    explicit DecodeAhead(std::vector<std::string> paths);
+    ~DecodeAhead();
+    DecodeAhead(const DecodeAhead&) = delete;
+    DecodeAhead& operator=(const DecodeAhead&) = delete;
+    // Whether the path was asked for and not taken yet; then the decoded picture (the caller's
+    // to free) or nullptr and the reason, once decoding is done.
+    bool take(const std::string& path, SDL_Surface*& surface, std::string& error);
+
+  private:
+    struct Picture {
+        std::string path;
+        SDL_Surface* surface = nullptr;
+        std::string error;
+        bool taken = false;
+    };
+    std::vector<Picture> pictures_;
+    std::thread thread_;
+};
 
 class SdlTexture : public Texture {
   public:
@@ -58,6 +87,9 @@ class SdlBackend : public RenderBackend {
     void setClip(const std::optional<Rect>& screenRect) override;
     void endFrame() override {}
     int drawCalls() const override { return calls_; }
+    // The C library keeps freed pictures' pages unless asked: with a software GL a texture's
+    // pixels live in the process's heap.
+    void releaseMemory() override;
 
     // Headless: the surface the software renderer draws on, which the commonest draws then
     // reach directly (ARGB8888).
@@ -65,6 +97,9 @@ class SdlBackend : public RenderBackend {
 
     // The window's bars lie outside the frame: the frame's clear then fills the viewport alone.
     void setClearsViewportOnly(bool on) { clearsViewportOnly_ = on; }
+
+    // Pictures decoded while the renderer was made; loadTexture takes them from there.
+    void setDecodedAhead(std::shared_ptr<DecodeAhead> ahead) { ahead_ = std::move(ahead); }
 
     // Maps a family name to a TTF file in the font folder ("Ghostwriter" -> "Ghostwriter.ttf").
     void registerFont(const std::string& family, const std::string& file);
@@ -92,6 +127,7 @@ class SdlBackend : public RenderBackend {
     bool software_ = false;
     SDL_Surface* target_ = nullptr;
     std::optional<SDL_Rect> clip_;
+    std::shared_ptr<DecodeAhead> ahead_;
 };
 
 }  // namespace grimtrail

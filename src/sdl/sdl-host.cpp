@@ -51,6 +51,7 @@ bool encodePng(SDL_Surface* surface, std::string& out) {
 }  // namespace
 
 SdlHost::~SdlHost() {
+    ahead_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
     if (window_) SDL_DestroyWindow(window_);
@@ -84,7 +85,11 @@ bool SdlHost::open(bool headless, int screenWidth, int screenHeight, int windowW
         log_.line(std::string("ERROR: SDL_Init failed: ") + SDL_GetError());
         return false;
     }
+    markLaunch("video");
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    // Everything is drawn in order onto one layer: a depth buffer would be a second
+    // window-sized buffer that nothing reads.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     window_ =
@@ -94,6 +99,7 @@ bool SdlHost::open(bool headless, int screenWidth, int screenHeight, int windowW
         log_.line(std::string("ERROR: cannot open the window: ") + SDL_GetError());
         return false;
     }
+    markLaunch("window");
     // Presents in step with the display where the driver offers it; the frame timer stays as the
     // limit where it does not.
     renderer_ =
@@ -103,12 +109,29 @@ bool SdlHost::open(bool headless, int screenWidth, int screenHeight, int windowW
         log_.line(std::string("ERROR: cannot make a renderer: ") + SDL_GetError());
         return false;
     }
+    markLaunch("renderer");
     lastFrame_ = SDL_GetPerformanceCounter();
     return true;
 }
 
+void SdlHost::decodeAhead(std::vector<std::string> paths) {
+    if (paths.empty()) return;
+    // Before the thread uses the decoders.
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    ahead_ = std::make_shared<DecodeAhead>(std::move(paths));
+}
+
+void SdlHost::markLaunch(const std::string& phase) {
+    markLaunch(phase, msSinceProcessStart());
+}
+
+void SdlHost::markLaunch(const std::string& phase, double msSinceStart) {
+    launch_.emplace_back(phase, msSinceStart);
+}
+
 std::unique_ptr<SdlBackend> SdlHost::makeBackend(const std::string& fontDir) {
     auto backend = std::make_unique<SdlBackend>(renderer_, fontDir, log_);
+    backend->setDecodedAhead(ahead_);
     if (headless_) backend->setSoftwareTarget(surface_);
     if (!headless_) {
         backend_ = backend.get();
@@ -310,6 +333,11 @@ nlohmann::json SdlHost::frameStatsSummary() const {
     // The first frames load the pictures and open the scene: they are counted, not measured.
     constexpr size_t kLoadingFrames = 90;
     nlohmann::json j = frameStats_->summary(kLoadingFrames);
+    // Each phase of the launch, ms after the process started, up to the first frame shown.
+    nlohmann::json launch = nlohmann::json::object();
+    for (const auto& [phase, ms] : launch_) launch[phase] = ms;
+    launch["firstFrame"] = j["firstFrameAfterStartMs"];
+    j["launchMs"] = launch;
     SDL_RendererInfo info{};
     if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) {
         j["renderer"] = info.name ? info.name : "";

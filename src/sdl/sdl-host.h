@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/content.h"
 #include "platform/log.h"
@@ -17,6 +19,7 @@
 
 namespace grimtrail {
 
+class DecodeAhead;
 class Engine;
 class SdlBackend;
 
@@ -35,7 +38,13 @@ class SdlHost {
     bool open(bool headless, int screenWidth, int screenHeight, int windowWidth, int windowHeight,
               const std::string& title);
     SDL_Renderer* renderer() const { return renderer_; }
+    // Starts decoding these picture files (the first frame's) on a thread of their own, before
+    // open makes the window; the backend then takes them from there.
+    void decodeAhead(std::vector<std::string> paths);
     std::unique_ptr<SdlBackend> makeBackend(const std::string& fontDir);
+    // Notes how far the launch has come, for --frame-stats: ms since the process started.
+    void markLaunch(const std::string& phase);
+    void markLaunch(const std::string& phase, double msSinceStart);
 
     // Hands window events to the engine (mouse as the finger, Escape as the back key).
     // Returns false once the window was closed.
@@ -73,6 +82,8 @@ class SdlHost {
     bool suspended_ = false;
     Uint64 lastFrame_ = 0;
     std::unique_ptr<FrameStats> frameStats_;
+    std::shared_ptr<DecodeAhead> ahead_;
+    std::vector<std::pair<std::string, double>> launch_;
 };
 
 }  // namespace grimtrail
