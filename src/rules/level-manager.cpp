@@ -298,6 +298,9 @@ void LevelManager::completeLevel() {
 
 void LevelManager::endGame() {
     reset();
+    // Leaving for the menu cancels every delayed call behind the countdown's back: drop its
+    // handle too, so that nothing of the ended game is left to fire or to be cancelled later.
+    game_.levelTimer->stop();
     forceunFreezeLevelTimer();
     game_.musicManager->stop();
     game_.swipeAudio->stopCountdownSound();

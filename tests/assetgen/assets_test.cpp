@@ -190,7 +190,7 @@ std::vector<SheetCase> sheetCases() {
     menu.push_back("play-button");
     menu.push_back("gravestone-bar");
     return {{"images/game/game-assets.png", 512, 79, game},
-            {"images/dialog/dialog-assets.png", 512, 39, dialog},
+            {"images/dialog/dialog-assets.png", 576, 39, dialog},
             {"images/menu/menu-assets.png", 256, 10, menu}};
 }
 

@@ -344,6 +344,29 @@ TEST_F(Controller, SavesAndLoadsTheThreeBlocksOfTheGame) {
 }
 
 // Retry: the game ends without a save and the last save comes back, board and points.
+// The pause dialog's Menu ends the game with every delayed call cancelled; the countdown keeps
+// no handle of it, and the next game counts down once a second as before.
+TEST_F(Controller, LeavingForTheMenuLeavesNoCountdownBehind) {
+    game.state["showedGameContextHelp"] = {{"2", true}};
+    init();
+    controller.newGame();
+    untilCounting(10000);
+    ASSERT_TRUE(counting());
+    controller.endGame(true);
+    EXPECT_FALSE(counting());
+    const int left = game.timerManager->remainingTime;
+    t.advance(3000);
+    EXPECT_EQ(game.timerManager->remainingTime, left) << "the ended game's countdown is still";
+
+    init();
+    controller.newGame();
+    untilCounting(10000);
+    ASSERT_TRUE(counting());
+    const int start = game.timerManager->remainingTime;
+    t.advance(3000);
+    EXPECT_EQ(game.timerManager->remainingTime, start - 3);
+}
+
 TEST_F(Controller, RetryRestoresTheLastSave) {
     init();
     load(kFourPathRows);

@@ -69,6 +69,15 @@ std::vector<Item> items(const GroupObject& group) {
 // Everything a dialog or a page shows lies on its board, clear of everything else on it.
 void expectLaidOut(const GroupObject& group) {
     const Rect board = group.children().front()->contentBounds();
+    // A scroll view shows its lines down to its bottom edge, so that edge must lie on the
+    // board's panel too, clear of the frame.
+    for (const auto& c : group.children()) {
+        if (!std::dynamic_pointer_cast<ScrollView>(c)) continue;
+        const Rect v = c->contentBounds();
+        EXPECT_GE(v.y, board.y + 11) << describe(c) << "'s top crosses the board's frame";
+        EXPECT_LE(v.y + v.h, board.y + board.h - 11)
+            << describe(c) << "'s bottom crosses the board's frame";
+    }
     const auto shown = items(group);
     for (size_t i = 0; i < shown.size(); ++i) {
         const DisplayObjectPtr& o = shown[i].object;

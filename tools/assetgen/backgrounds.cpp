@@ -414,7 +414,9 @@ void drawSplash(cairo_t* cr) {
     cairo_fill(cr);
     drawPumpkinShape(cr, 95, 565, 60, 48, true);
     drawPumpkinShape(cr, 270, 575, 48, 40, true);
-    drawLabel(cr, "Loading...", w / 2, 615, 16, {0.8, 0.75, 0.9, 1}, kInk, 3);
+    // The game cuts the picture's foot off on wide screens: a 3:4 tablet shows only its top
+    // 480 units. The label stands in the clear sky under the moon, which every screen shows.
+    drawLabel(cr, "Loading...", w / 2, 395, 16, {0.8, 0.75, 0.9, 1}, kInk, 3);
 }
 
 void thickArrow(cairo_t* cr, const std::function<void()>& path, double headX, double headY,

@@ -29,7 +29,7 @@ void cobweb(cairo_t* cr, double ox, double oy, double r, double a0) {
     cairo_stroke(cr);
 }
 
-void drawBoard(cairo_t* cr, double w, double h) {
+void drawBoard(cairo_t* cr, double w, double h, double dividerY) {
     // Shadow, bone-coloured frame, dark inner panel with a faint purple glow.
     roundedRect(cr, 3, 5, w - 6, h - 6, 16);
     setColor(cr, {0, 0, 0, 0.5});
@@ -51,13 +51,14 @@ void drawBoard(cairo_t* cr, double w, double h) {
         cairo_arc(cr, x, y, 3, 0, 2 * M_PI);
         fillSolidStroke(cr, {0.6, 0.55, 0.5, 1}, kInk, 1.2);
     }
-    // A divider under the title, which the game writes about 22 units below the top edge.
+    // A divider under the title, which the game writes about 22 units (small board) or 33 units
+    // (large board) below the top edge.
     cairo_pattern_t* line = cairo_pattern_create_linear(30, 0, w - 30, 0);
     cairo_pattern_add_color_stop_rgba(line, 0, 0.78, 0.72, 0.62, 0);
     cairo_pattern_add_color_stop_rgba(line, 0.5, 0.78, 0.72, 0.62, 0.8);
     cairo_pattern_add_color_stop_rgba(line, 1, 0.78, 0.72, 0.62, 0);
     cairo_set_source(cr, line);
-    cairo_rectangle(cr, 30, 37, w - 60, 1.5);
+    cairo_rectangle(cr, 30, dividerY, w - 60, 1.5);
     cairo_fill(cr);
     cairo_pattern_destroy(line);
     cobweb(cr, 11, 11, 34, 0);
@@ -91,7 +92,7 @@ const Rgba kGreen{0.3, 0.62, 0.22, 1}, kOrange{0.88, 0.45, 0.1, 1}, kPurple{0.5,
 }  // namespace
 
 SheetDef dialogSheet() {
-    SheetDef s{"images/dialog/dialog-assets.png", 512, {}};
+    SheetDef s{"images/dialog/dialog-assets.png", 576, {}};
     auto add = [&](std::string name, int w, int h, DrawFn fn) {
         s.frames.push_back({std::move(name), w, h, std::move(fn)});
     };
@@ -101,10 +102,11 @@ SheetDef dialogSheet() {
             add(pressed ? name + "-pressed" : name, w, h,
                 [=](cairo_t* cr) { drawButton(cr, w, h, label, base, pressed, font); });
     };
-    add("dialog-board", 260, 176, [](cairo_t* cr) { drawBoard(cr, 260, 176); });
+    add("dialog-board", 260, 176, [](cairo_t* cr) { drawBoard(cr, 260, 176, 37); });
     // The large board's panel, scaled 1.2, holds the credits' 300-unit lines and the help
-    // pages' 310-unit view clear of its frame.
-    add("dialog-board-1", 272, 280, [](cairo_t* cr) { drawBoard(cr, 272, 280); });
+    // pages' 310 by 280 view clear of its frame: that view reaches 160 units below the centre,
+    // and the rating choices' view 162.5, so the panel's inner edge must lie below both.
+    add("dialog-board-1", 272, 300, [](cairo_t* cr) { drawBoard(cr, 272, 300, 47); });
     add("checked", 28, 28, [](cairo_t* cr) { drawCheckBox(cr, true); });
     add("unchecked", 28, 28, [](cairo_t* cr) { drawCheckBox(cr, false); });
     addButton("close-button", 54, 26, "Close", kRed, 12);
