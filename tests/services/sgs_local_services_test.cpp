@@ -183,9 +183,13 @@ TEST(LocalGameServicesCrash, AKillInTheMiddleOfASaveLosesNothingSaved) {
             ASSERT_EQ(best[k], best[k - 1] - 1) << "kill " << i;
         // Every unlock reported as sent is there, from this run and every one before.
         for (long long n = base + 1; n <= base + reported; ++n) unlocked.push_back(n);
-        for (long long n : unlocked)
-            ASSERT_TRUE(after.service.isUnlocked("a" + std::to_string(n)))
+        for (long long n : unlocked) {
+            // Built in two steps: GCC 12 at -O3 warns falsely on "a" + std::to_string(n).
+            std::string id = "a";
+            id += std::to_string(n);
+            ASSERT_TRUE(after.service.isUnlocked(id))
                 << "kill " << i << ": unlock " << n << " lost";
+        }
         ASSERT_FALSE(after.t.log.contains("corrupt")) << "kill " << i;
         if (top == base + reported && reported == waitFor) ++sawMidSave;
         base = top;
