@@ -46,11 +46,11 @@ struct FlowGame {
     // to plant a saved game or a flag of the player's state. A mode of -1 is a bare launch, which
     // shows the splash and then the menu; it returns before the first frame.
     FlowGame(const std::string& documents, int mode, bool resume,
-             const std::function<void(Game&)>& beforeOpen = {}) {
+             const std::function<void(Game&)>& beforeOpen = {}, uint64_t seed = 1) {
         CommandLine cl;
         cl.mode = mode;
         cl.continueGame = resume;
-        cl.seed = 1;
+        cl.seed = seed;
         cl.seedGiven = true;
         cl.documents = documents;
         StartupPlan plan;
@@ -166,6 +166,9 @@ struct FlowGame {
             n += std::filesystem::path(p.path).stem() == stem;
         return n;
     }
+    // Lets go of the announcements held so far (the texts stay listed): a census of live
+    // display objects must not count what the test itself keeps.
+    void releaseAnnouncements() { seen_.clear(); }
     int announced(const std::string& text) const {
         int n = 0;
         for (const auto& a : announcements) n += a == text;
