@@ -328,12 +328,33 @@ class Storm {
         g_->frames(1);
     }
 
+    // The scene, and what the overlay shows, told apart by what is on it.
     std::string where() {
         std::string s = g_->engine->stage().currentSceneName();
         if (s.rfind("scripts.", 0) == 0) s = s.substr(8);
-        if (g_->overlay()) s += "+overlay";
+        if (s.empty()) s = "none";
+        if (Scene* overlay = g_->overlay()) s += "+" + overlayKind(overlay->viewPtr());
         if (g_->scene() && g_->game->tutorial->isShowing) s += "+tutorial";
-        return s.empty() ? "none" : s;
+        return s;
+    }
+    static bool showsObject(const DisplayObjectPtr& o, const std::string& name) {
+        if (!o || !o->isVisible) return false;
+        if (o->name == name) return true;
+        if (!o->isGroup()) return false;
+        for (const auto& child : static_cast<const GroupObject&>(*o).children())
+            if (showsObject(child, name)) return true;
+        return false;
+    }
+    static std::string overlayKind(const DisplayObjectPtr& view) {
+        const auto has = [&](const char* name) { return showsObject(view, name); };
+        if (has("help")) return "help";
+        if (has("continue-button")) return "continueQuestion";
+        if (has("retry-button")) return "gameOver";
+        if (has("help-button")) return "pause";
+        if (has("time-attack-button")) return "gameModes";
+        if (has("credits")) return "credits";
+        if (has("music-checkbox")) return "options";
+        return "message";
     }
 
     void check() {
