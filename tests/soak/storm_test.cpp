@@ -394,8 +394,8 @@ class Storm {
 uint64_t stormSeed(size_t targetIndex) {
     const long long given = envNumber("GRIMTRAIL_STORM_SEED", -1);
     if (given >= 0) return static_cast<uint64_t>(given);
-    // A new storm every run: the minute of the run and the place it starts from.
-    return static_cast<uint64_t>(std::time(nullptr) / 60) * 100 + targetIndex;
+    // A new storm every run: the second the storm starts and the place it starts from.
+    return static_cast<uint64_t>(std::time(nullptr)) * 100 + targetIndex;
 }
 
 class Storms : public ::testing::TestWithParam<size_t> {};
