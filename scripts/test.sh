@@ -15,6 +15,13 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp
 ctest --preset asan -j "$jobs" --timeout 600
 tests_rc=$?
+# The long runs' figures (label soak), read from the tests' own lines in ctest's log.
+ctest_log=build-asan/Testing/Temporary/LastTest.log
+if [ -f "$ctest_log" ]; then
+  soak_hours=$(grep -oE '^soak mode [0-9]+: [0-9.]+ game hours' "$ctest_log" | awk '{s += $4} END {printf "%.1f", s}')
+  storm_events=$(grep -oE '^storm from [^:]+: seed [0-9]+, [0-9]+ events' "$ctest_log" | awk '{s += $6} END {print s + 0}')
+  echo "soak: ${soak_hours} game hours played by the bot; storms: ${storm_events} random events thrown"
+fi
 
 # The web version, built with the asan tree's generated assets, and its headless browser test.
 web_start=$(date +%s)

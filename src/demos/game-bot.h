@@ -29,6 +29,8 @@ class GameBot {
     void start();
     void stop();
     void step();
+    // A gesture is under way: stopping now would leave a finger on the screen.
+    bool busy() const { return finger_.busy(); }
 
     int swipes = 0;      // paths drawn
     int pathsTaken = 0;  // paths the board took

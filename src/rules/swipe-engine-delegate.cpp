@@ -422,6 +422,16 @@ nlohmann::json SwipeEngineDelegate::getSaveGameData() {
 
 void SwipeEngineDelegate::saveGame() {
     if (!didInit || !engine_ || !levelFlow) return;
+    // A game without a level yet (a continued one takes its level back with its board) never
+    // replaces a saved game that has one: that would be the game it came from, lost.
+    if (game_.levelManager->getCurrentLevelNo() < 1) {
+        const auto saved = game_.GameData->loadGame(game_.levelManager->getGameMode());
+        const nlohmann::json* level = nullptr;
+        if (saved && saved->is_object() && saved->contains("levelData") &&
+            (*saved)["levelData"].is_object() && (*saved)["levelData"].contains("level"))
+            level = &(*saved)["levelData"]["level"];
+        if (level && level->is_number_integer() && level->get<long long>() >= 1) return;
+    }
     game_.GameData->saveAudit(game_.audit);
     const nlohmann::json record = getSaveGameData();
     game_.GameData->saveGame(game_.levelManager->getGameMode(), record["pointData"],

@@ -45,14 +45,15 @@ struct FlowGame {
     // has loaded its tables and before the game scene opens, 1000 ms into the launch: the place
     // to plant a saved game or a flag of the player's state. A mode of -1 is a bare launch, which
     // shows the splash and then the menu; it returns before the first frame. `thunder` is the
-    // `--thunder` switch.
+    // `--thunder` switch; `seed` the launch's `--seed`.
     FlowGame(const std::string& documents, int mode, bool resume,
-             const std::function<void(Game&)>& beforeOpen = {}, bool thunder = false) {
+             const std::function<void(Game&)>& beforeOpen = {}, bool thunder = false,
+             uint64_t seed = 1) {
         CommandLine cl;
         cl.thunder = thunder;
         cl.mode = mode;
         cl.continueGame = resume;
-        cl.seed = 1;
+        cl.seed = seed;
         cl.seedGiven = true;
         cl.documents = documents;
         StartupPlan plan;
@@ -168,6 +169,9 @@ struct FlowGame {
             n += std::filesystem::path(p.path).stem() == stem;
         return n;
     }
+    // Lets go of the announcements held so far (the texts stay listed): a census of live
+    // display objects must not count what the test itself keeps.
+    void releaseAnnouncements() { seen_.clear(); }
     int announced(const std::string& text) const {
         int n = 0;
         for (const auto& a : announcements) n += a == text;
