@@ -27,6 +27,7 @@
 #include "persistence/game-save.h"
 #include "platform/random.h"
 #include "screens/tutorial.h"
+#include "services/app-rater.h"
 #include "soak/soak-support.h"
 
 namespace grimtrail::testing {
@@ -72,6 +73,7 @@ struct Target {
     int mode;  // -1: a bare launch to the splash and the menu
     bool seasonedPlayer;
     std::function<bool(FlowGame&)> reach;
+    bool thunder = false;  // the --thunder switch
 };
 
 const Target kTargets[] = {
@@ -109,6 +111,18 @@ const Target kTargets[] = {
          return showModal(*g.game, std::move(request)) &&
                 g.runUntil([&] { return g.shows("close-button"); }, 2000);
      }},
+    {"leaderboards", -1, false,
+     [](FlowGame& g) {
+         return reachMenu(g) && pressFor(g, "leader-board-button", "close-button");
+     }},
+    {"achievements", -1, false,
+     [](FlowGame& g) { return reachMenu(g) && pressFor(g, "achievement-button", "close-button"); }},
+    {"ratingPrompt", -1, false,
+     [](FlowGame& g) {
+         if (!reachMenu(g)) return false;
+         g.game->AppRater->show(std::nullopt, {});
+         return g.runUntil([&] { return g.shows("rate-app"); }, 2000);
+     }},
     {"tutorial", LevelManager::GAME_MODE_ARCADE, false,
      [](FlowGame& g) {
          return g.runUntil(
@@ -123,6 +137,7 @@ const Target kTargets[] = {
     {"game1", 1, true, reachPlaying},
     {"game2", 2, true, reachPlaying},
     {"game3", 3, true, reachPlaying},
+    {"thunderGame", LevelManager::GAME_MODE_SCORE_PANIC, true, reachPlaying, true},
     {"pause", LevelManager::GAME_MODE_TIME_ATTACK, true,
      [](FlowGame& g) {
          if (!reachPlaying(g)) return false;
@@ -192,7 +207,7 @@ class Storm {
             [this](Game& game) {
                 if (target_.seasonedPlayer) seasoned(game);
             },
-            false, seed_ + static_cast<uint64_t>(relaunches_));
+            target_.thunder, seed_ + static_cast<uint64_t>(relaunches_));
         watch_ = std::make_unique<RunWatch>(*g_->game);
     }
     void closeGame() {
@@ -357,6 +372,9 @@ class Storm {
         if (has("time-attack-button")) return "gameModes";
         if (has("credits")) return "credits";
         if (has("music-checkbox")) return "options";
+        if (has("ratingOptions")) return "appRater";
+        if (has("rank") || has("no-scores")) return "leaderboards";
+        if (has("summary")) return "achievements";
         return "message";
     }
 
