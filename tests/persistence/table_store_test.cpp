@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +11,7 @@
 #include "platform/log.h"
 #include "platform/table-store.h"
 #include "support/files.h"
+#include "support/kill-midway.h"
 #include "support/test-game.h"
 
 using namespace grimtrail;
@@ -240,35 +239,21 @@ TEST(TableStoreCrash, KilledWhileSavingLeavesTheOldOrTheNewTable) {
     int sawOld = 0, sawNew = 0, sawMidSave = 0;
     long base = 0;
     for (int i = 0; i < 200; ++i) {
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            ::close(fds[0]);
-            Log log(false);
-            TableStore store(dir.path, log);
-            for (long n = base + 1;; ++n) {
-                store.save("t", table(n));
-                const char done = 1;
-                if (::write(fds[1], &done, 1) != 1) ::_exit(3);
-            }
-        }
-        ::close(fds[1]);
         // Wait for no or one finished save, then kill within about one save's time. The first run
         // kills at once, before any save can finish, so the old table must be there.
-        const int waitFor = i % 2;
-        long reported = 0;
-        char byte = 0;
-        while (reported < waitFor && ::read(fds[0], &byte, 1) == 1) ++reported;
         const long delay = i == 0 ? 0 : std::uniform_int_distribution<long>(0, saveUs * 6 / 5)(rng);
-        if (delay > 0) ::usleep(static_cast<useconds_t>(delay));
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status));
-        while (::read(fds[0], &byte, 1) == 1) ++reported;
-        ::close(fds[0]);
+        const int waitFor = i % 2;
+        const long reported = static_cast<long>(grimtrail::testing::killMidway(
+            [&](const std::function<void()>& stepDone) {
+                Log log(false);
+                TableStore store(dir.path, log);
+                for (long n = base + 1;; ++n) {
+                    store.save("t", table(n));
+                    stepDone();
+                }
+            },
+            waitFor, delay));
+        ASSERT_GE(reported, 0);
 
         long n = -1;
         savedNumber(i, &n);

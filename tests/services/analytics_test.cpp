@@ -4,8 +4,6 @@
 // secret key, which no log line and no file ever holds.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +21,7 @@
 #include "services/analytics.h"
 #include "services/local-analytics.h"
 #include "support/files.h"
+#include "support/kill-midway.h"
 #include "support/test-game.h"
 
 namespace grimtrail::testing {
@@ -294,33 +293,17 @@ TEST(AnalyticsQueueCrash, KilledWhileKeepingAnEventLeavesTheQueueOfBeforeOrAfter
     std::mt19937 rng(20261223);
     int sawOld = 0, sawNew = 0;
     for (int i = 0; i < 40; ++i) {
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            ::close(fds[0]);
-            TestGame t(1, {}, {}, dir.path);
-            t.game->analytics->init();
-            for (;;) {
-                t.game->analytics->logEvent("design", bulky);
-                const char done = 1;
-                if (::write(fds[1], &done, 1) != 1) ::_exit(3);
-            }
-        }
-        ::close(fds[1]);
-        const int waitFor = i % 2;
-        long reported = 0;
-        char byte = 0;
-        while (reported < waitFor && ::read(fds[0], &byte, 1) == 1) ++reported;
-        const long delay = std::uniform_int_distribution<long>(0, eventUs * 6 / 5)(rng);
-        ::usleep(static_cast<useconds_t>(delay));
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status));
-        while (::read(fds[0], &byte, 1) == 1) ++reported;
-        ::close(fds[0]);
+        const long long reported = killMidway(
+            [&](const std::function<void()>& stepDone) {
+                TestGame t(1, {}, {}, dir.path);
+                t.game->analytics->init();
+                for (;;) {
+                    t.game->analytics->logEvent("design", bulky);
+                    stepDone();
+                }
+            },
+            i % 2, std::uniform_int_distribution<long>(0, eventUs * 6 / 5)(rng));
+        ASSERT_GE(reported, 0);
         const long long n = lastNumber(i);
         ASSERT_TRUE(n == base + reported || n == base + reported + 1)
             << "kill " << i << ": the queue ends at " << n << " after " << reported

@@ -3,8 +3,6 @@
 // survived, and a run killed in the middle of a save losing nothing that was saved.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <random>
@@ -17,6 +15,7 @@
 #include "services/local-game-services.h"
 #include "services/sgs.h"
 #include "support/files.h"
+#include "support/kill-midway.h"
 #include "support/test-game.h"
 
 namespace grimtrail::testing {
@@ -139,39 +138,27 @@ TEST(LocalGameServicesCrash, AKillInTheMiddleOfASaveLosesNothingSaved) {
     int sawMidSave = 0;
     std::vector<long long> unlocked;
     for (int i = 0; i < 40; ++i) {
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            ::close(fds[0]);
-            // No temporary folder of its own: the kill would leave it behind.
-            TestEngine engine;
-            GameOptions options;
-            options.device = findDevicePreset("desktop")->config;
-            options.documentsDir = documents.path;
-            Game game(*engine.engine, options);
-            game.sgs->init();
-            LocalGameServices& service = game.sgs->gameServices();
-            for (long long n = base + 1;; ++n) {
-                service.requestSetHighScore("gt_leaderboard_arcade", n);
-                service.requestUnlockAchievement("a" + std::to_string(n));
-                const char done = 1;
-                if (::write(fds[1], &done, 1) != 1) ::_exit(3);
-            }
-        }
-        ::close(fds[1]);
-        const int waitFor = i % 3;
-        long long reported = 0;
-        char byte = 0;
-        while (reported < waitFor && ::read(fds[0], &byte, 1) == 1) ++reported;
-        ::usleep(std::uniform_int_distribution<useconds_t>(0, 3000)(rng));
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status));
-        while (::read(fds[0], &byte, 1) == 1) ++reported;
-        ::close(fds[0]);
+        const long long waitFor = i % 3;
+        const long long reported = killMidway(
+            [&](const std::function<void()>& stepDone) {
+                // No temporary folder of its own: the kill would leave it behind.
+                TestEngine engine;
+                GameOptions options;
+                options.device = findDevicePreset("desktop")->config;
+                options.documentsDir = documents.path;
+                Game game(*engine.engine, options);
+                game.sgs->init();
+                LocalGameServices& service = game.sgs->gameServices();
+                for (long long n = base + 1;; ++n) {
+                    service.requestSetHighScore("gt_leaderboard_arcade", n);
+                    std::string id = "a";
+                    id += std::to_string(n);
+                    service.requestUnlockAchievement(id);
+                    stepDone();
+                }
+            },
+            waitFor, std::uniform_int_distribution<long>(0, 3000)(rng));
+        ASSERT_GE(reported, 0);
 
         DesktopRun after(documents.path);
         const Scores best = after.service.bestScores("gt_leaderboard_arcade");
