@@ -115,18 +115,19 @@ double Dialog::boardWidth(const DialogRecord& d) const {
     return d.board ? d.board->width() : 0;
 }
 
-std::shared_ptr<ButtonBase> Dialog::addButton(GroupObject& parent, const std::string& frame,
-                                              double x, double y, std::function<void()> action) {
-    const Datablock& db = *game_.datablock;
+std::shared_ptr<ButtonBase> newDialogSheetButton(Game& game, GroupObject& parent,
+                                                 const std::string& frame, double x, double y,
+                                                 std::function<void()> action) {
+    const Datablock& db = *game.datablock;
     const auto normal =
         db.dialogSheetInfo ? db.dialogSheetInfo->getFrameIndex(frame) : std::nullopt;
     if (!db.dialogSheet || !normal) {
-        game_.log.line("ERROR: the dialog sheet has no frame \"" + frame + "\"");
+        game.log.line("ERROR: the dialog sheet has no frame \"" + frame + "\"");
         return nullptr;
     }
     const int pressed = db.dialogSheetInfo->getFrameIndex(frame + "-pressed").value_or(0);
-    auto button = newImageButton(game_.engine, &parent, db.dialogSheet, *normal, pressed,
-                                 game_.kiv->newButtonCallback([action](const TouchEvent&) {
+    auto button = newImageButton(game.engine, &parent, db.dialogSheet, *normal, pressed,
+                                 game.kiv->newButtonCallback([action](const TouchEvent&) {
                                      action();
                                      return true;
                                  }));
@@ -134,6 +135,11 @@ std::shared_ptr<ButtonBase> Dialog::addButton(GroupObject& parent, const std::st
     button->x = x;
     button->y = y;
     return button;
+}
+
+std::shared_ptr<ButtonBase> Dialog::addButton(GroupObject& parent, const std::string& frame,
+                                              double x, double y, std::function<void()> action) {
+    return newDialogSheetButton(game_, parent, frame, x, y, std::move(action));
 }
 
 void Dialog::addText(GroupObject& parent, const std::string& text, double x, double y, double size,

@@ -38,6 +38,13 @@ struct DialogRecord {
 };
 using DialogPtr = std::shared_ptr<DialogRecord>;
 
+// A button of the dialog sheet drawn with `frame` (and `frame`-pressed when the sheet has it),
+// named after the frame, at (x, y) in `parent`; `action` runs with the button sound. Nothing, with
+// a log line, when the sheet lacks the frame.
+std::shared_ptr<ButtonBase> newDialogSheetButton(Game& game, GroupObject& parent,
+                                                 const std::string& frame, double x, double y,
+                                                 std::function<void()> action);
+
 class Dialog : public ModalHandler {
   public:
     static constexpr double MENU_FADE_MS = 2000;

@@ -9,6 +9,7 @@
 #include "presentation/datablock.h"
 #include "presentation/font.h"
 #include "rules/level-manager.h"
+#include "screens/dialog.h"
 
 namespace grimtrail {
 
@@ -174,21 +175,7 @@ void Help::showGameModeDesc(int mode, GroupObject& view) {
         top += block->height();
     }
 
-    const auto close =
-        db.dialogSheetInfo ? db.dialogSheetInfo->getFrameIndex("close-button") : std::nullopt;
-    if (db.dialogSheet && close) {
-        const int pressed = db.dialogSheetInfo->getFrameIndex("close-button-pressed").value_or(0);
-        auto button = newImageButton(engine, page.get(), db.dialogSheet, *close, pressed,
-                                     game_.kiv->newButtonCallback([this](const TouchEvent&) {
-                                         closeHelp();
-                                         return true;
-                                     }));
-        button->name = "close-button";
-        button->x = 140;
-        button->y = -145;
-    } else {
-        game_.log.line("ERROR: the dialog sheet has no frame \"close-button\"");
-    }
+    newDialogSheetButton(game_, *page, "close-button", 140, -145, [this] { closeHelp(); });
 }
 
 void Help::closeHelp() {

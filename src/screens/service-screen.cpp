@@ -8,6 +8,7 @@
 #include "platform/widgets.h"
 #include "presentation/datablock.h"
 #include "presentation/font.h"
+#include "screens/dialog.h"
 
 namespace grimtrail {
 
@@ -54,20 +55,7 @@ void ServiceScreen::create(const ModalRequest& request, GroupObject& view) {
     spacer->fill = {0, 0, 0, 0};
     scrollView->insertContent(spacer);
 
-    const auto close = info ? info->getFrameIndex("close-button") : std::nullopt;
-    if (db.dialogSheet && close) {
-        const int pressed = info->getFrameIndex("close-button-pressed").value_or(0);
-        auto button = newImageButton(engine, page.get(), db.dialogSheet, *close, pressed,
-                                     game_.kiv->newButtonCallback([this](const TouchEvent&) {
-                                         closeScreen();
-                                         return true;
-                                     }));
-        button->name = "close-button";
-        button->x = 140;
-        button->y = -145;
-    } else {
-        game_.log.line("ERROR: the dialog sheet has no frame \"close-button\"");
-    }
+    newDialogSheetButton(game_, *page, "close-button", 140, -145, [this] { closeScreen(); });
 }
 
 std::shared_ptr<TextObject> ServiceScreen::addLine(GroupObject& parent, const std::string& text,
