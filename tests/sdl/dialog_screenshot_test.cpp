@@ -97,21 +97,7 @@ void expectLaidOut(const GroupObject& group) {
     }
 }
 
-class ScreenShots : public ::testing::TestWithParam<const char*> {
-  protected:
-    grimtrail::testing::TempDir scratch;
-    std::filesystem::path dir;
-    std::optional<DevicePreset> preset = findDevicePreset(GetParam());
-
-    void SetUp() override {
-        const char* keep = std::getenv("GRIMTRAIL_SHOTS");
-        dir = keep ? keep : scratch.path;
-        ASSERT_TRUE(preset);
-    }
-    std::string file(const std::string& what) {
-        return (dir / (std::string(GetParam()) + "-" + what + ".png")).string();
-    }
-};
+using ScreenShots = grimtrail::testing::PresetScreenShots;
 
 }  // namespace
 

@@ -70,21 +70,7 @@ void expectLaidOut(const ServiceScreen& screen) {
     }
 }
 
-class SgsScreenShots : public ::testing::TestWithParam<const char*> {
-  protected:
-    grimtrail::testing::TempDir scratch;
-    std::filesystem::path dir;
-    std::optional<DevicePreset> preset = findDevicePreset(GetParam());
-
-    void SetUp() override {
-        const char* keep = std::getenv("GRIMTRAIL_SHOTS");
-        dir = keep ? keep : scratch.path;
-        ASSERT_TRUE(preset);
-    }
-    std::string file(const std::string& what) {
-        return (dir / (std::string(GetParam()) + "-sgs-" + what + ".png")).string();
-    }
-};
+using SgsScreenShots = grimtrail::testing::PresetScreenShots;
 
 }  // namespace
 
@@ -122,12 +108,12 @@ TEST_P(SgsScreenShots, LeaderboardAndAchievementsAfterAGame) {
         expectLaidOut(*leaderboards);
     }
     engine.runFrame(true);
-    EXPECT_TRUE(shot.host.saveScreenshot(file("leaderboards")));
+    EXPECT_TRUE(shot.host.saveScreenshot(file("sgs-leaderboards")));
     ScrollView& boards = *leaderboards->scrollView;
     ASSERT_GT(boards.maxScroll(), 0);
     boards.scrollTo(boards.maxScroll());
     engine.runFrame(true);
-    EXPECT_TRUE(shot.host.saveScreenshot(file("leaderboards-scrolled")));
+    EXPECT_TRUE(shot.host.saveScreenshot(file("sgs-leaderboards-scrolled")));
     leaderboards->closeScreen();
     engine.advance(400);
     ASSERT_EQ(engine.stage().overlay(), nullptr);
@@ -143,11 +129,11 @@ TEST_P(SgsScreenShots, LeaderboardAndAchievementsAfterAGame) {
         expectLaidOut(*achievements);
     }
     engine.runFrame(true);
-    EXPECT_TRUE(shot.host.saveScreenshot(file("achievements")));
+    EXPECT_TRUE(shot.host.saveScreenshot(file("sgs-achievements")));
     ScrollView& list = *achievements->scrollView;
     list.scrollTo(list.maxScroll());
     engine.runFrame(true);
-    EXPECT_TRUE(shot.host.saveScreenshot(file("achievements-scrolled")));
+    EXPECT_TRUE(shot.host.saveScreenshot(file("sgs-achievements-scrolled")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Presets, SgsScreenShots,

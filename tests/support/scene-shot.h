@@ -1,7 +1,12 @@
 // A game drawn by the real renderer onto a headless surface of a device preset's size, with the
 // game scene open in one mode over the gameplay background, for screenshot tests.
 #pragma once
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "game/config.h"
@@ -14,6 +19,7 @@
 #include "rules/level-manager.h"
 #include "sdl/sdl-backend.h"
 #include "sdl/sdl-host.h"
+#include "support/test-game.h"
 
 namespace grimtrail::testing {
 
@@ -56,6 +62,24 @@ struct SceneShot {
     SceneShot& operator=(const SceneShot&) = delete;
 
     GameScene& scene() { return *game->gameBoard; }
+};
+
+// Screenshot tests run once per device preset (the parameter). Pictures go to a scratch folder,
+// or to DIR with GRIMTRAIL_SHOTS=DIR, kept for a person to look at, as PRESET-WHAT.png.
+class PresetScreenShots : public ::testing::TestWithParam<const char*> {
+  protected:
+    TempDir scratch;
+    std::filesystem::path dir;
+    std::optional<DevicePreset> preset = findDevicePreset(GetParam());
+
+    void SetUp() override {
+        const char* keep = std::getenv("GRIMTRAIL_SHOTS");
+        dir = keep ? keep : scratch.path;
+        ASSERT_TRUE(preset);
+    }
+    std::string file(const std::string& what) {
+        return (dir / (std::string(GetParam()) + "-" + what + ".png")).string();
+    }
 };
 
 }  // namespace grimtrail::testing
