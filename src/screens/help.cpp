@@ -193,15 +193,18 @@ void Help::addScrollHint() {
     const double foot = scrollView->y + VIEW_HEIGHT / 2;
     scrollHint = engine.newGroup(page.get());
     scrollHint->name = "scroll-hint";
-    // The panel's own dark colour, so the last lines fade into it.
+    // The panel's own dark colour, so the last lines fade into it (a fill with no alpha at
+    // all at its top would not be drawn).
     auto fade = engine.newRect(scrollHint.get(), 0, foot - kFade / 2, kWidth, kFade);
-    fade->fill = {0.08, 0.05, 0.11, 0};
+    fade->fill = {0.08, 0.05, 0.11, 0.02};
     fade->gradientBottom = Color{0.08, 0.05, 0.11, 0.95};
-    auto arrow = engine.newPolygon(scrollHint.get(), 0, foot - 8, {{-9, -4}, {9, -4}, {0, 5}});
+    auto badge = engine.newCircle(scrollHint.get(), 0, foot - 11, 10);
+    badge->fill = {0.08, 0.05, 0.11, 1};
+    badge->strokeWidth = 1.5;
+    badge->stroke = DIALOG_TEXT_COLOR;
+    auto arrow = engine.newPolygon(scrollHint.get(), 0, foot - 10, {{-6, -3.5}, {6, -3.5}, {0, 4}});
     arrow->name = "scroll-hint-arrow";
     arrow->fill = DIALOG_TEXT_COLOR;
-    arrow->strokeWidth = 1.5;
-    arrow->stroke = {0.02, 0.01, 0.04, 1};
     const double restY = arrow->y;
     std::weak_ptr<ScrollView> weakView = scrollView;
     std::weak_ptr<GroupObject> weakHint = scrollHint;
@@ -213,7 +216,7 @@ void Help::addScrollHint() {
         // Gone once the last line is in view; back when the player scrolls up again.
         hint->isVisible = view->scrollY() < view->maxScroll() - 2;
         if (auto a = weakArrow.lock())
-            a->y = restY + 2 * std::sin(engine.nowMs() * std::numbers::pi / 600);
+            a->y = restY + 1.5 * std::sin(engine.nowMs() * std::numbers::pi / 600);
     });
 }
 
