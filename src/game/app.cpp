@@ -49,15 +49,21 @@ bool App::openURL(const std::string& url) {
     return false;
 }
 
-void App::openRateAppPage() {
+std::string App::rateAppPageUrl() const {
     const DeviceConfig& device = game_.deviceConfig;
-    if (device.isAmazonStore()) {
-        openURL(rateAppUrlAmazon);
-    } else if (device.isiOS()) {
-        openURL(rateAppUrl);
-    } else if (device.isAndroid()) {
-        openURL(rateAppUrlAndroid);
+    if (device.isAmazonStore()) return rateAppUrlAmazon;
+    if (device.isiOS()) return rateAppUrl;
+    if (device.isAndroid()) return rateAppUrlAndroid;
+    return {};
+}
+
+void App::openRateAppPage() {
+    const std::string url = rateAppPageUrl();
+    if (url.empty()) {
+        game_.log.line("rating: this platform has no store page; nothing opened");
+        return;
     }
+    openURL(url);
 }
 
 void App::onSuspend() {

@@ -47,7 +47,9 @@ class App {
     // line. False when it was refused or could not be opened.
     bool openURL(const std::string& url);
     // The build's store page: Amazon's on an Amazon build, else the App Store's on iOS, else
-    // Google Play's on Android; other platforms have none and open nothing.
+    // Google Play's on Android; other platforms have none (empty), open nothing and are not
+    // offered the rating.
+    std::string rateAppPageUrl() const;
     void openRateAppPage();
 
   private:

@@ -136,6 +136,7 @@ void GameScene::destroy() {
     game_.backgroundManager->enableRain(false);
     game_.backgroundManager->unloadGameplayBackground();
     removeAndDrop(std::move(pauseBtn));
+    removeAndDrop(std::move(pauseBlocker_));
     removeBoard();
     // The controller's board lives in these layers: it goes with them, so that no cell keeps a
     // sprite of a scene that is gone.
@@ -648,6 +649,17 @@ void GameScene::restLayers() {
 void GameScene::pauseGame() {
     pausedTransitions_.push_back(game_.engine.transitions().pauseAll());
     pausedTimers_.push_back(game_.kivtimer->pauseAll());
+    if (!pauseBlocker_) {
+        const ContentArea& area = game_.engine.content();
+        auto blocker =
+            game_.engine.newRect(&view(), game_.kiv->centerX, game_.kiv->centerY,
+                                 area.viewableContentWidth() * 3, area.viewableContentHeight() * 3);
+        blocker->name = "pause-blocker";
+        blocker->fill = {0, 0, 0, 0};
+        blocker->touchListener = [](const TouchEvent&) { return true; };
+        blocker->tapListener = [](const TapEvent&) { return true; };
+        pauseBlocker_ = blocker;
+    }
 }
 
 void GameScene::resumeGame() {
@@ -655,6 +667,8 @@ void GameScene::resumeGame() {
     for (auto& token : pausedTimers_) game_.kivtimer->resume(std::move(token));
     pausedTransitions_.clear();
     pausedTimers_.clear();
+    if (pauseBlocker_) pauseBlocker_->removeSelf();
+    pauseBlocker_.reset();
 }
 
 void GameScene::showPause() {

@@ -145,6 +145,9 @@ class GameScene : public Scene {
     // (a dialog's own transitions). A second pause before the resume adds its own tokens.
     std::vector<TransitionPause> pausedTransitions_;
     std::vector<TimerPause> pausedTimers_;
+    // Lies over the whole scene while its game is paused: the context help is no modal overlay,
+    // and a paused board, its pause button and its thunder icon must not play on beneath it.
+    std::shared_ptr<DisplayObject> pauseBlocker_;
     int shakeCounter_ = 0;
     int shakeListener_ = 0;
     int touchListener_ = 0;

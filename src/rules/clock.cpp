@@ -15,8 +15,23 @@ namespace grimtrail {
 namespace {
 constexpr double HAND_START_ROTATION = -180;
 constexpr double BEZEL_OFFSET = 1;
-constexpr double SECTOR_OUTLINE = 1;
+constexpr double SECTOR_OUTLINE = 1.5;
+constexpr Color EDGE_ON_LIGHT{0.08, 0.05, 0.1, 1};
+constexpr Color EDGE_ON_DARK{0.97, 0.95, 0.88, 1};
+
+double channelToLinear(double c) {
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+double relativeLuminance(Color c) {
+    return 0.2126 * channelToLinear(c.r) + 0.7152 * channelToLinear(c.g) +
+           0.0722 * channelToLinear(c.b);
+}
 }  // namespace
+
+Color Clock::sectorEdgeColor(Color face, Color) {
+    // Where the two luminances of the dark and the light edge against the face meet.
+    return relativeLuminance(face) > 0.18 ? EDGE_ON_LIGHT : EDGE_ON_DARK;
+}
 
 void Clock::init(const std::shared_ptr<GroupObject>& parent, double centreX, double centreY,
                  std::shared_ptr<DisplayObject> background, std::shared_ptr<DisplayObject> rim,
@@ -27,6 +42,7 @@ void Clock::init(const std::shared_ptr<GroupObject>& parent, double centreX, dou
     parentGroup = parent;
     x = centreX, y = centreY;
     fillColor = fill;
+    faceColor = game_.colorManager->getGlobalBlendColor();
     time = shownTime, maxTime = shownMaxTime;
     bg = std::move(background);
     bezel = std::move(rim);
@@ -91,7 +107,7 @@ void Clock::fillAngle(double angle) {
                                       std::move(points));
         arc->fill = fillColor;
         arc->strokeWidth = SECTOR_OUTLINE;
-        arc->stroke = fillColor;
+        arc->stroke = sectorEdgeColor(faceColor, fillColor);
     }
     if (hand) hand->rotation = angle + HAND_START_ROTATION;
 }

@@ -17,6 +17,10 @@ class Clock {
   public:
     // The sector's rim as a share of the face's width.
     static constexpr double RADIUS_SHARE = 0.78;
+    // The sector's outline. Some colour sets give the sector the face's own shade (a khaki
+    // sector on a yellow face): the outline then draws the sector's edge, dark on a light face
+    // and light on a dark one.
+    static Color sectorEdgeColor(Color face, Color sector);
 
     explicit Clock(Game& game) : game_(game) {}
     Clock(const Clock&) = delete;
@@ -26,6 +30,8 @@ class Clock {
     double x = 0, y = 0;
     double time = 0, maxTime = 0;
     Color fillColor{1, 1, 1, 1};
+    // The face the sector lies on: the day colour of the disc the clock draws.
+    Color faceColor{0, 0, 0, 1};
     double radius = 0;
     std::shared_ptr<DisplayObject> bg, bezel, hand;
     std::shared_ptr<GroupObject> arcGroup;

@@ -243,7 +243,7 @@ bool SwipeEngineDelegate::showGameContextHelp() {
     ModalRequest help;
     help.options.effect = SceneEffect::fade;
     help.options.time = 1000;
-    help.options.isModal = true;
+    help.options.isModal = false;
     help.options.params = {{"target", "help"}, {"mode", mode}, {"id", "gameModeContext"}};
     help.onClose = [this] { onContextHelpDismissed(); };
     if (!showModal(game_, std::move(help))) {
@@ -253,10 +253,8 @@ bool SwipeEngineDelegate::showGameContextHelp() {
         return false;
     }
     if (isLoadingGame) {
-        // The help takes the place of continueLevel for a restored level: the level shows its
-        // number and score now, and the level after it is begun, not continued (which would
-        // give "Time Attack" a fresh countdown).
-        isLoadingGame = false;
+        // A restored level under the help shows its number and score now. The game still counts
+        // as loading: the first level start after the help (the next level's) is a continue.
         game_.gameBoard->showLevel(game_.levelManager->getCurrentLevelNo());
         game_.gameBoard->showScore(game_.scoreManager->getScore());
     }

@@ -276,7 +276,10 @@ void Dialog::showGameOver() {
     DialogPtr d = buildFrame(stringParam(params, "title"));
     // No close button: the player leaves a lost game through Menu or Retry only.
     if (d->closeBtn) d->closeBtn->isVisible = false;
-    addRichText(*d, stringParam(params, "text"), -130, -50, 0.8 * boardWidth(*d));
+    // The text starts 130 units left of the centre and wraps as far right of it, inside the
+    // board's panel: a wrap at 0.8 of the board's own width left its right third empty.
+    constexpr double kTextLeft = -130;
+    addRichText(*d, stringParam(params, "text"), kTextLeft, -50, -2 * kTextLeft);
     const bool canRetry = boolParam(params, "canRetry");
     std::weak_ptr<DialogRecord> weak = d;
     addButton(*d->group, "menu-button", canRetry ? -60 : 0, BUTTON_ROW_Y, [this, weak] {
@@ -347,13 +350,16 @@ void Dialog::showCredits() {
 
 void Dialog::showRatingOptions() {
     DialogPtr d = buildFrame("Thank you", true);
+    // The title thanks; the player is also told what the choices below are for.
+    addText(*d->group, RATING_QUESTION, 0, -111, DIALOG_TEXT_FONT_SIZE, DIALOG_TEXT_COLOR);
+    ratingDialog_ = d;
     ratingView_ = newScrollView(game_.engine, d->group.get(), 370, 275);
     ratingView_->name = "ratingOptions";
     ratingView_->y = 25;
     fillRatingOptions(*ratingView_);
 }
 
-void Dialog::fillRatingOptions(ScrollView& view) {
+int Dialog::fillRatingOptions(ScrollView& view) {
     const auto old = view.content().children();
     for (const auto& child : old) child->removeSelf();
     const Datablock& db = *game_.datablock;
@@ -379,7 +385,10 @@ void Dialog::fillRatingOptions(ScrollView& view) {
                                auto refill = [this, weakView, alive = std::weak_ptr<int>(alive_)] {
                                    auto v = weakView.lock();
                                    if (alive.expired() || !v || v->isRemoved()) return;
-                                   fillRatingOptions(*v);
+                                   // Nothing left to choose: the dialog goes rather than stay
+                                   // an empty frame.
+                                   if (fillRatingOptions(*v) > 0) return;
+                                   if (auto d = ratingDialog_.lock()) closeDialog(d);
                                };
                                request_.onClick(std::to_string(id), refill);
                                return true;
@@ -395,6 +404,7 @@ void Dialog::fillRatingOptions(ScrollView& view) {
     spacer->x = x;
     spacer->y = 55.0 * i;
     view.insertContent(spacer);
+    return i;
 }
 
 // ---- actions ----
@@ -472,6 +482,7 @@ void Dialog::destroy(GroupObject&) {
         if (d->dialogCloseCallback) d->dialogCloseCallback();
     }
     ratingView_.reset();
+    ratingDialog_.reset();
     request_ = {};
     if (isControlScene) game_.datablock->unloadDialogAssets();
 }

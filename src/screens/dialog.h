@@ -51,6 +51,7 @@ class Dialog : public ModalHandler {
     static constexpr const char* MENU_SCENE = "scripts.menu";
     static constexpr double BOARD_SCALE = 1.2;
     static constexpr double BUTTON_ROW_Y = 78;
+    static constexpr const char* RATING_QUESTION = "Do you enjoy Grimtrail?";
 
     explicit Dialog(Game& game) : game_(game) {}
 
@@ -84,7 +85,8 @@ class Dialog : public ModalHandler {
     void showMessage();
     void showCredits();
     void showRatingOptions();
-    void fillRatingOptions(ScrollView& view);
+    // Lists the prompt's choices not yet taken; answers how many.
+    int fillRatingOptions(ScrollView& view);
     // Hides `dialog` and lays the description of `mode` over it, showing it again on close.
     void openModeDescription(const DialogPtr& dialog, int mode);
     // The game-modes dialog's choice: the overlay closes and the game starts.
@@ -97,6 +99,7 @@ class Dialog : public ModalHandler {
     GroupObject* view_ = nullptr;
     ModalRequest request_;
     std::shared_ptr<ScrollView> ratingView_;
+    std::weak_ptr<DialogRecord> ratingDialog_;
     // Expires with the module, for the rating prompt's refill that comes a second later.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -1,8 +1,12 @@
 #include "screens/help.h"
 
+#include <cmath>
+#include <numbers>
+
 #include "board/swipe-constants.h"
 #include "game/game.h"
 #include "kiv/kiv-utils.h"
+#include "platform/display.h"
 #include "platform/engine.h"
 #include "platform/sprite-sheet.h"
 #include "platform/widgets.h"
@@ -175,7 +179,52 @@ void Help::showGameModeDesc(int mode, GroupObject& view) {
         top += block->height();
     }
 
+    addScrollHint();
     newDialogSheetButton(game_, *page, "close-button", 140, -145, [this] { closeHelp(); });
+}
+
+// Nothing in a scroll view says that it scrolls: a player who never drags would not learn that
+// the page goes on below.
+void Help::addScrollHint() {
+    stopScrollHint();
+    if (!scrollView || scrollView->maxScroll() <= 0) return;
+    Engine& engine = game_.engine;
+    constexpr double kFade = 28, kWidth = VIEW_WIDTH - 20;
+    const double foot = scrollView->y + VIEW_HEIGHT / 2;
+    scrollHint = engine.newGroup(page.get());
+    scrollHint->name = "scroll-hint";
+    // The panel's own dark colour, so the last lines fade into it (a fill with no alpha at
+    // all at its top would not be drawn).
+    auto fade = engine.newRect(scrollHint.get(), 0, foot - kFade / 2, kWidth, kFade);
+    fade->fill = {0.08, 0.05, 0.11, 0.02};
+    fade->gradientBottom = Color{0.08, 0.05, 0.11, 0.95};
+    auto badge = engine.newCircle(scrollHint.get(), 0, foot - 11, 10);
+    badge->fill = {0.08, 0.05, 0.11, 1};
+    badge->strokeWidth = 1.5;
+    badge->stroke = DIALOG_TEXT_COLOR;
+    auto arrow = engine.newPolygon(scrollHint.get(), 0, foot - 10, {{-6, -3.5}, {6, -3.5}, {0, 4}});
+    arrow->name = "scroll-hint-arrow";
+    arrow->fill = DIALOG_TEXT_COLOR;
+    const double restY = arrow->y;
+    std::weak_ptr<ScrollView> weakView = scrollView;
+    std::weak_ptr<GroupObject> weakHint = scrollHint;
+    std::weak_ptr<PolygonObject> weakArrow = arrow;
+    hintListener_ = engine.addFrameListener([&engine, weakView, weakHint, weakArrow, restY] {
+        auto view = weakView.lock();
+        auto hint = weakHint.lock();
+        if (!view || !hint) return;
+        // Gone once the last line is in view; back when the player scrolls up again.
+        hint->isVisible = view->scrollY() < view->maxScroll() - 2;
+        if (auto a = weakArrow.lock())
+            a->y = restY + 1.5 * std::sin(engine.nowMs() * std::numbers::pi / 600);
+    });
+}
+
+void Help::stopScrollHint() {
+    if (hintListener_) game_.engine.removeFrameListener(hintListener_);
+    hintListener_ = 0;
+    if (scrollHint) scrollHint->removeSelf();
+    scrollHint.reset();
 }
 
 void Help::closeHelp() {
@@ -184,6 +233,7 @@ void Help::closeHelp() {
     if (isControlScene) {
         if (modal) modal->close();
     } else if (page) {
+        stopScrollHint();
         page->removeSelf();
         page.reset();
         scrollView.reset();
@@ -193,6 +243,7 @@ void Help::closeHelp() {
 }
 
 void Help::destroy(GroupObject&) {
+    stopScrollHint();
     if (page) page->removeSelf();
     page.reset();
     scrollView.reset();

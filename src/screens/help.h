@@ -27,13 +27,19 @@ class Help : public ModalHandler {
     // The page on show, and its scrolling text.
     GroupPtr page;
     std::shared_ptr<ScrollView> scrollView;
+    // "scroll-hint": a fade over the view's foot with a bobbing arrow, shown while more of the
+    // text lies below the view; absent on a page that does not scroll.
+    GroupPtr scrollHint;
 
   private:
     void showGameModeDesc(int mode, GroupObject& view);
+    void addScrollHint();
+    void stopScrollHint();
 
     Game& game_;
     ModalRequest request_;
     bool closed_ = false;
+    int hintListener_ = 0;
 };
 
 // The mode's display name from the level manager; any mode but the first three is Score Panic.

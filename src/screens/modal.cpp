@@ -23,11 +23,9 @@ void ModalHost::create(const nlohmann::json& params) {
                             area.viewableContentWidth(), area.viewableContentHeight());
     darkBg->name = "darkBg";
     darkBg->fill = {0, 0, 0, 0.7};
-    // The context help is opened without the modal flag, yet the game beneath is paused: a touch
-    // that reached its board would select pieces that cannot move. So the dark screen itself
-    // takes every touch and tap the page leaves, modal or not.
-    darkBg->touchListener = [](const TouchEvent&) { return true; };
-    darkBg->tapListener = [](const TapEvent&) { return true; };
+    // The dark screen takes no touches: only a modal overlay holds them off the scene beneath
+    // (the stage's blocker). The context help is not modal; the game it lies over is paused,
+    // and a paused game scene takes no touches of its own.
     showScene(request, true);
 }
 

@@ -46,7 +46,11 @@ AppRaterService::AppRaterService(Game& game) : game_(game) {}
 std::vector<RateOption> AppRaterService::getAvailableOptions() {
     const nlohmann::json& state = stateTable(game_);
     std::vector<RateOption> options;
+    // Where the build has no store page (the desktop) there is nothing to rate on: the option
+    // is not offered rather than offered to do nothing.
+    const bool canRate = !game_.app->rateAppPageUrl().empty();
     for (const OptionRow& row : kOptions) {
+        if (row.id == REWARD_ID_RATE_APP && !canRate) continue;
         if (!isTrue(state, row.flag)) options.push_back({row.id, row.frame});
     }
     return options;

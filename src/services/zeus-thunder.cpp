@@ -27,6 +27,14 @@ constexpr const char* BOLT_FRAME = "zues-thunder";
 constexpr const char* COUNT_FONT = "Ghostwriter.ttf";
 constexpr double COUNT_FONT_SIZE = 18;
 constexpr double DISABLED_SHADE = 0.3;
+// The count sits on a badge at the bolt's lower right, clear of the bolt's middle and of the
+// pause button above it.
+constexpr double BADGE_X = 38, BADGE_Y = 28, BADGE_RADIUS = 9.5;
+constexpr Color BADGE_FILL{0.72, 0.1, 0.12, 1};
+constexpr Color BADGE_FILL_DISABLED{0.3, 0.28, 0.32, 1};
+constexpr Color BADGE_RIM{1, 0.92, 0.7, 1};
+// A count greyed to 0.3 on a badge cannot be read: the empty icon's count is a lighter grey.
+constexpr double DISABLED_COUNT_SHADE = 0.75;
 }  // namespace
 
 ZeusThunderPowerUp::ZeusThunderPowerUp(Game& game) : game_(game) {}
@@ -86,6 +94,11 @@ void ZeusThunderPowerUp::showIcon() {
     overlay_ = game_.engine.newImage(layer.get(), db.gameSheet, *boltFrame);
     overlay_->name = BOLT_FRAME;
     overlay_->setScale(0.8, 0.8);
+    badge_ = game_.engine.newCircle(layer.get(), 0, 0, BADGE_RADIUS);
+    badge_->name = "zues-thunder-badge";
+    badge_->fill = BADGE_FILL;
+    badge_->strokeWidth = 1.5;
+    badge_->stroke = BADGE_RIM;
     const std::string font = game_.gameFont->getFontName(COUNT_FONT).value_or("");
     countText_ = game_.engine.newText(layer.get(), std::to_string(quantity()), 0, 0, font,
                                       COUNT_FONT_SIZE, 0, TextAlign::Center);
@@ -95,7 +108,7 @@ void ZeusThunderPowerUp::showIcon() {
     button_->x = W / 2 - button_->width() / 2 - 10;
     button_->y = -H / 2 + button_->height() / 2 + 10;
     overlay_->x = button_->x, overlay_->y = button_->y;
-    countText_->x = button_->x, countText_->y = button_->y + 15;
+    placeCount(button_->x, button_->y);
     refresh();
 }
 
@@ -103,14 +116,22 @@ void ZeusThunderPowerUp::setIconPos(double x, double y) {
     if (!game_.ZEUS_THUNDER_ENABLE || !button_) return;
     button_->x = x, button_->y = y;
     overlay_->x = x + 26, overlay_->y = y + 16;
-    countText_->x = x + 28, countText_->y = y + 14;
+    placeCount(x, y);
+}
+
+void ZeusThunderPowerUp::placeCount(double x, double y) {
+    badge_->x = x + BADGE_X, badge_->y = y + BADGE_Y;
+    countText_->x = badge_->x, countText_->y = badge_->y;
 }
 
 void ZeusThunderPowerUp::tintIcon(double shade) {
     const Color c{shade, shade, shade, 1};
     // A button is a group of its frames, and a group's own tint reaches no child.
     for (const auto& frame : button_->children()) frame->tint = c;
-    countText_->tint = c;
+    const bool empty = shade < 1;
+    badge_->fill = empty ? BADGE_FILL_DISABLED : BADGE_FILL;
+    const double count = empty ? DISABLED_COUNT_SHADE : 1;
+    countText_->tint = {count, count, count, 1};
 }
 
 void ZeusThunderPowerUp::enableIcon() {
@@ -206,11 +227,12 @@ void ZeusThunderPowerUp::destroy() {
 void ZeusThunderPowerUp::removeIcon() {
     game_.kivtimer->cancel(enableTimer_);
     enableTimer_.reset();
-    for (DisplayObjectPtr object :
-         {DisplayObjectPtr(button_), DisplayObjectPtr(overlay_), DisplayObjectPtr(countText_)})
+    for (DisplayObjectPtr object : {DisplayObjectPtr(button_), DisplayObjectPtr(overlay_),
+                                    DisplayObjectPtr(badge_), DisplayObjectPtr(countText_)})
         if (object) object->removeSelf();
     button_.reset();
     overlay_.reset();
+    badge_.reset();
     countText_.reset();
 }
 

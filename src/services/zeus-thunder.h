@@ -13,6 +13,7 @@
 
 namespace grimtrail {
 
+class CircleObject;
 class Game;
 class GroupObject;
 class ImageButton;
@@ -57,6 +58,8 @@ class ZeusThunderPowerUp {
     void onIconTapped();
     void showNoBoltsMessage();
     void tintIcon(double shade);
+    // The badge and the count on it, for the button at (x, y).
+    void placeCount(double x, double y);
     void removeIcon();
 
     Game& game_;
@@ -67,6 +70,8 @@ class ZeusThunderPowerUp {
     std::shared_ptr<ImageButton> button_;
     std::shared_ptr<ImageObject> overlay_;
     std::shared_ptr<TextObject> countText_;
+    // "zues-thunder-badge": the disc under the count, which lay unreadable over the yellow bolt.
+    std::shared_ptr<CircleObject> badge_;
     TimerHandle enableTimer_;
 
     nlohmann::json* record();

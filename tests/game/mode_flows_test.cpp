@@ -532,32 +532,35 @@ TEST(ContinuedFlow, ABoardWithoutAMoveIsShuffledBeforeTheRestoredCountdownRuns) 
 
 // A saved game continued where the mode's help was never seen (the player's state was lost,
 // the saved game kept): the help shows over the restored level, which keeps its number, score
-// and time when the help is closed, and the next level begins as a level, not as a continue.
-TEST(ContinuedFlow, TheHelpOverAContinuedLevelLeavesItsNumberScoreAndTime) {
+// and time when the help is closed. The game counts as loading until the first level start
+// after the help, so the next level is continued: "Time Attack:continue" with a fresh 300 s.
+TEST(ContinuedFlow, TheHelpOverAContinuedLevelLeavesTheContinueToTheNextLevel) {
     TempDir documents;
     const ModeCase& m = modeCases()[LevelManager::GAME_MODE_TIME_ATTACK];
     const std::vector<Cell> path = column0(5);
     FlowGame g(documents.path, m.mode, true, [&](Game& game) {
         seasoned(game, m.mode, false);
-        json level = levelBlock(m, 2500, 200, true);
-        level["level"] = 4;
+        json level = levelBlock(m, 2500, 150, true);
+        level["level"] = 2;
         plantSave(game, m, level, boardWith(path));
     });
     ASSERT_TRUE(g.runUntil([&] { return g.shows("close-button"); }, 8000));
+    EXPECT_FALSE(g.engine->stage().overlayIsModal()) << "the context help is no modal overlay";
     g.frames(90);
     ASSERT_TRUE(g.press("close-button"));
     ASSERT_TRUE(g.runUntil([&] { return g.playing(); }, 2000));
-    EXPECT_EQ(g.scene()->levelText->text(), "LV: 4");
+    EXPECT_EQ(g.scene()->levelText->text(), "LV: 2");
     EXPECT_EQ(g.scene()->scoreText->text(), "2,500");
-    EXPECT_EQ(g.timer().remainingTime, 200);
+    EXPECT_EQ(g.timer().remainingTime, 150);
+    EXPECT_EQ(analyticsEvents(*g.game, ":continue"), 0);
 
     g.swipe(path);
     ASSERT_TRUE(g.runUntil([&] { return g.levels().levelCompleted; }, 2000));
-    const int remainingAtCompletion = g.timer().remainingTime;
     ASSERT_TRUE(
-        g.runUntil([&] { return g.levels().getCurrentLevelNo() == 5 && g.playing(); }, 10000));
-    EXPECT_EQ(g.timer().remainingTime, remainingAtCompletion) << "the game's countdown began anew";
-    EXPECT_EQ(analyticsEvents(*g.game, ":continue"), 0);
+        g.runUntil([&] { return g.levels().getCurrentLevelNo() == 3 && g.playing(); }, 10000));
+    EXPECT_EQ(g.timer().remainingTime, 300);
+    EXPECT_EQ(analyticsEvents(*g.game, "Time Attack:continue"), 1);
+    EXPECT_FALSE(g.controller().isLoadingGame);
 }
 
 // The same save and continue through the program itself: a headless game suspended by its

@@ -108,8 +108,12 @@ TEST_F(ClockTest, SectorStartsAtTwelveAndRunsClockwise) {
     EXPECT_NEAR(last.x, clock.radius, 1e-9);    // three o'clock
     EXPECT_NEAR(last.y, 0, 1e-9);
     EXPECT_EQ(clock.arc->fill.b, fill.b);
-    EXPECT_EQ(clock.arc->strokeWidth, 1);
-    EXPECT_EQ(clock.arc->stroke.g, fill.g);
+    // The edge is drawn to stand out from the face, whatever the sector's own colour.
+    EXPECT_EQ(clock.arc->strokeWidth, 1.5);
+    const Color edge = Clock::sectorEdgeColor(clock.faceColor, fill);
+    EXPECT_EQ(clock.arc->stroke.r, edge.r);
+    EXPECT_EQ(clock.arc->stroke.g, edge.g);
+    EXPECT_EQ(clock.arc->stroke.b, edge.b);
 }
 
 TEST_F(ClockTest, SectorsAreFilledWhole) {

@@ -21,8 +21,8 @@
 #include "rules/swipe-engine-delegate.h"
 #include "screens/dialog.h"
 #include "screens/help.h"
-#include "screens/modal.h"
 #include "screens/menu.h"
+#include "screens/modal.h"
 #include "support/test-game.h"
 
 namespace grimtrail {
@@ -490,10 +490,11 @@ TEST(ModalHost, ContextHelpOncePerMode) {
     }
 }
 
-// Under any dialog, the help's too, touches and taps reach neither the board nor any other
-// listener beneath, and once the dialog is gone they do again. The board's own listener takes
-// every touch, so a listener in its place stands for it.
-TEST(ModalHost, TouchesDoNotReachTheBoardWhileADialogIsUp) {
+// Under a modal dialog touches and taps reach neither the board nor any other listener beneath,
+// and once the dialog is gone they do again. The context help is not modal: its dark screen
+// takes none, and they reach the scene beneath. The board's own listener takes every touch, so
+// a listener in its place stands for it.
+TEST(ModalHost, OnlyAModalOverlayHoldsTouchesOffTheSceneBeneath) {
     HostFixture f;
     const double cx = f.game.kiv->centerX, cy = f.game.kiv->centerY;
     int touches = 0, taps = 0;
@@ -505,17 +506,49 @@ TEST(ModalHost, TouchesDoNotReachTheBoardWhileADialogIsUp) {
                      : nlohmann::json{{"target", "help"}, {"id", "gameModeContext"}, {"mode", 0}},
                modal);
         touches = taps = 0;
-        f.tapAt(cx, cy + 150);
-        f.tapAt(cx - 150, cy);
+        // Where neither dialog nor page has a control: the corners and edges of the screen.
         f.tapAt(5, 5);
-        EXPECT_EQ(touches, 0);
-        EXPECT_EQ(taps, 0);
+        f.tapAt(2, cy);
+        f.tapAt(cx, 2 * cy - 5);
+        EXPECT_EQ(touches, modal ? 0 : 6);
+        EXPECT_EQ(taps, modal ? 0 : 3);
         f.engine.stage().hideOverlay();
         f.engine.advance(20);
+        touches = taps = 0;
         f.tapAt(cx, cy + 150);
         EXPECT_EQ(touches, 2);
         EXPECT_EQ(taps, 1);
     }
+}
+
+// The game under its context help is paused, and a paused game scene plays on to no touch: its
+// pause button, which lies beside the help's page, opens no pause dialog in place of the help
+// (which would have taken the overlay and left the level unstarted). Once the help is closed
+// the button works again.
+TEST(ModalHost, APausedGameUnderTheContextHelpTakesNoTouch) {
+    HostFixture f;
+    f.game.state["isShowGameplayTut"] = false;
+    GameScene& scene = f.play(LevelManager::GAME_MODE_SCORE_PANIC);
+    for (int i = 0; i < 40 && !f.host(); ++i) f.engine.advance(100);
+    ASSERT_NE(f.host(), nullptr);
+    ASSERT_EQ(f.host()->handler->target, "help");
+    f.engine.advance(1100);
+    EXPECT_FALSE(f.engine.stage().overlayIsModal());
+    const Rect pause = scene.pauseBtn->contentBounds();
+    const auto pressPause = [&] {
+        f.tapAt(pause.x + pause.w / 2, pause.y + pause.h / 2);
+        f.engine.advance(kSettle);
+    };
+    pressPause();
+    ASSERT_NE(f.host(), nullptr);
+    EXPECT_EQ(f.host()->handler->target, "help") << "the pause dialog replaced the help";
+
+    f.press("close-button");
+    ASSERT_EQ(f.host(), nullptr);
+    f.engine.advance(1000);
+    pressPause();
+    ASSERT_NE(f.host(), nullptr) << "the pause button stays deaf after the help";
+    EXPECT_EQ(f.topId(), "pause");
 }
 
 // The credits' link buttons open the addresses of the settings through the device, and one

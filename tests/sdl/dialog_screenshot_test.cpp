@@ -4,6 +4,7 @@
 // the visible screen. GRIMTRAIL_SHOTS=DIR keeps the pictures for a person to look at.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -55,7 +56,9 @@ struct Item {
 std::vector<Item> items(const GroupObject& group) {
     std::vector<Item> out;
     for (const auto& c : group.children()) {
-        if (!c->isVisible || c->name.starts_with("dialog-board")) continue;
+        // The scroll hint lies over the text's foot on purpose; it is checked on its own.
+        if (!c->isVisible || c->name.starts_with("dialog-board") || c->name == "scroll-hint")
+            continue;
         if (auto view = std::dynamic_pointer_cast<ScrollView>(c)) {
             for (const auto& inner : view->content().children())
                 if (inner->name != "spacer") out.push_back({inner, true});
@@ -94,6 +97,37 @@ void expectLaidOut(const GroupObject& group) {
             EXPECT_FALSE(overlaps(a, shown[j].object->contentBounds()))
                 << describe(o) << " overlaps " << describe(shown[j].object);
         }
+    }
+}
+
+// The game-modes rows: each mode button sits at its own x right of its Info button, and the
+// gap between the two is the same on every row and leaves them clearly apart.
+void expectEvenModeGaps(const GroupPtr& group) {
+    const std::vector<std::pair<std::string, double>> modes = {{"zombie-strike-button", 10},
+                                                               {"bone-collector-button", 10},
+                                                               {"score-panic-button", 4},
+                                                               {"time-attack-button", 3}};
+    std::vector<Rect> infos;
+    for (const auto& c : group->children())
+        if (c->name == "information-button") infos.push_back(c->contentBounds());
+    ASSERT_EQ(infos.size(), modes.size());
+    const Rect board = group->children().front()->contentBounds();
+    const double centre = board.x + board.w / 2;
+    std::optional<double> firstGap;
+    for (const auto& [name, x] : modes) {
+        SCOPED_TRACE(name);
+        const auto button = findButton(group, name);
+        ASSERT_NE(button, nullptr);
+        const Rect r = button->contentBounds();
+        EXPECT_NEAR(r.x + r.w / 2 - centre, x, 0.5) << "not at its offset";
+        const Rect* info = nullptr;
+        for (const Rect& i : infos)
+            if (std::abs((i.y + i.h / 2) - (r.y + r.h / 2)) < 1) info = &i;
+        ASSERT_NE(info, nullptr) << "no Info button on the row";
+        const double gap = r.x - (info->x + info->w);
+        EXPECT_GE(gap, 4) << "touches its Info button";
+        if (!firstGap) firstGap = gap;
+        EXPECT_NEAR(gap, *firstGap, 0.5) << "uneven gaps";
     }
 }
 
@@ -177,12 +211,18 @@ TEST_P(ScreenShots, EveryDialogAndHelpPageIsLaidOutOnItsBoard) {
         }
         ASSERT_NE(group, nullptr);
         expectLaidOut(*group);
+        if (id == "gameModes") expectEvenModeGaps(group);
         engine.runFrame(true);
         EXPECT_TRUE(shot.host.saveScreenshot(file("dialog-" + id)));
         if (help) {
-            // A finger drags the text up: the page scrolls.
+            // A finger drags the text up: the page scrolls. Until it has been scrolled to its
+            // end the page says so, on its panel.
             ScrollView& view = *help->scrollView;
             EXPECT_GT(view.content().contentBounds().h, view.viewHeight());
+            ASSERT_NE(help->scrollHint, nullptr) << "no scroll hint on a page that scrolls";
+            EXPECT_TRUE(help->scrollHint->isVisible);
+            EXPECT_TRUE(inside(group->children().front()->contentBounds(),
+                               help->scrollHint->contentBounds()));
             const Rect v = view.contentBounds();
             const double x = v.x + v.w / 2, y = v.y + v.h - 20;
             engine.input().queueTouch(TouchPhase::began, x, y);
@@ -196,6 +236,9 @@ TEST_P(ScreenShots, EveryDialogAndHelpPageIsLaidOutOnItsBoard) {
             EXPECT_GT(view.scrollY(), 50) << "the page scrolls";
             engine.runFrame(true);
             EXPECT_TRUE(shot.host.saveScreenshot(file("dialog-" + id + "-scrolled")));
+            view.scrollTo(view.maxScroll());
+            engine.advance(20);
+            EXPECT_FALSE(help->scrollHint->isVisible) << "the hint stays at the text's end";
         }
         engine.stage().hideOverlay();
         engine.advance(20);

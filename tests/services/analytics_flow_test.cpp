@@ -194,7 +194,7 @@ TEST(AnalyticsFlow, ALevelCompletedByASwipedPathLogsItsLevelAndBringsTheRatingPr
     ASSERT_TRUE(g.runUntil([&] { return g.shows("menu-button"); }, 2000));
     g.frames(20);
     ASSERT_TRUE(g.press("menu-button"));
-    ASSERT_TRUE(g.runUntil([&] { return g.shows("rate-app"); }, 6000)) << "no rating prompt";
+    ASSERT_TRUE(g.runUntil([&] { return g.shows("like-tovalo"); }, 6000)) << "no rating prompt";
     EXPECT_TRUE(g.shows("follow-tovalo"));
 }
 

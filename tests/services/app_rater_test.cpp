@@ -13,7 +13,9 @@
 #include "game/config.h"
 #include "game/settings.h"
 #include "persistence/game-save.h"
+#include "screens/dialog.h"
 #include "services/app-rater.h"
+#include "support/display-find.h"
 #include "support/flow-game.h"
 #include "support/test-game.h"
 
@@ -56,9 +58,11 @@ TEST(AppRater, OffersTheOptionsNotTakenOnlyAtMultiplesOfTen) {
          Frames{"like-tovalo", "like-grimtrail", "follow-tovalo"}},
         {"at 20, all taken", allTakenAt20, std::nullopt},
     };
+    // A phone: the desktop has no store page and is never offered the rating.
+    const DeviceConfig phone = findDevicePreset("iphone-4")->config;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TestGame t;
+        TestGame t(1, phone);
         t.game->state = c.state;
         const auto offered = t.game->AppRater->checkOptions();
         ASSERT_EQ(offered.has_value(), c.offered.has_value());
@@ -67,13 +71,29 @@ TEST(AppRater, OffersTheOptionsNotTakenOnlyAtMultiplesOfTen) {
         }
         EXPECT_TRUE(t.game->state.contains("rewardCheckCount")) << "created when looked at";
     }
-    TestGame t;
+    TestGame t(1, phone);
     t.game->state = {{"didRateApp", false}, {"didFollowTwitter", true}};
     const auto listed = t.game->AppRater->getAvailableOptions();
     EXPECT_EQ(frames(listed), (Frames{"rate-app", "like-tovalo", "like-grimtrail"}));
     EXPECT_EQ(listed[0].id, AppRaterService::REWARD_ID_RATE_APP);
     EXPECT_EQ(listed[1].id, AppRaterService::REWARD_ID_LIKE_TOVALO);
     EXPECT_EQ(listed[2].id, AppRaterService::REWARD_ID_LIKE_APP);
+
+    // The desktop (and a store whose page is not set) has nothing to rate on: the other three
+    // are offered, and once they are taken the prompt gives nothing.
+    TestGame desk(1, findDevicePreset("desktop")->config);
+    desk.game->state = {{"rewardCheckCount", 10}};
+    EXPECT_EQ(frames(*desk.game->AppRater->checkOptions()),
+              (Frames{"like-tovalo", "like-grimtrail", "follow-tovalo"}));
+    desk.game->state = {{"rewardCheckCount", 10},
+                        {"didLikeTovalo", true},
+                        {"didLikeApp", true},
+                        {"didFollowTwitter", true}};
+    EXPECT_FALSE(desk.game->AppRater->checkOptions());
+    TestGame unset(1, phone);
+    unset.game->app->rateAppUrl.clear();
+    EXPECT_EQ(frames(unset.game->AppRater->getAvailableOptions()),
+              (Frames{"like-tovalo", "like-grimtrail", "follow-tovalo"}));
 }
 
 // The store page of the build, handed to the platform with one line; a platform without a
@@ -164,8 +184,9 @@ Frames shownChoices(FlowGame& g) {
 }
 
 // A player back in the menu after the 10th completed level, who once rated the game: the
-// prompt lists the other three; each chosen is saved at once, its page opened, and gone from
-// the list a second later; the menu goes on when the dialog closes.
+// prompt asks its question and lists the other three; each chosen is saved at once, its page
+// opened, and gone from the list a second later; after the last the dialog closes and the
+// menu goes on.
 TEST(AppRaterFlow, TheDialogRemembersEachChoiceAndRefillsASecondLater) {
     TempDir docs;
     FlowGame g(docs.path, -1, false, [](Game& game) {
@@ -176,6 +197,7 @@ TEST(AppRaterFlow, TheDialogRemembersEachChoiceAndRefillsASecondLater) {
     ASSERT_TRUE(g.runUntil([&] { return !g.engine->stage().isChangingScene(); }, 1000));
     g.frames(20);
     EXPECT_EQ(shownChoices(g), (Frames{"like-tovalo", "like-grimtrail", "follow-tovalo"}));
+    EXPECT_TRUE(showsText(g.engine->stage().root(), Dialog::RATING_QUESTION)) << "no question";
 
     const App& app = *g.game->app;
     const struct {
@@ -200,9 +222,8 @@ TEST(AppRaterFlow, TheDialogRemembersEachChoiceAndRefillsASecondLater) {
         g.advance(200);
         EXPECT_EQ(shownChoices(g), c.left);
     }
-    EXPECT_NE(g.overlay(), nullptr) << "the dialog stays open, empty";
-    ASSERT_TRUE(g.press("close-button"));
-    ASSERT_TRUE(g.runUntil([&] { return g.overlay() == nullptr; }, 2000));
+    // After the last choice the dialog closes instead of staying an empty frame.
+    ASSERT_TRUE(g.runUntil([&] { return g.overlay() == nullptr; }, 1000));
     EXPECT_TRUE(g.shows("play-button"));
 }
 

@@ -3,6 +3,9 @@
 // saves, the second a strike holds the icon, and the message when no bolt is left).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <optional>
 #include <string>
 
@@ -113,10 +116,23 @@ TEST_F(Thunder, TheIconSitsLeftOfThePauseButtonAndShowsTheBolts) {
     EXPECT_DOUBLE_EQ(bolt->x, icon()->x + 26);
     EXPECT_DOUBLE_EQ(bolt->y, icon()->y + 16);
     EXPECT_DOUBLE_EQ(bolt->xScale, 0.8);
+    // The count stands on a badge of its own, drawn above the bolt, off the bolt's middle and
+    // clear of the pause button.
     const auto count = findText(g->scene()->boardGroup, "2");
     ASSERT_NE(count, nullptr);
-    EXPECT_DOUBLE_EQ(count->x, icon()->x + 28);
-    EXPECT_DOUBLE_EQ(count->y, icon()->y + 14);
+    const auto badge = findNamed(g->scene()->boardGroup, "zues-thunder-badge");
+    ASSERT_NE(badge, nullptr);
+    EXPECT_DOUBLE_EQ(count->x, badge->x);
+    EXPECT_DOUBLE_EQ(count->y, badge->y);
+    const auto& layer = g->scene()->boardGroup->children();
+    const auto depth = [&](const DisplayObjectPtr& o) {
+        return std::find(layer.begin(), layer.end(), o) - layer.begin();
+    };
+    EXPECT_LT(depth(bolt), depth(badge));
+    EXPECT_LT(depth(badge), depth(count));
+    EXPECT_GE(std::hypot(badge->x - bolt->x, badge->y - bolt->y), 12) << "over the bolt's middle";
+    const Rect b = badge->contentBounds(), p = pause->contentBounds();
+    EXPECT_TRUE(b.y >= p.y + p.h || b.x + b.w <= p.x) << "the badge lies on the pause button";
     EXPECT_DOUBLE_EQ(iconShade(), 1);
 }
 

@@ -121,7 +121,7 @@ const Target kTargets[] = {
      [](FlowGame& g) {
          if (!reachMenu(g)) return false;
          g.game->AppRater->show(std::nullopt, {});
-         return g.runUntil([&] { return g.shows("rate-app"); }, 2000);
+         return g.runUntil([&] { return g.shows("like-tovalo"); }, 2000);
      }},
     {"tutorial", LevelManager::GAME_MODE_ARCADE, false,
      [](FlowGame& g) {

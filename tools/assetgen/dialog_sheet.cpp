@@ -116,10 +116,18 @@ SheetDef dialogSheet() {
     addButton("menu-button", 88, 30, "Menu", kPurple, 15);
     addButton("help-button", 88, 30, "Help", kBlue, 15);
     addButton("information-button", 38, 28, "Info", kBlue, 11);
-    addButton("zombie-strike-button", 130, 30, "Zombie Strike", kGreen, 15);
-    addButton("bone-collector-button", 130, 30, "Bone Collector", kBone, 15);
-    addButton("score-panic-button", 130, 30, "Score Panic", kPurple, 15);
-    addButton("time-attack-button", 130, 30, "Time Attack", kBlue, 15);
+    // The game-modes dialog centres its mode buttons at x 10, 10, 4 and 3, right of the Info
+    // buttons, whose right edge lies at -61. Each button is as wide as puts its left edge
+    // kModeGap units from that edge, so the rows show even gaps and the shorter names get
+    // narrower buttons.
+    constexpr double kInfoRight = -61, kModeGap = 6;
+    const auto modeWidth = [&](double centreX) {
+        return static_cast<int>(2 * (centreX - kInfoRight - kModeGap));
+    };
+    addButton("zombie-strike-button", modeWidth(10), 30, "Zombie Strike", kGreen, 15);
+    addButton("bone-collector-button", modeWidth(10), 30, "Bone Collector", kBone, 15);
+    addButton("score-panic-button", modeWidth(4), 30, "Score Panic", kPurple, 15);
+    addButton("time-attack-button", modeWidth(3), 30, "Time Attack", kBlue, 15);
     add("rate-app", 160, 28,
         [](cairo_t* cr) { drawButton(cr, 160, 28, "Rate Grimtrail", kOrange, false, 15); });
     add("like-tovalo", 160, 28,

@@ -504,6 +504,34 @@ void drawLightningFrame(cairo_t* cr) {
     fillSolidStroke(cr, {0.95, 0.97, 1, 1}, {0.4, 0.5, 0.9, 1}, 1.8);
 }
 
+// A board piece with a light rim around its dark outline. The tiles under the pieces take the
+// day colour, and the day colours are dark: there the dark outline vanished into the tile and a
+// piece of the tile's own hue (a red diamond on a red tile) with it. With both rings one of
+// them stands out from any tile, dark or bright, in greyscale and to a colour-blind eye.
+DrawFn rimmed(DrawFn draw) {
+    return [draw = std::move(draw)](cairo_t* cr) {
+        cairo_push_group(cr);
+        draw(cr);
+        cairo_pattern_t* piece = cairo_pop_group(cr);
+        // The rim is the piece's own shape grown by kRim: its coverage stamped around a circle.
+        constexpr double kRim = 1.5;
+        setColor(cr, {0.96, 0.93, 0.84, 0.92});
+        for (double r : {kRim * 0.5, kRim}) {
+            const int steps = r < kRim ? 8 : 24;
+            for (int i = 0; i < steps; ++i) {
+                const double a = 2 * M_PI * i / steps;
+                cairo_save(cr);
+                cairo_translate(cr, r * std::cos(a), r * std::sin(a));
+                cairo_mask(cr, piece);
+                cairo_restore(cr);
+            }
+        }
+        cairo_set_source(cr, piece);
+        cairo_paint(cr);
+        cairo_pattern_destroy(piece);
+    };
+}
+
 }  // namespace
 
 SheetDef gameSheet() {
@@ -511,26 +539,29 @@ SheetDef gameSheet() {
     auto add = [&](std::string name, int w, int h, DrawFn fn) {
         s.frames.push_back({std::move(name), w, h, std::move(fn)});
     };
+    auto addPiece = [&](std::string name, DrawFn fn) {
+        add(std::move(name), 40, 40, rimmed(std::move(fn)));
+    };
     for (int c = 1; c <= 5; ++c)
-        add(kColourWords[c], 40, 40, [c](cairo_t* cr) { drawMonster(cr, c); });
+        addPiece(kColourWords[c], [c](cairo_t* cr) { drawMonster(cr, c); });
     for (int c = 1; c <= 5; ++c)
-        add(std::string("bone-") + kColourWords[c], 40, 40, [c](cairo_t* cr) { drawBone(cr, c); });
+        addPiece(std::string("bone-") + kColourWords[c], [c](cairo_t* cr) { drawBone(cr, c); });
     for (int c = 1; c <= 5; ++c)
-        add(std::string("time-attack-") + kColourWords[c], 40, 40,
-            [c](cairo_t* cr) { drawFlask(cr, c); });
+        addPiece(std::string("time-attack-") + kColourWords[c],
+                 [c](cairo_t* cr) { drawFlask(cr, c); });
     for (int c = 1; c <= 5; ++c)
-        add(std::string("arcade-") + kColourWords[c], 40, 40,
-            [c](cairo_t* cr) { drawZombie(cr, c, 0); });
+        addPiece(std::string("arcade-") + kColourWords[c],
+                 [c](cairo_t* cr) { drawZombie(cr, c, 0); });
     for (bool arcade : {false, true}) {
         const std::string pre = arcade ? "arcade-" : "";
-        add(pre + "bomb", 40, 40, [arcade](cairo_t* cr) { drawBomb(cr, arcade); });
-        add(pre + "seeker", 40, 40, [arcade](cairo_t* cr) { drawSeeker(cr, arcade); });
-        add(pre + "cross-destroyer", 40, 40,
-            [arcade](cairo_t* cr) { drawCrossDestroyer(cr, arcade); });
-        add(pre + "freeze-time", 40, 40, [arcade](cairo_t* cr) { drawFreezeTime(cr, arcade); });
+        addPiece(pre + "bomb", [arcade](cairo_t* cr) { drawBomb(cr, arcade); });
+        addPiece(pre + "seeker", [arcade](cairo_t* cr) { drawSeeker(cr, arcade); });
+        addPiece(pre + "cross-destroyer",
+                 [arcade](cairo_t* cr) { drawCrossDestroyer(cr, arcade); });
+        addPiece(pre + "freeze-time", [arcade](cairo_t* cr) { drawFreezeTime(cr, arcade); });
         for (int c = 1; c <= 5; ++c)
-            add(pre + "blend-" + kColourWords[c], 40, 40,
-                [c, arcade](cairo_t* cr) { drawBlend(cr, c, arcade); });
+            addPiece(pre + "blend-" + kColourWords[c],
+                     [c, arcade](cairo_t* cr) { drawBlend(cr, c, arcade); });
     }
     add("forever-block", 44, 48, drawForeverBlock);
     add("block", 44, 48, drawLockCover);

@@ -255,8 +255,9 @@ void drawZombie(cairo_t* cr, int colour, int variant) {
     // Hair tuft or bolts.
     if (colour == 2) {
         for (int sx : {-1, 1}) {
+            // Dark iron: light bolts at the piece's edge vanished into the light grey tile.
             cairo_rectangle(cr, 20 + sx * 17.5 - 2, fy + 1, 4, 4);
-            fillSolidStroke(cr, {0.7, 0.7, 0.75, 1}, kInk, 1);
+            fillSolidStroke(cr, {0.4, 0.4, 0.46, 1}, kInk, 1.4);
         }
         cairo_rectangle(cr, 5.6, 5.6, 28.8, 4.5);
         setColor(cr, withAlpha(kInk, 0.85));
