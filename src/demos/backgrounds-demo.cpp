@@ -2,6 +2,7 @@
 
 #include "game/game.h"
 #include "kiv/timer.h"
+#include "persistence/checked-field.h"
 #include "platform/engine.h"
 #include "presentation/backgrounds.h"
 
@@ -86,8 +87,8 @@ void BackgroundsDemoScene::nextBoard() {
 }
 
 bool BackgroundsDemoScene::musicOn() const {
-    const auto it = game_.gameConfig.find("music");
-    return it == game_.gameConfig.end() || !it->is_boolean() || it->get<bool>();
+    FieldReport report(game_.log, "gameConfig");
+    return readBool(game_.gameConfig, "music", true, report);
 }
 
 void BackgroundsDemoScene::setCaption(const std::string& text) {

@@ -4,6 +4,8 @@
 
 #include "board/swipe-engine.h"
 #include "game/game.h"
+#include "persistence/checked-field.h"
+#include "persistence/table-checks.h"
 #include "platform/engine.h"
 #include "rules/level-manager.h"
 #include "rules/level-timer.h"
@@ -17,8 +19,8 @@ namespace grimtrail {
 namespace {
 // Levels completed over all games, kept in `state` by the level sequence.
 long long levelUpCount(const Game& game) {
-    const auto it = game.state.find("levelUpCount");
-    return it != game.state.end() && it->is_number_integer() ? it->get<long long>() : 0;
+    FieldReport report(game.log, "state");
+    return readInt(game.state, "levelUpCount", 0, 0, kMaxSavedCount, report, OutOfRange::clamp);
 }
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 #include "game/game.h"
 #include "persistence/legacy-reader.h"
+#include "persistence/table-checks.h"
 #include "platform/log.h"
 #include "platform/table-store.h"
 
@@ -36,14 +37,29 @@ void GameSave::save(const std::string& name, const nlohmann::json& table) {
     game_.tableStore->save(name, table);
 }
 
-std::optional<nlohmann::json> GameSave::load(const std::string& name) {
+FieldReport GameSave::reportFor(const std::string& name) {
+    return FieldReport(game_.log, name, game_.tableStore.get());
+}
+
+std::optional<nlohmann::json> GameSave::load(const std::string& name,
+                                             void (*check)(nlohmann::json&, FieldReport&)) {
     auto table = game_.tableStore->load(name);
-    if (!table || table->is_object()) return table;
+    if (!table) return table;
+    if (table->is_object()) {
+        if (check) {
+            FieldReport report = reportFor(name);
+            check(*table, report);
+        }
+        return table;
+    }
     // A list where a record belongs: not ours to use, but the player's to keep.
     TableStore& store = *game_.tableStore;
-    auto moved = store.moveAside(store.pathOf(name));
-    game_.log.line("ERROR: save file " + store.pathOf(name) + " holds a list, not a record; " +
-                   (moved ? "moved aside to " + *moved : std::string("left in place")));
+    const std::string path = store.pathOf(name);
+    auto moved = store.moveAside(path);
+    if (!moved) store.refuseSaves(name);
+    game_.log.line("ERROR: save file " + path + " holds a list, not a record; " +
+                   (moved ? "moved aside to " + *moved
+                          : std::string("left in place and not saved in this run")));
     return std::nullopt;
 }
 
@@ -57,32 +73,32 @@ void GameSave::saveGame(int mode, const nlohmann::json& pointData, const nlohman
 }
 
 std::optional<nlohmann::json> GameSave::loadGame(int mode) {
-    return load(gameFileName(mode));
+    return load(gameFileName(mode), checkSavedGameTable);
 }
 
 void GameSave::saveState(const nlohmann::json& state) {
     save(STATE_FILE, state);
 }
 std::optional<nlohmann::json> GameSave::loadState() {
-    return load(STATE_FILE);
+    return load(STATE_FILE, checkStateTable);
 }
 void GameSave::saveConfig(const nlohmann::json& config) {
     save(CONFIG_FILE, config);
 }
 std::optional<nlohmann::json> GameSave::loadConfig() {
-    return load(CONFIG_FILE);
+    return load(CONFIG_FILE, checkConfigTable);
 }
 void GameSave::saveAudit(const nlohmann::json& audit) {
     save(AUDIT_FILE, audit);
 }
 std::optional<nlohmann::json> GameSave::loadAudit() {
-    return load(AUDIT_FILE);
+    return load(AUDIT_FILE, checkAuditTable);
 }
 void GameSave::saveInventory(const nlohmann::json& inventory) {
     save(INVENTORY_FILE, inventory);
 }
 std::optional<nlohmann::json> GameSave::loadInventory() {
-    return load(INVENTORY_FILE);
+    return load(INVENTORY_FILE, checkInventoryTable);
 }
 
 void GameSave::saveMigrationFlag() {

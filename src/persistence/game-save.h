@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "persistence/checked-field.h"
+
 namespace grimtrail {
 
 class Game;
@@ -22,6 +24,7 @@ class GameSave {
     // point block, level block, board block.
     void saveGame(int mode, const nlohmann::json& pointData, const nlohmann::json& levelData,
                   const nlohmann::json& boardData);
+    // The saved game, its fields checked (see table-checks.h).
     std::optional<nlohmann::json> loadGame(int mode);
 
     void saveState(const nlohmann::json& state);
@@ -32,6 +35,10 @@ class GameSave {
     std::optional<nlohmann::json> loadAudit();
     void saveInventory(const nlohmann::json& inventory);
     std::optional<nlohmann::json> loadInventory();
+
+    // A report for a reader that drops or defaults part of a file it loaded later on (the board
+    // of a saved game): it keeps the file as it is, once, before the first line.
+    FieldReport reportFor(const std::string& name);
 
     // The marker {migrated = true} in "migrated-flag".
     void saveMigrationFlag();
@@ -51,7 +58,9 @@ class GameSave {
   private:
     void save(const std::string& name, const nlohmann::json& table);
     // Every file of ours holds a table of fields; anything else is reported and moved aside.
-    std::optional<nlohmann::json> load(const std::string& name);
+    // `check` then checks the fields it knows, keeping the file before it changes any.
+    std::optional<nlohmann::json> load(const std::string& name,
+                                       void (*check)(nlohmann::json&, FieldReport&) = nullptr);
     // The table of an earlier file to take over under `name`; nothing (with a line) when there
     // is none, or when this release's file of that name is already there.
     std::optional<nlohmann::json> readLegacy(const std::string& directory, const std::string& name);

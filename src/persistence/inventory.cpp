@@ -4,7 +4,9 @@
 
 #include "game/game.h"
 #include "game/modal-request.h"
+#include "persistence/checked-field.h"
 #include "persistence/game-save.h"
+#include "persistence/table-checks.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "services/zeus-thunder.h"
@@ -46,15 +48,15 @@ void Inventory::addItem(const nlohmann::json& item) {
     const std::string key = std::to_string(id->get<int64_t>());
     auto stored = items_.find(key);
     if (stored == items_.end()) {
-        items_[key] = {{"id", *id}, {"quantity", add}};
+        items_[key] = {{"id", *id}, {"quantity", saturatingAdd(0, add, 0, kMaxSavedCount)}};
     } else if (stored->is_object() && stored->contains("quantity") &&
                (*stored)["quantity"].is_number()) {
+        // A count from the file may already stand at the end of its range.
         auto& q = (*stored)["quantity"];
-        if (q.is_number_integer()) {
-            q = q.get<int64_t>() + add;
-        } else {
-            q = q.get<double>() + static_cast<double>(add);
-        }
+        FieldReport report(game_.log, "inventory");
+        q = saturatingAdd(
+            readInt(*stored, "quantity", 0, 0, kMaxSavedCount, report, OutOfRange::clamp), add, 0,
+            kMaxSavedCount);
     } else {
         game_.log.line("ERROR: inventory item " + key + " had no quantity; set to " +
                        std::to_string(add));
@@ -71,10 +73,14 @@ nlohmann::json Inventory::createItem(int id) const {
 
 void Inventory::giveLoginItem() {
     const LocalTime today = game_.engine.device().localTime();
-    const auto given = game_.state.find("gaveDailyLoginItem");
-    if (given != game_.state.end() && given->is_object() && given->value("year", 0) == today.year &&
-        given->value("month", 0) == today.month && given->value("day", 0) == today.day)
-        return;
+    FieldReport report(game_.log, "state");
+    if (const nlohmann::json* given = readObject(game_.state, "gaveDailyLoginItem", report)) {
+        FieldReport date = report.nested("gaveDailyLoginItem");
+        if (readInt(*given, "year", 0, 0, 9999, date) == today.year &&
+            readInt(*given, "month", 0, 0, 12, date) == today.month &&
+            readInt(*given, "day", 0, 0, 31, date) == today.day)
+            return;
+    }
     game_.state["gaveDailyLoginItem"] = {
         {"year", today.year}, {"month", today.month}, {"day", today.day},
         {"hour", today.hour}, {"min", today.min},     {"sec", today.sec},

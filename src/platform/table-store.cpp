@@ -191,7 +191,7 @@ std::optional<std::string> readRegularFile(const std::string& path, size_t maxBy
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        if (error) *error = "not a regular file";
+        if (error) *error = S_ISDIR(st.st_mode) ? "a directory, not a file" : "not a regular file";
         ::close(fd);
         return std::nullopt;
     }
@@ -333,6 +333,7 @@ bool TableStore::save(std::string_view name, const nlohmann::json& table) {
         log_.line("ERROR: could not save " + path + ": " + reason);
         return false;
     };
+    if (isLocked(name)) return false;
     if (!table.is_object() && !table.is_array()) return fail("not a table");
     const std::string text = serialize(table);
     // A file the next start would refuse must never replace one it would read.
@@ -399,30 +400,79 @@ int TableStore::removeStaleTemporaries() {
     return removed;
 }
 
-std::optional<nlohmann::json> TableStore::load(std::string_view name) {
-    if (!validName(name, "load")) return std::nullopt;
+bool TableStore::isLocked(std::string_view name) const {
+    const auto it = locked_.find(std::string(name));
+    return it != locked_.end() && it->second;
+}
+
+void TableStore::refuseSaves(std::string_view name) {
+    locked_[std::string(name)] = true;
+}
+
+LoadedTable TableStore::loadTable(std::string_view name) {
+    LoadedTable result;
+    if (!validName(name, "load")) return result;
     const std::string path = pathOf(name);
     std::string error;
     bool tooLarge = false;
     auto text = readTextFile(path, kMaxFileBytes, &error, &tooLarge);
+    if (!text && error.empty()) return result;  // no file: a table not saved yet
     std::optional<nlohmann::json> table;
-    if (text) {
-        table = parse(*text, &error);
-    } else if (!tooLarge) {
-        if (!error.empty()) log_.line("ERROR: could not read " + path + ": " + error);
-        return std::nullopt;
+    if (text) table = parse(*text, &error);
+    if (table) {
+        result.status = TableLoad::loaded;
+        result.table = std::move(table);
+        return result;
     }
-    if (!table) {
-        // Not ours to use, but the player's to recover.
-        auto moved = moveAside(path);
+    // A file that cannot be read is as much the player's as one that does not parse: the next
+    // save would replace it, so it goes aside first, or stays and is not saved over.
+    const std::string what = text ? "is corrupt" : tooLarge ? "is refused" : "could not be read";
+    auto moved = moveAside(path);
+    const int err = errno;
+    if (moved) {
+        result.status = TableLoad::movedAside;
+        log_.line("ERROR: save file " + path + " " + what + " (" + error + "); moved aside to " +
+                  *moved);
+    } else {
+        result.status = TableLoad::locked;
+        refuseSaves(name);
+        log_.line("ERROR: save file " + path + " " + what + " (" + error +
+                  ") and could not be moved aside (" + errnoText(err) +
+                  "); it is left as it is and not saved in this run");
+    }
+    return result;
+}
+
+std::optional<std::string> TableStore::keepOriginal(std::string_view name) {
+    if (!validName(name, "keep")) return std::nullopt;
+    const std::string path = pathOf(name);
+    struct stat st {};
+    KeptFile now;
+    // Nothing to keep: the table did not come from this file.
+    if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) return std::nullopt;
+    if (::stat(path.c_str(), &st) == 0) {
+        now = {static_cast<unsigned long long>(st.st_dev),
+               static_cast<unsigned long long>(st.st_ino),
+               static_cast<long long>(st.st_size),
+               static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec,
+               {}};
+        const auto it = kept_.find(std::string(name));
+        if (it != kept_.end() && it->second.dev == now.dev && it->second.ino == now.ino &&
+            it->second.size == now.size && it->second.mtimeNs == now.mtimeNs)
+            return it->second.copy;
+    }
+    auto copy = keepCopy(path, "corrupt");
+    if (copy) {
+        now.copy = *copy;
+        kept_[std::string(name)] = now;
+    }
+    if (!copy) {
         const int err = errno;
-        log_.line(
-            "ERROR: save file " + path + " is " + (tooLarge ? "refused" : "corrupt") + " (" +
-            error + "); " +
-            (moved ? "moved aside to " + *moved : "could not move it aside: " + errnoText(err)));
-        return std::nullopt;
+        refuseSaves(name);
+        log_.line("ERROR: could not keep a copy of " + path + " (" + errnoText(err) +
+                  "); it is left as it is and not saved in this run");
     }
-    return table;
+    return copy;
 }
 
 }  // namespace grimtrail

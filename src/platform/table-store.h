@@ -2,14 +2,17 @@
 // documents directory and loads it back. Lists stay lists and keep their length, object keys are
 // text, and absent (null) fields of objects are never stored. Every save goes to a temporary file
 // in the same directory that is flushed to disk and renamed over the old file, so a crash or a
-// full disk never leaves a half-written file. A file that does not parse, or is far larger than
-// any table of the game, loads as nothing and is moved aside under a "<file>.corrupt-N" name,
-// never overwriting an earlier one, for the player to recover.
+// full disk never leaves a half-written file. A file that does not parse, is far larger than any
+// table of the game, cannot be read (no permission, a read error) or is no file at all (a
+// directory, a pipe) loads as nothing and is moved aside under a "<file>.corrupt-N" name, never
+// overwriting an earlier one, for the player to recover. When even that fails, the table is not
+// saved again in that run, so that nothing the player had is ever replaced unseen.
 #pragma once
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -38,6 +41,21 @@ std::optional<std::string> readFileHead(const std::string& path, size_t maxBytes
 // False, with the reason in *error, when it could not; the old file is then intact.
 bool replaceFile(const std::string& path, std::string_view data, std::string* error = nullptr);
 
+// What loading a table found.
+enum class TableLoad {
+    loaded,      // the file held a table
+    missing,     // there is no file under the name
+    movedAside,  // the file was unusable (bad content, too large, unreadable, not a file) and
+                 // now has a "<file>.corrupt-N" name; the table starts afresh
+    locked,      // the file was unusable and could not be moved aside: it is left as it is and
+                 // the table is not saved for the rest of the run
+};
+
+struct LoadedTable {
+    TableLoad status = TableLoad::missing;
+    std::optional<nlohmann::json> table;  // only when loaded
+};
+
 class TableStore {
   public:
     static constexpr const char* kExtension = ".json";
@@ -61,12 +79,26 @@ class TableStore {
 
     // Writes the whole table, without its absent values, replacing the file. False (and one
     // log line naming the file and the reason) when it could not; the old file is then intact.
+    // A locked table is never written, and says so only in the line its load gave.
     // The temporary file is ".<file>.tmp-<pid>-XXXXXX", so that a later start can tell whether
     // its writer still runs.
     bool save(std::string_view name, const nlohmann::json& table);
-    // The table, or nothing when the file does not exist, cannot be read or does not hold a
-    // table (logged, and moved aside when its content is bad).
-    std::optional<nlohmann::json> load(std::string_view name);
+    // The table and what was found: a missing file quietly, anything else unusable with one
+    // log line, moved aside or, failing that, locked.
+    LoadedTable loadTable(std::string_view name);
+    // The table, or nothing when loadTable gave none.
+    std::optional<nlohmann::json> load(std::string_view name) { return loadTable(name).table; }
+    // Whether the table's file could be neither read nor moved aside in this run.
+    bool isLocked(std::string_view name) const;
+    // Gives up saving a table for the rest of the run, for a caller that found its file unusable
+    // and could not move it aside; the caller says so in its own line.
+    void refuseSaves(std::string_view name);
+
+    // For a reader that had to drop or default part of a loaded table: keeps the table's file
+    // as it is now as "<file>.corrupt-N" before a save replaces it. The copy's path, or nothing
+    // (and then the table is locked, like one that could not be moved aside) when no copy could
+    // be made. The caller says what it dropped in its own line.
+    std::optional<std::string> keepOriginal(std::string_view name);
 
     // The table a file's text holds: an object or a list, absent fields removed. Nothing, with
     // the reason in *error, when the text is not JSON, nests too deep or holds no table.
@@ -97,6 +129,15 @@ class TableStore {
 
     std::string directory_;
     Log& log_;
+    std::unordered_map<std::string, bool> locked_;
+    // The file (device, inode, size, time) each table's last copy was made of, so that loading
+    // the same damaged file again makes no second copy.
+    struct KeptFile {
+        unsigned long long dev = 0, ino = 0;
+        long long size = 0, mtimeNs = 0;
+        std::string copy;
+    };
+    std::unordered_map<std::string, KeptFile> kept_;
 };
 
 }  // namespace grimtrail

@@ -7,6 +7,7 @@
 #include "game/game.h"
 #include "kiv/kiv-utils.h"
 #include "kiv/timer.h"
+#include "persistence/checked-field.h"
 #include "platform/engine.h"
 
 namespace grimtrail {
@@ -14,10 +15,9 @@ namespace grimtrail {
 namespace {
 
 // An absent or malformed switch counts as on, its default.
-bool isSwitchOn(const nlohmann::json& config, const char* key) {
-    if (!config.is_object()) return true;
-    const auto it = config.find(key);
-    return it == config.end() || !it->is_boolean() || it->get<bool>();
+bool isSwitchOn(Log& log, const nlohmann::json& config, const char* key) {
+    FieldReport report(log, "gameConfig");
+    return readBool(config, key, true, report);
 }
 
 }  // namespace
@@ -32,11 +32,11 @@ SwipeAudio::~SwipeAudio() {
 }
 
 bool SwipeAudio::isMusicOn() const {
-    return isSwitchOn(game_.gameConfig, "music");
+    return isSwitchOn(game_.log, game_.gameConfig, "music");
 }
 
 bool SwipeAudio::isSfxOn() const {
-    return isSwitchOn(game_.gameConfig, "sfx");
+    return isSwitchOn(game_.log, game_.gameConfig, "sfx");
 }
 
 void SwipeAudio::applyEffectsVolume() {

@@ -12,7 +12,9 @@
 #include "game/game.h"
 #include "game/modal-request.h"
 #include "kiv/timer.h"
+#include "persistence/checked-field.h"
 #include "persistence/game-save.h"
+#include "persistence/table-checks.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/stage.h"
@@ -285,12 +287,15 @@ void LevelManager::completeLevel() {
     game_.swipeEngine->saveGame();
     nlohmann::json& state = game_.state;
     if (!state.is_object()) state = nlohmann::json::object();
-    const int done = wholeNumber(state, "levelUpCount").value_or(0);
-    state["levelUpCount"] = done + 1;
+    FieldReport report(game_.log, "state");
+    const auto counted = [&](const char* key) {
+        return saturatingAdd(readInt(state, key, 0, 0, kMaxSavedCount, report, OutOfRange::clamp),
+                             1, 0, kMaxSavedCount);
+    };
+    state["levelUpCount"] = counted("levelUpCount");
     // The rating prompt's counter: the menu offers the prompt when it shows after every 10th
     // completed level.
-    state["rewardCheckCount"] =
-        static_cast<long long>(wholeNumber(state, "rewardCheckCount").value_or(0)) + 1;
+    state["rewardCheckCount"] = counted("rewardCheckCount");
     game_.GameData->saveState(state);
     submitScore();
     game_.sgs->reportPlayedLevel(1);

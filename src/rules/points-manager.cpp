@@ -27,7 +27,10 @@ int PointsManager::trackPoints(int count, std::optional<bool> perfect) {
     int points = count * SwipeEngineDelegate::SCORE_PER_PIECE;
     // SCORE_PER_PIECE is even, so the bonus of one half stays a whole number.
     if (perfect.value_or(false)) points = points * 3 / 2;
-    levelPoints += points;
+    // Held within an int: points taken back from a file may stand near its end.
+    if (__builtin_add_overflow(levelPoints, points, &levelPoints))
+        levelPoints =
+            points > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
     return points;
 }
 

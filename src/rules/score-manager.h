@@ -1,6 +1,7 @@
 // The game score over all levels of a game (`scoreManager`): shown in the HUD, sent to the
 // mode's leaderboard and quoted when the game is over.
 #pragma once
+#include <limits>
 
 namespace grimtrail {
 
@@ -11,7 +12,11 @@ class ScoreManager {
     void init() { score = 0; }
     int getScore() const { return score; }
     void setScore(int value) { score = value; }
-    void updateScore(int delta) { score += delta; }
+    // Held within an int: a score taken back from a file may stand near its end.
+    void updateScore(int delta) {
+        if (__builtin_add_overflow(score, delta, &score))
+            score = delta > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+    }
 };
 
 }  // namespace grimtrail

@@ -9,6 +9,7 @@
 #include "game/modal-request.h"
 #include "kiv/kiv-utils.h"
 #include "kiv/timer.h"
+#include "persistence/checked-field.h"
 #include "persistence/game-save.h"
 #include "platform/display.h"
 #include "platform/engine.h"
@@ -28,10 +29,9 @@ namespace grimtrail {
 
 namespace {
 // Saved tables come from outside: a field of another type reads as false.
-bool isTrue(const nlohmann::json& table, const char* key) {
-    if (!table.is_object()) return false;
-    const auto it = table.find(key);
-    return it != table.end() && it->is_boolean() && it->get<bool>();
+bool isTrue(Log& log, const char* name, const nlohmann::json& table, const char* key) {
+    FieldReport report(log, name);
+    return readBool(table, key, false, report);
 }
 }  // namespace
 
@@ -197,7 +197,7 @@ void SwipeEngineDelegate::boardPrepared() {
 
 void SwipeEngineDelegate::newLevel() {
     if (!engine_) return;
-    if (levelFlow && isTrue(game_.state, "isShowGameplayTut")) {
+    if (levelFlow && isTrue(game_.log, "state", game_.state, "isShowGameplayTut")) {
         const TutorialInfo script = engine_->fillBoardForTutorial(true);
         if (tutGroup) tutGroup->removeSelf();
         tutGroup = game_.engine.newGroup(game_.gameBoard ? &game_.gameBoard->view() : nullptr);
@@ -452,7 +452,7 @@ void SwipeEngineDelegate::loadGame(const nlohmann::json& record) {
         it->get<long long>() < 1000)
         piecesGroup = it->get<int>();
 
-    if (isTrue(levelData, "gameOver")) {
+    if (isTrue(game_.log, "levelData", levelData, "gameOver")) {
         newGame();
         game_.levelManager->loadLevelData(levelData);
         return;
@@ -465,7 +465,13 @@ void SwipeEngineDelegate::loadGame(const nlohmann::json& record) {
     const bool boardTaken = engine_->loadGame(
         record.is_object() && record.contains("boardData") ? record["boardData"] : nlohmann::json(),
         true);
-    if (!boardTaken) game_.log.line("ERROR: invalid game data!");
+    if (!boardTaken) {
+        game_.log.line("ERROR: invalid game data!");
+        // The saved board is replaced by the next save; the player's file is kept first.
+        FieldReport report =
+            game_.GameData->reportFor(GameSave::gameFileName(game_.levelManager->getGameMode()));
+        report.reject("boardData", "a board that cannot be laid out", "a fresh board");
+    }
     game_.levelManager->loadLevelData(levelData);
     game_.pointsManager->init(game_.levelManager->getCurrentLevelNo());
     game_.pointsManager->loadData(block("pointData"));

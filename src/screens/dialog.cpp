@@ -5,6 +5,7 @@
 #include "game/app.h"
 #include "game/game.h"
 #include "kiv/kiv-utils.h"
+#include "persistence/checked-field.h"
 #include "persistence/game-save.h"
 #include "platform/engine.h"
 #include "platform/sprite-sheet.h"
@@ -181,8 +182,8 @@ void Dialog::addSoundCheckBox(DialogRecord& d, const char* setting, const char* 
         game_.log.line("ERROR: the dialog sheet has no check box frames");
         return;
     }
-    const auto it = game_.gameConfig.find(setting);
-    const bool state = it == game_.gameConfig.end() || !it->is_boolean() || it->get<bool>();
+    FieldReport report(game_.log, "gameConfig");
+    const bool state = readBool(game_.gameConfig, setting, true, report);
     // The box has flipped by the time its handler runs: the setting takes what it shows now.
     auto shown = std::make_shared<CheckBox*>(nullptr);
     auto box = newCheckBox(

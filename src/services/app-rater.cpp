@@ -8,7 +8,9 @@
 #include "game/game.h"
 #include "game/modal-request.h"
 #include "kiv/timer.h"
+#include "persistence/checked-field.h"
 #include "persistence/game-save.h"
+#include "persistence/table-checks.h"
 #include "platform/log.h"
 
 namespace grimtrail {
@@ -29,9 +31,9 @@ constexpr OptionRow kOptions[] = {
     {AppRaterService::REWARD_ID_FOLLOW_TWITTER, "follow-tovalo", "didFollowTwitter"},
 };
 
-bool isTrue(const nlohmann::json& state, const char* flag) {
-    const auto it = state.find(flag);
-    return it != state.end() && it->is_boolean() && it->get<bool>();
+bool isTrue(Log& log, const nlohmann::json& state, const char* flag) {
+    FieldReport report(log, "state");
+    return readBool(state, flag, false, report);
 }
 
 nlohmann::json& stateTable(Game& game) {
@@ -51,7 +53,7 @@ std::vector<RateOption> AppRaterService::getAvailableOptions() {
     const bool canRate = !game_.app->rateAppPageUrl().empty();
     for (const OptionRow& row : kOptions) {
         if (row.id == REWARD_ID_RATE_APP && !canRate) continue;
-        if (!isTrue(state, row.flag)) options.push_back({row.id, row.frame});
+        if (!isTrue(game_.log, state, row.flag)) options.push_back({row.id, row.frame});
     }
     return options;
 }
@@ -61,7 +63,9 @@ std::optional<std::vector<RateOption>> AppRaterService::checkOptions() {
     auto it = state.find("rewardCheckCount");
     if (it == state.end()) it = state.emplace("rewardCheckCount", 0).first;
     // A count that is no whole number (a hand-edited file) counts as none yet.
-    const long long count = it->is_number_integer() ? it->get<long long>() : 0;
+    FieldReport report(game_.log, "state");
+    const long long count =
+        readInt(state, "rewardCheckCount", 0, 0, kMaxSavedCount, report, OutOfRange::clamp);
     if (count <= 0 || count % 10 != 0) return std::nullopt;
     auto options = getAvailableOptions();
     if (options.empty()) return std::nullopt;

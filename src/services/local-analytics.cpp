@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game/game.h"
+#include "persistence/checked-field.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -18,6 +19,9 @@ std::string timeText(const LocalTime& t) {
                   t.hour, t.min, t.sec);
     return text;
 }
+
+// Event numbers stay far below where counting on could overflow.
+constexpr int64_t kMaxEventNumber = 1000000000000000;
 
 // An event kept from an earlier run: what this client wrote, or nothing worth keeping.
 bool isQueuedEvent(const nlohmann::json& e) {
@@ -42,10 +46,14 @@ void LocalAnalyticsClient::start(const std::optional<StoreKeys>& keys, const std
     keys_ = keys;
 
     const std::string path = game_.tableStore->pathOf(QUEUE_TABLE);
+    // What is dropped from the queue file is kept with it first: the next save replaces it.
+    FieldReport report(game_.log, QUEUE_TABLE, game_.tableStore.get());
     if (auto loaded = game_.tableStore->load(QUEUE_TABLE)) {
         const auto it = loaded->is_object() ? loaded->find("events") : loaded->end();
         if (it == loaded->end() || !it->is_array()) {
-            game_.log.line("analytics: " + path + " holds no queue of events; a new one is begun");
+            report.reject("events",
+                          it == loaded->end() ? std::string("nothing") : describeValue(*it),
+                          "a new queue");
         } else if (!options.archiveUnsent) {
             game_.log.line("analytics: " + std::to_string(it->size()) +
                            " events of an earlier run are not kept");
@@ -56,12 +64,17 @@ void LocalAnalyticsClient::start(const std::optional<StoreKeys>& keys, const std
                     ++skipped;
                     continue;
                 }
-                nextNumber_ = std::max(nextNumber_, e["n"].get<long long>() + 1);
+                const int64_t n =
+                    intValue(e["n"], "events.n", 0, kMaxEventNumber, report, OutOfRange::clamp)
+                        .value_or(0);
+                e["n"] = n;
+                nextNumber_ =
+                    std::max<long long>(nextNumber_, saturatingAdd(n, 1, 0, kMaxEventNumber));
                 queue_["events"].push_back(std::move(e));
             }
             if (skipped > 0)
-                game_.log.line("analytics: " + std::to_string(skipped) + " entries of " + path +
-                               " are no events and are dropped");
+                report.reject("events", std::to_string(skipped) + " entries that are no events",
+                              "the queue without them");
         }
     }
     queue_["build"] = build_;

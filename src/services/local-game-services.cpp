@@ -5,6 +5,8 @@
 
 #include "game/game.h"
 #include "game/modal-request.h"
+#include "persistence/checked-field.h"
+#include "persistence/table-checks.h"
 #include "platform/log.h"
 #include "platform/table-store.h"
 #include "screens/modal.h"
@@ -75,41 +77,44 @@ void LocalGameServices::load() {
     leaderboards_.clear();
     achievements_.clear();
     // Whatever a damaged table holds that is not a score or a percentage is left out with one
-    // line; the file itself is kept aside by the store when it does not parse at all.
-    if (auto table = store.load(LEADERBOARDS_TABLE); table && table->is_object()) {
+    // line, the file kept first (the next save replaces it); the store keeps aside a file that
+    // does not parse at all.
+    // A file that holds no table of fields (a list) is the player's too: kept, and begun afresh.
+    const auto fields = [&](const char* name, std::optional<nlohmann::json>& table,
+                            FieldReport& report) -> const nlohmann::json* {
+        table = store.load(name);
+        if (!table) return nullptr;
+        if (table->is_object()) return &*table;
+        report.reject("the file", describeValue(*table) + ", not a table of fields",
+                      "an empty table");
+        return nullptr;
+    };
+    std::optional<nlohmann::json> loaded;
+    FieldReport boards(game_.log, LEADERBOARDS_TABLE, &store);
+    if (const nlohmann::json* table = fields(LEADERBOARDS_TABLE, loaded, boards)) {
         for (const auto& [board, scores] : table->items()) {
             std::vector<long long>& kept = leaderboards_[board];
-            bool dropped = !scores.is_array();
-            if (scores.is_array()) {
-                for (const auto& s : scores) {
-                    if (s.is_number_integer() && s.get<long long>() >= 0) {
-                        kept.push_back(s.get<long long>());
-                    } else {
-                        dropped = true;
-                    }
-                }
+            const nlohmann::json* list = readList(*table, board, boards);
+            for (size_t i = 0; list && i < list->size(); ++i) {
+                const std::string at = board + "[" + std::to_string(i) + "]";
+                if (const auto s = intValue((*list)[i], at, 0, kMaxSavedScore, boards))
+                    kept.push_back(*s);
             }
-            if (dropped)
-                game_.log.line("game services: leaderboard " + quoted(board) +
-                               " held entries that are no scores; they are left out");
             std::stable_sort(kept.begin(), kept.end(), std::greater<>());
             if (kept.size() > kBestScores) kept.resize(kBestScores);
         }
     }
-    if (auto table = store.load(ACHIEVEMENTS_TABLE); table && table->is_object()) {
+    FieldReport unlocked(game_.log, ACHIEVEMENTS_TABLE, &store);
+    if (const nlohmann::json* table = fields(ACHIEVEMENTS_TABLE, loaded, unlocked)) {
         for (const auto& [id, percent] : table->items()) {
-            if (percent.is_number() && percent.get<double>() >= 0 && percent.get<double>() <= 100) {
-                achievements_[id] = percent.get<double>();
-            } else {
-                game_.log.line("game services: achievement " + quoted(id) +
-                               " held no percentage; it is left out");
-            }
+            (void)percent;
+            const double value = readNumber(*table, id, -1, 0, 100, unlocked);
+            if (value >= 0) achievements_[id] = value;
         }
     }
-    if (auto table = store.load(PLAYER_TABLE); table && table->is_object()) {
-        const auto it = table->find("signedIn");
-        signedIn_ = it != table->end() && it->is_boolean() && it->get<bool>();
-    }
+    FieldReport player(game_.log, PLAYER_TABLE, &store);
+    if (const nlohmann::json* table = fields(PLAYER_TABLE, loaded, player))
+        signedIn_ = readBool(*table, "signedIn", false, player);
 }
 
 void LocalGameServices::init(Service service, InitListener listener) {

@@ -4,7 +4,9 @@
 
 #include "game/game.h"
 #include "game/settings.h"
+#include "persistence/checked-field.h"
 #include "persistence/game-save.h"
+#include "persistence/table-checks.h"
 #include "platform/log.h"
 #include "rules/level-manager.h"
 #include "services/local-game-services.h"
@@ -30,16 +32,10 @@ int thresholdIndex(int threshold) {
 }
 
 // A count of `audit` as a whole number: absent, or anything but a whole number, counts as 0.
-long long count(const nlohmann::json& table, const std::string& key) {
-    const auto it = table.find(key);
-    if (it == table.end()) return 0;
-    if (it->is_number_integer()) return it->get<long long>();
-    if (it->is_number_float()) {
-        const double d = it->get<double>();
-        if (d >= 0 && d < 1e15 && d == static_cast<double>(static_cast<long long>(d)))
-            return static_cast<long long>(d);
-    }
-    return 0;
+// A count beyond the counters' range is held at its end.
+long long count(Log& log, const nlohmann::json& table, const std::string& key) {
+    FieldReport report(log, "audit");
+    return readInt(table, key, 0, 0, kMaxSavedCount, report, OutOfRange::clamp);
 }
 
 }  // namespace
@@ -316,7 +312,7 @@ void Sgs::reportReachedLevel(int level, int mode) {
     print("reportReachedLevel", {{"level", level}, {"mode", mode}});
     nlohmann::json& maxLevels = auditTable("maxLevelReached");
     const std::string key = std::to_string(mode);
-    long long reached = count(maxLevels, key);
+    long long reached = count(game_.log, maxLevels, key);
     if (level > reached) {
         reached = level;
         maxLevels[key] = level;
@@ -330,7 +326,8 @@ void Sgs::reportReachedLevel(int level, int mode) {
 void Sgs::reportPlayedLevel(int levels) {
     print("reportPlayedLevel", {{"count", levels}});
     nlohmann::json& table = audit();
-    const long long played = count(table, "levelsPlayed") + levels;
+    const long long played =
+        saturatingAdd(count(game_.log, table, "levelsPlayed"), levels, 0, kMaxSavedCount);
     table["levelsPlayed"] = played;
     const std::string* ids[] = {&ACHIEVEMENT_ID_PLAYED_50_LEVELS, &ACHIEVEMENT_ID_PLAYED_100_LEVELS,
                                 &ACHIEVEMENT_ID_PLAYED_200_LEVELS,

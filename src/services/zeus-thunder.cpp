@@ -7,7 +7,9 @@
 #include "game/modal-request.h"
 #include "kiv/kiv-utils.h"
 #include "kiv/timer.h"
+#include "persistence/checked-field.h"
 #include "persistence/inventory.h"
+#include "persistence/table-checks.h"
 #include "platform/display.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -45,16 +47,12 @@ nlohmann::json* ZeusThunderPowerUp::record() {
     return &ownRecord_;
 }
 
-// The inventory file is the player's: a quantity that is no number counts as none, and a
-// fraction as the whole bolts in it.
+// The inventory file is the player's: a quantity that is no whole number counts as none (the
+// inventory's load has kept the file and said so), and a huge one as the most bolts there are.
 int ZeusThunderPowerUp::quantity() {
-    const nlohmann::json* r = record();
-    if (!r->is_object()) return 0;
-    const auto q = r->find("quantity");
-    if (q == r->end() || !q->is_number()) return 0;
-    const double n = std::floor(q->get<double>());
-    if (n <= 0) return 0;
-    return n >= 1e9 ? 1000000000 : static_cast<int>(n);
+    FieldReport report(game_.log, "inventory");
+    return static_cast<int>(
+        readInt(*record(), "quantity", 0, 0, kMaxSavedCount, report, OutOfRange::clamp));
 }
 
 void ZeusThunderPowerUp::init(const std::shared_ptr<GroupObject>& boardGroup,

@@ -20,6 +20,7 @@
 #include "platform/stage.h"
 #include "platform/table-store.h"
 #include "support/files.h"
+#include "support/program.h"
 #include "support/test-game.h"
 
 using namespace grimtrail;
@@ -351,4 +352,140 @@ TEST(HostileSaves, ATableTooLargeToReadBackIsNotSaved) {
                          {"pointData", json::object()},
                          {"boardData", board.toJson()}};
     EXPECT_LT(TableStore::serialize(record).size() * 100, TableStore::kMaxFileBytes);
+}
+
+// The real program, headless, over save folders with damaged files: each damage gets one line,
+// the game plays on, and the player's bytes are still in the folder afterwards.
+TEST(HostileSaves, TheProgramKeepsEveryDamagedFileAndPlaysOn) {
+    constexpr uid_t kNobody = 65534;
+    struct Kept {
+        std::string file;   // where the player's bytes must be afterwards, in the folder
+        std::string bytes;  // what they are
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::vector<std::pair<std::string, std::string>> files;  // planted: name, bytes
+        std::vector<std::string> expected;  // each in exactly one line ("DOCS" is the folder)
+        std::vector<Kept> kept;
+        bool unreadable = false;  // the planted files are root's, mode 600; the game runs as nobody
+        bool directory = false;   // the first planted file is a folder holding it
+    };
+    const std::string level11 =
+        R"({"levelData":{"level":11,"score":18315,"remainingTime":30000},"pointData":{"levelPoints":200}})";
+    const std::string textLevel =
+        R"({"levelData":{"level":"11","score":18315},"pointData":{"levelPoints":200}})";
+    const std::string boards = R"([{"score":1},{"score":2},{"score":3}])";
+    const std::string textYear = R"({"gaveDailyLoginItem":{"year":"2027","month":1,"day":2}})";
+    const std::string hugeYear = R"({"gaveDailyLoginItem":{"year":1e308,"month":1,"day":2}})";
+    const std::string state = R"({"firstRun":false,"levelUpCount":2147483647})";
+    const std::string audit = R"({"levelsPlayed":9223372036854775807})";
+    const std::string items = R"({"items":{"1":{"id":1,"quantity":9223372036854775807}}})";
+    const std::string game =
+        R"({"levelData":{"level":2,"score":2147483647},"pointData":{"levelPoints":2147483647}})";
+    const std::string queue = R"({"events":[{"category":"x","n":9223372036854775807}]})";
+    const std::string config = R"({"music":0,"sfx":true})";
+    const std::vector<std::string> play = {"--mode", "1", "--continue", "--run-for", "3000"};
+    const std::vector<std::string> menu = {"--thunder", "--local-time", "2027-01-02T10:00",
+                                           "--run-for", "5000"};
+    const Case cases[] = {
+        {"unreadable saved game",
+         play,
+         {{"1game-data.json", level11}},
+         {"ERROR: save file DOCS/1game-data.json could not be read (Permission denied); moved "
+          "aside to DOCS/1game-data.json.corrupt-1"},
+         {{"1game-data.json.corrupt-1", level11}},
+         true},
+        {"unreadable state",
+         play,
+         {{"state-data.json", state}},
+         {"ERROR: save file DOCS/state-data.json could not be read (Permission denied)"},
+         {{"state-data.json.corrupt-1", state}},
+         true},
+        {"a directory as the saved game",
+         play,
+         {{"1game-data.json", level11}},
+         {"ERROR: save file DOCS/1game-data.json could not be read (a directory, not a file); "
+          "moved aside to DOCS/1game-data.json.corrupt-1"},
+         {{"1game-data.json.corrupt-1/1game-data.json", level11}},
+         false,
+         true},
+        {"a level written as text",
+         play,
+         {{"1game-data.json", textLevel}},
+         {"WARNING: 1game-data: levelData.level holds the text \"11\", not a whole number from 1 "
+          "to 1000000; nothing is used; the file is kept as DOCS/1game-data.json.corrupt-1"},
+         {{"1game-data.json.corrupt-1", textLevel}}},
+        {"a switch written as 0",
+         play,
+         {{"config-data.json", config}},
+         {"WARNING: config-data: music holds the number 0, not true or false; false is used; "
+          "the file is kept as DOCS/config-data.json.corrupt-1"},
+         {{"config-data.json.corrupt-1", config}}},
+        {"a list as the leaderboards",
+         menu,
+         {{"game-services-leaderboards.json", boards}},
+         {"WARNING: game-services-leaderboards: the file holds a list, not a table of fields"},
+         {{"game-services-leaderboards.json.corrupt-1", boards}}},
+        {"thunder with the bonus year as text",
+         menu,
+         {{"state-data.json", textYear}},
+         {"WARNING: state-data: gaveDailyLoginItem.year holds the text \"2027\""},
+         {{"state-data.json.corrupt-1", textYear}}},
+        {"thunder with a bonus year of 1e308",
+         menu,
+         {{"state-data.json", hugeYear}},
+         {"WARNING: state-data: gaveDailyLoginItem.year holds the number 1e+308"},
+         {{"state-data.json.corrupt-1", hugeYear}}},
+        {"counters at their limits, played on",
+         {"--mode", "1", "--continue", "--thunder", "--autoplay", "--run-for", "60000"},
+         {{"state-data.json", state},
+          {"audit-data.json", audit},
+          {"inventory-data.json", items},
+          {"1game-data.json", game},
+          {"analytics-queue.json", queue}},
+         {"WARNING: state-data: levelUpCount holds the number 2147483647, beyond",
+          "WARNING: audit-data: levelsPlayed holds the number 9223372036854775807, beyond",
+          "WARNING: inventory-data: items.1.quantity holds the number 9223372036854775807",
+          "WARNING: analytics-queue: events.n holds the number 9223372036854775807"},
+         {{"state-data.json.corrupt-1", state},
+          {"audit-data.json.corrupt-1", audit},
+          {"inventory-data.json.corrupt-1", items},
+          {"analytics-queue.json.corrupt-1", queue}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.unreadable && ::geteuid() != 0) {
+            ADD_FAILURE() << "needs root to plant a file another user owns";
+            continue;
+        }
+        TempDir root;
+        const std::string docs = root.path + "/docs";
+        fs::create_directories(docs);
+        for (size_t i = 0; i < c.files.size(); ++i) {
+            const auto& [name, bytes] = c.files[i];
+            const std::string path = docs + "/" + name;
+            writeFile(c.directory && i == 0 ? path + "/" + name : path, bytes);
+            if (c.unreadable) {
+                ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+            }
+        }
+        if (c.unreadable) {
+            ASSERT_EQ(::chmod(root.path.c_str(), 0755), 0);
+            ASSERT_EQ(::chown(docs.c_str(), kNobody, kNobody), 0);
+        }
+        std::vector<std::string> args = {"--headless", "--seed", "1", "--documents", docs};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProgramRun run = runProgram(args, 300, RLIM_INFINITY, c.unreadable ? kNobody : 0);
+        ASSERT_NE(run.exitCode, 126) << "could not run the game as the user " << kNobody;
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(run.linesWith("{\"summary\":").size(), 1u) << run.output;
+        EXPECT_TRUE(run.linesWith("runtime error").empty()) << run.output;
+        for (std::string fragment : c.expected) {
+            for (size_t at; (at = fragment.find("DOCS")) != std::string::npos;)
+                fragment.replace(at, 4, docs);
+            EXPECT_EQ(run.linesWith(fragment).size(), 1u) << fragment << "\n" << run.output;
+        }
+        for (const auto& k : c.kept) EXPECT_EQ(slurp(docs + "/" + k.file), k.bytes) << k.file;
+    }
 }

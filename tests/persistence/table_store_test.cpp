@@ -1,11 +1,14 @@
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 
 #include "platform/log.h"
@@ -83,23 +86,100 @@ TEST(TableStore, MissingFileLoadsAsNothingQuietly) {
     EXPECT_TRUE(log.lines().empty());
 }
 
-// Something that is not a file under a table's name is not read (a pipe would block) and not
-// moved aside as if its content were bad.
-TEST(TableStore, NonFileUnderATableNameIsNotRead) {
+// Something that is not a file under a table's name is not read (a pipe would block); like a
+// file that does not parse, it is moved aside, so that the next save neither fails for ever (a
+// directory) nor replaces what was there.
+TEST(TableStore, NonFileUnderATableNameIsMovedAside) {
     TempDir dir;
     Log log(false);
     TableStore store(dir.path, log);
     ASSERT_EQ(::mkfifo((dir.path + "/pipe.json").c_str(), 0600), 0);
-    fs::create_directory(dir.path + "/folder.json");
+    writeFile(dir.path + "/folder.json/inside.txt", "the player's");
     for (const char* name : {"pipe", "folder"}) {
         log.clear();
-        EXPECT_FALSE(store.load(name)) << name;
+        const LoadedTable loaded = store.loadTable(name);
+        EXPECT_EQ(loaded.status, TableLoad::movedAside) << name;
+        EXPECT_FALSE(loaded.table) << name;
         ASSERT_EQ(log.lines().size(), 1u) << name;
-        EXPECT_NE(log.lines()[0].find(store.pathOf(name) + ": not a regular file"),
+        EXPECT_NE(log.lines()[0].find(store.pathOf(name) + " could not be read ("),
                   std::string::npos)
             << log.lines()[0];
-        EXPECT_TRUE(fs::exists(store.pathOf(name))) << name;
+        EXPECT_NE(log.lines()[0].find("moved aside to " + store.pathOf(name) + ".corrupt-1"),
+                  std::string::npos)
+            << log.lines()[0];
+        EXPECT_TRUE(store.save(name, {{"a", 1}})) << name;
     }
+    EXPECT_EQ(slurp(dir.path + "/folder.json.corrupt-1/inside.txt"), "the player's");
+    EXPECT_EQ(store.loadTable("never-saved").status, TableLoad::missing);
+}
+
+namespace {
+// Runs `body` in a child process as the unprivileged user 65534, which can write `dir`; its exit
+// status, or -1 when the child could not become that user (GTEST_SKIP then).
+int asNobody(const std::string& dir, const std::function<int()>& body) {
+    if (::geteuid() == 0 && ::chown(dir.c_str(), 65534, 65534) != 0) return -1;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        if (e.is_directory() && e.path().filename() != "locked" &&
+            ::chown(e.path().c_str(), 65534, 65534) != 0)
+            return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(125);
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 125) return -1;
+    return WEXITSTATUS(status);
+}
+}  // namespace
+
+// A file the player cannot read is no missing file: the next save would replace it. It goes
+// aside as a corrupt one does; where even that fails, the table is not saved for the run, and
+// that is said once.
+TEST(TableStore, UnreadableFileIsNeverReplaced) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a file another user's";
+    TempDir dir;
+    const std::string docs = dir.path + "/docs";
+    writeFile(docs + "/1game-data.json", R"({"levelData":{"level":11}})");
+    ASSERT_EQ(::chmod((docs + "/1game-data.json").c_str(), 0600), 0);
+    // A folder the player cannot write either: nothing can be moved out of it.
+    writeFile(dir.path + "/locked/state-data.json", R"({"levelUpCount":5})");
+    ASSERT_EQ(::chmod((dir.path + "/locked/state-data.json").c_str(), 0600), 0);
+    ASSERT_EQ(::chmod((dir.path + "/locked").c_str(), 0755), 0);
+    const int status = asNobody(dir.path, [&] {
+        int failures = 0;
+        auto expect = [&](bool ok) { failures += ok ? 0 : 1; };
+        {
+            Log log(false);
+            TableStore store(docs, log);
+            const LoadedTable loaded = store.loadTable("1game-data");
+            expect(loaded.status == TableLoad::movedAside);
+            expect(log.lines().size() == 1 &&
+                   log.lines()[0] == "ERROR: save file " + docs +
+                                         "/1game-data.json could not be read (Permission "
+                                         "denied); moved aside to " +
+                                         docs + "/1game-data.json.corrupt-1");
+            expect(store.save("1game-data", {{"levelData", {{"level", 1}}}}));
+        }
+        {
+            Log log(false);
+            TableStore store(dir.path + "/locked", log);
+            expect(store.loadTable("state-data").status == TableLoad::locked);
+            expect(!store.save("state-data", json::object()));
+            expect(!store.save("state-data", json::object()));
+            expect(store.isLocked("state-data"));
+            expect(log.lines().size() == 1 &&
+                   log.lines()[0].ends_with("it is left as it is and not saved in this run"));
+        }
+        return failures;
+    });
+    if (status < 0) GTEST_SKIP() << "could not run a child as the user 65534";
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(slurp(docs + "/1game-data.json.corrupt-1"), R"({"levelData":{"level":11}})");
+    EXPECT_EQ(slurp(dir.path + "/locked/state-data.json"), R"({"levelUpCount":5})");
 }
 
 TEST(TableStore, RefusesNamesThatLeaveTheDirectory) {

@@ -118,8 +118,16 @@ TEST(LocalGameServices, DamagedFilesAreSurvivedAndWhatTheyHoldThatIsGoodIsKept) 
     EXPECT_TRUE(run.service.isUnlocked("gt_a_arcade"));
     EXPECT_FALSE(run.service.isUnlocked("gt_a_arcade_10"));
     EXPECT_FALSE(run.service.isUnlocked("gt_a_arcade_20"));
-    EXPECT_TRUE(run.t.log.contains("held entries that are no scores"));
-    EXPECT_TRUE(run.t.log.contains("held no percentage"));
+    EXPECT_TRUE(run.t.log.contains("gt_leaderboard_arcade[1] holds the text \"x\""));
+    EXPECT_TRUE(run.t.log.contains("gt_leaderboard_scorepanic holds the text \"lots\""));
+    EXPECT_TRUE(run.t.log.contains("gt_a_arcade_20 holds the number 400"));
+    // What was left out is still in the copy kept before the next save replaces the files.
+    EXPECT_NE(slurp(tablePath(documents.path, LocalGameServices::LEADERBOARDS_TABLE) + ".corrupt-1")
+                  .find("\"lots\""),
+              std::string::npos);
+    EXPECT_NE(slurp(tablePath(documents.path, LocalGameServices::ACHIEVEMENTS_TABLE) + ".corrupt-1")
+                  .find("400"),
+              std::string::npos);
     EXPECT_FALSE(
         slurp(tablePath(documents.path, LocalGameServices::PLAYER_TABLE) + ".corrupt-1").empty());
     // The game goes on and saves what it has.

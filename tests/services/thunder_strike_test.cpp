@@ -13,10 +13,12 @@
 
 #include "persistence/game-save.h"
 #include "persistence/inventory.h"
+#include "platform/table-store.h"
 #include "rules/collectible-item-manager.h"
 #include "rules/score-manager.h"
 #include "services/zeus-thunder.h"
 #include "support/display-find.h"
+#include "support/files.h"
 #include "support/flow-game.h"
 
 namespace grimtrail::testing {
@@ -147,7 +149,15 @@ TEST_F(Thunder, BoltsThatAreNoNumberCountAsNone) {
     EXPECT_DOUBLE_EQ(iconShade(), 0.3);
     tapIcon();
     EXPECT_EQ(g->board().randomDestroyCount, 0);
-    EXPECT_EQ(g->game->GameData->loadInventory()->at("items").at("1").at("quantity"), "lots");
+    // The game reads no such count, but the player's file keeps it, and a copy is kept before
+    // any save replaces it.
+    TableStore& store = *g->game->tableStore;
+    EXPECT_EQ(store.load("inventory-data")->at("items").at("1").at("quantity"), "lots");
+    EXPECT_EQ(TableStore::parse(slurp(store.pathOf("inventory-data") + ".corrupt-1"))
+                  ->at("items")
+                  .at("1")
+                  .at("quantity"),
+              "lots");
 }
 
 // A strike in each mode: what it aims at, the bolt it spends (saved at once), and Time Attack,

@@ -3,6 +3,7 @@
 // against a hang, not a measurement: a run that passes it is killed and reported as hung.
 #pragma once
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -37,9 +38,11 @@ struct ProgramRun {
 
 // Runs the game binary with the test assets (unless `args` names other ones) and `args`, one
 // argument per element, killing it after `limitSeconds`. With `maxFileBytes` the program can
-// write no file larger than that, as on a full disk: writes beyond it fail with EFBIG.
+// write no file larger than that, as on a full disk: writes beyond it fail with EFBIG. With
+// `asUser` (when the test runs as root) the program runs as that user and group, as a player
+// who cannot read a file another user owns; exit status 126 says it could not become them.
 inline ProgramRun runProgram(std::vector<std::string> args, int limitSeconds = 120,
-                             rlim_t maxFileBytes = RLIM_INFINITY) {
+                             rlim_t maxFileBytes = RLIM_INFINITY, uid_t asUser = 0) {
     bool assets = false;
     for (const auto& a : args) assets = assets || a == "--assets";
     if (!assets) args.insert(args.begin(), {"--assets", GRIMTRAIL_TEST_ASSETS});
@@ -60,6 +63,9 @@ inline ProgramRun runProgram(std::vector<std::string> args, int limitSeconds = 1
             ::setrlimit(RLIMIT_FSIZE, &limit);
             ::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of the program being killed
         }
+        if (asUser != 0 && ::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(asUser) != 0 || ::setuid(asUser) != 0))
+            ::_exit(126);
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
