@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/table-store.h"
 #include "sdl/quiet-alsa.h"
 
 namespace grimtrail {
@@ -33,8 +34,12 @@ class SdlSound : public Sound {
 
 class SdlStream : public MusicStream {
   public:
-    SdlStream(std::string path, double durationMs, Mix_Music* music, std::shared_ptr<bool> open)
-        : MusicStream(std::move(path), durationMs), music_(music), open_(std::move(open)) {}
+    SdlStream(std::string path, double durationMs, Mix_Music* music, std::shared_ptr<bool> open,
+              std::unique_ptr<std::string> bytes)
+        : MusicStream(std::move(path), durationMs),
+          music_(music),
+          open_(std::move(open)),
+          bytes_(std::move(bytes)) {}
     ~SdlStream() override {
         // The backend holds the stream it plays until it has halted it, so this never frees
         // the playing music (which would make SDL_mixer wait for a running fade-out).
@@ -45,7 +50,25 @@ class SdlStream : public MusicStream {
   private:
     Mix_Music* music_;
     std::shared_ptr<bool> open_;
+    // The file, which the mixer decodes from as it plays.
+    std::unique_ptr<std::string> bytes_;
 };
+
+// The whole file, read the way every outside file is: only a regular file, up to the cap, so that
+// a pipe under a sound's name cannot stall the start in open() and a device cannot fill memory.
+std::unique_ptr<std::string> readSoundFile(const std::string& path, std::string& error) {
+    std::string why;
+    auto bytes = readTextFile(path, kMaxSoundFileBytes, &why);
+    if (!bytes) {
+        error = "cannot open the file: " + (why.empty() ? std::string("no such file") : why);
+        return nullptr;
+    }
+    return std::make_unique<std::string>(std::move(*bytes));
+}
+
+SDL_RWops* memoryOf(const std::string& bytes) {
+    return SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+}
 
 }  // namespace
 
@@ -94,7 +117,16 @@ std::string SdlAudio::name() const {
 }
 
 SoundHandle SdlAudio::loadSound(const std::string& path) {
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    std::string error;
+    const auto bytes = readSoundFile(path, error);
+    if (!bytes) {
+        setError(error);
+        return nullptr;
+    }
+    setWarning(soundDamage(*bytes, path));
+    // Decoded whole here, so the bytes can go once it is loaded.
+    SDL_RWops* rw = memoryOf(*bytes);
+    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
     if (!chunk) {
         setError(Mix_GetError());
         return nullptr;
@@ -114,14 +146,22 @@ SoundHandle SdlAudio::loadSound(const std::string& path) {
 }
 
 StreamHandle SdlAudio::loadStream(const std::string& path) {
-    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    std::string error;
+    auto bytes = readSoundFile(path, error);
+    if (!bytes) {
+        setError(error);
+        return nullptr;
+    }
+    setWarning(soundDamage(*bytes, path));
+    SDL_RWops* rw = memoryOf(*bytes);
+    Mix_Music* music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
     if (!music) {
         setError(Mix_GetError());
         return nullptr;
     }
     const double seconds = Mix_MusicDuration(music);
     return std::make_shared<SdlStream>(path, seconds >= 0 ? seconds * 1000.0 : -1.0, music,
-                                       mixerOpen_);
+                                       mixerOpen_, std::move(bytes));
 }
 
 void SdlAudio::volumeChanged(int channel) {
