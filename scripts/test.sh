@@ -10,9 +10,7 @@ start=$(date +%s)
 
 cmake --preset asan >/dev/null || exit 1
 cmake --build --preset asan -j "$jobs" || exit 1
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp
+. scripts/sanitizer-env.sh
 ctest --preset asan -j "$jobs" --timeout 600
 tests_rc=$?
 # The long runs' figures (label soak), read from the tests' own lines in ctest's log.
