@@ -215,10 +215,22 @@ TextLayout SdlBackend::layoutText(const TextStyle& style, const std::string& tex
 
 std::shared_ptr<Texture> SdlBackend::renderText(const TextStyle& style, const TextLayout& layout,
                                                 double pixelScale) {
-    const int pw = std::max(1, static_cast<int>(std::ceil(layout.width * pixelScale)));
-    const int ph = std::max(1, static_cast<int>(std::ceil(layout.height * pixelScale)));
+    const double wantW = std::max(1.0, std::ceil(layout.width * pixelScale));
+    const double wantH = std::max(1.0, std::ceil(layout.height * pixelScale));
     TTF_Font* f = font(style.font, static_cast<int>(std::lround(style.size * pixelScale)));
     if (!f) return nullptr;
+    // A damaged font can claim line heights and advances of millions of pixels; the largest
+    // text the game draws, a help page at the quadruple scale, is far below this.
+    constexpr double kMaxTextSide = 8192, kMaxTextPixels = 4096.0 * 4096;
+    if (!(wantW <= kMaxTextSide && wantH <= kMaxTextSide && wantW * wantH <= kMaxTextPixels)) {
+        if (oversizedText_.insert(style.font).second)
+            log_.line("ERROR: text in font " + style.font + " would be " +
+                      std::to_string(std::llround(std::min(wantW, 1e15))) + " x " +
+                      std::to_string(std::llround(std::min(wantH, 1e15))) +
+                      " pixels; it is not drawn");
+        return nullptr;
+    }
+    const int pw = static_cast<int>(wantW), ph = static_cast<int>(wantH);
     SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!canvas) return nullptr;
     SDL_FillRect(canvas, nullptr, 0);

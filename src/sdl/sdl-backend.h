@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -126,6 +127,7 @@ class SdlBackend : public RenderBackend {
     std::map<std::string, std::optional<std::string>> fontFiles_;
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
     std::map<std::string, bool> warnedFonts_;
+    std::set<std::string> oversizedText_;
     std::vector<SDL_Vertex> sdlVerts_;
     int calls_ = 0;
     bool clearsViewportOnly_ = false;
