@@ -1,8 +1,6 @@
 #include "sdl/sdl-host.h"
 
 #include <SDL_image.h>
-#include <dlfcn.h>
-#include <link.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -13,6 +11,18 @@
 #include "platform/engine.h"
 #include "platform/table-store.h"
 #include "sdl/sdl-backend.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define GRIMTRAIL_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GRIMTRAIL_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef GRIMTRAIL_LEAK_CHECKED
+#include <dlfcn.h>
+#include <link.h>
+#endif
 
 namespace grimtrail {
 
@@ -51,14 +61,6 @@ bool encodePng(SDL_Surface* surface, std::string& out) {
     rw->hidden.unknown.data1 = &out;
     return IMG_SavePNG_RW(surface, rw, 1) == 0;
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-#define GRIMTRAIL_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GRIMTRAIL_LEAK_CHECKED 1
-#endif
-#endif
 
 // The GL driver (Mesa's *_dri.so) is loaded with the renderer and unloaded again by its loader
 // when SDL closes the display, orphaning the state it keeps in its globals: the leak check at
