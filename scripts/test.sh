@@ -10,9 +10,7 @@ start=$(date +%s)
 
 cmake --preset asan >/dev/null || exit 1
 cmake --build --preset asan -j "$jobs" || exit 1
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp
+. scripts/sanitizer-env.sh
 ctest --preset asan -j "$jobs" --timeout 600
 tests_rc=$?
 # The long runs' figures (label soak), read from the tests' own lines in ctest's log.
@@ -44,6 +42,17 @@ if [ "$fuzz_seconds" -gt 0 ] && ls fuzz/*.cpp >/dev/null 2>&1; then
     mkdir -p "$corpus"
     seeds=()
     [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
+    # The decoders start from the game's own files, which the build made (nothing generated is
+    # committed): each seed is prefixed with the byte that picks its format where there is one.
+    assets=$GRIMTRAIL_ASSETS
+    case $name in
+      font_decode_fuzz) cp "$assets/arial-rounded.ttf" "$corpus/seed-ttf" ;;
+      picture_decode_fuzz) cp "$assets/images/effects/particles/piece-destroy.png" "$corpus/seed-png" ;;
+      sound_decode_fuzz)
+        { printf '\0'; cat "$assets/audio/select-piece.wav"; } >"$corpus/seed-wav"
+        { printf '\1'; cat "$assets/audio/select-piece.ogg"; } >"$corpus/seed-ogg"
+        { printf '\2'; head -c 16384 "$assets/audio/track1.mp3"; } >"$corpus/seed-mp3" ;;
+    esac
     build-fuzz/fuzz/"$name" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -print_final_stats=1 \
       "$corpus" "${seeds[@]}" >"build-fuzz/$name.log" 2>&1 &
     pids+=($!)

@@ -1,6 +1,7 @@
 #include "platform/audio.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -25,7 +26,9 @@ bool endsWith(const std::string& text, const std::string& tail) {
 }
 
 // RIFF/WAVE: the "fmt " chunk gives the bytes per second, the "data" chunk the length.
-double wavDurationMs(const std::string& bytes, bool& ok, std::string& error) {
+// `declaredMs`, when given, gets the length the data chunk declares.
+double wavDurationMs(const std::string& bytes, bool& ok, std::string& error,
+                     double* declaredMs = nullptr) {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     ok = false;
     if (bytes.size() < 12 || std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0) {
@@ -48,6 +51,7 @@ double wavDurationMs(const std::string& bytes, bool& ok, std::string& error) {
             // A truncated file plays what it holds.
             const size_t held = std::min<size_t>(size, bytes.size() - body);
             ok = true;
+            if (declaredMs) *declaredMs = 1000.0 * static_cast<double>(size) / byteRate;
             return 1000.0 * static_cast<double>(held) / byteRate;
         }
         pos = body + size + (size & 1);
@@ -84,6 +88,66 @@ double oggDurationMs(const std::string& bytes, bool& ok, std::string& error) {
     return 1000.0 * static_cast<double>(granule) / rate;
 }
 
+// The length in bytes of the MPEG audio frame whose header starts at b (4 bytes), 0 when these
+// are no frame header.
+size_t mpegFrameBytes(const unsigned char* b) {
+    if (b[0] != 0xFF || (b[1] & 0xE0) != 0xE0) return 0;
+    const int version = (b[1] >> 3) & 3;  // 0: 2.5, 2: 2, 3: 1
+    const int layer = (b[1] >> 1) & 3;    // 1: III, 2: II, 3: I
+    const int rateIndex = b[2] >> 4, srIndex = (b[2] >> 2) & 3, padding = (b[2] >> 1) & 1;
+    if (version == 1 || layer == 0 || rateIndex == 0 || rateIndex == 15 || srIndex == 3) return 0;
+    static const int kRates[5][15] = {
+        {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},  // 1, I
+        {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},     // 1, II
+        {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320},      // 1, III
+        {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},     // 2, I
+        {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},          // 2, II and III
+    };
+    static const int kSampleRates[3] = {44100, 48000, 32000};
+    const bool mpeg1 = version == 3;
+    const int table = mpeg1 ? 3 - layer : (layer == 3 ? 3 : 4);
+    const long bitrate = kRates[table][rateIndex] * 1000L;
+    const long sampleRate = kSampleRates[srIndex] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
+    if (layer == 3) return static_cast<size_t>((12 * bitrate / sampleRate + padding) * 4);
+    const long perFrame = layer == 1 && !mpeg1 ? 72 : 144;
+    return static_cast<size_t>(perFrame * bitrate / sampleRate + padding);
+}
+
+std::string mp3Damage(const std::string& bytes) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t size = bytes.size();
+    size_t at = 0;
+    // An ID3v2 tag in front: its size is four 7-bit bytes, a footer adds ten.
+    if (size >= 10 && std::memcmp(b, "ID3", 3) == 0) {
+        at = 10 + (size_t(b[6] & 0x7F) << 21 | size_t(b[7] & 0x7F) << 14 |
+                   size_t(b[8] & 0x7F) << 7 | size_t(b[9] & 0x7F));
+        if (b[5] & 0x10) at += 10;
+        if (at > size) return "cut short in its tag";
+    }
+    // An ID3v1 tag at the end.
+    size_t end = size;
+    if (end - at >= 128 && std::memcmp(b + end - 128, "TAG", 3) == 0) end -= 128;
+    size_t frames = 0, stray = 0;
+    while (end - at >= 4) {
+        const size_t length = mpegFrameBytes(b + at);
+        if (length == 0) {
+            ++stray;
+            ++at;
+            continue;
+        }
+        if (end - at < length) {
+            if (frames == 0) break;
+            return "cut short in its last frame";
+        }
+        ++frames;
+        at += length;
+    }
+    stray += end - at;
+    if (frames == 0) return "holds no MP3 frames";
+    if (stray > 0) return std::to_string(stray) + " bytes between its frames are no MP3 data";
+    return "";
+}
+
 class NullSound : public Sound {
   public:
     NullSound(std::string path, double durationMs) : Sound(std::move(path), durationMs) {}
@@ -109,7 +173,20 @@ double soundDurationMs(const std::string& bytes, const std::string& fileName, bo
     return -1;
 }
 
-double probeSoundDurationMs(const std::string& path, bool& ok, std::string& error) {
+std::string soundDamage(const std::string& bytes, const std::string& fileName) {
+    if (endsWith(fileName, ".mp3")) return mp3Damage(bytes);
+    if (!endsWith(fileName, ".wav")) return "";
+    bool ok = false;
+    std::string error;
+    double declared = 0;
+    const double held = wavDurationMs(bytes, ok, error, &declared);
+    if (!ok || held >= declared) return "";
+    return "cut short: holds " + std::to_string(std::lround(held)) + " of " +
+           std::to_string(std::lround(declared)) + " ms";
+}
+
+double probeSoundDurationMs(const std::string& path, bool& ok, std::string& error,
+                            std::string* damage) {
     ok = false;
     // Through the store's reader: a pipe under a sound's name cannot stall the start, and a
     // runaway file is refused instead of read whole.
@@ -123,6 +200,8 @@ double probeSoundDurationMs(const std::string& path, bool& ok, std::string& erro
         error = "cannot open the file" + (why.empty() ? std::string() : ": " + why);
         return -1;
     }
+    // Only what was read whole can be judged.
+    if (damage) *damage = measured ? soundDamage(*bytes, path) : std::string();
     return soundDurationMs(*bytes, path, ok, error);
 }
 
@@ -133,8 +212,9 @@ NullAudio::NullAudio(std::function<double()> nowMs) : nowMs_(std::move(nowMs)) {
 template <class Loaded>
 std::shared_ptr<Loaded> NullAudio::probed(const std::string& path) {
     bool ok = false;
-    std::string error;
-    const double ms = probeSoundDurationMs(path, ok, error);
+    std::string error, damage;
+    const double ms = probeSoundDurationMs(path, ok, error, &damage);
+    setWarning(damage);
     if (!ok) {
         setError(error);
         return nullptr;

@@ -78,6 +78,8 @@ class AudioBackend {
     virtual SoundHandle loadSound(const std::string& path) = 0;
     virtual StreamHandle loadStream(const std::string& path) = 0;
     const std::string& lastError() const { return lastError_; }
+    // After a load that succeeded: what is wrong with the file even so (soundDamage), or empty.
+    const std::string& lastWarning() const { return lastWarning_; }
 
     // Channels 1 to count are never picked automatically; 0 frees them all.
     void reserveChannels(int count) { channels_.reserve(count); }
@@ -109,6 +111,7 @@ class AudioBackend {
   protected:
     static bool validChannel(int channel) { return AudioChannels::valid(channel); }
     void setError(std::string error) { lastError_ = std::move(error); }
+    void setWarning(std::string warning) { lastWarning_ = std::move(warning); }
     // After the channel's volume was set, for a backend that applies it to its mixer.
     virtual void volumeChanged(int /*channel*/) {}
 
@@ -116,15 +119,22 @@ class AudioBackend {
 
   private:
     std::string lastError_;
+    std::string lastWarning_;
 };
 
 // The length in ms of a PCM WAV or an Ogg Vorbis file read from its headers, negative when the
 // format is not one of those or does not say. `ok` is false when the bytes are not a readable
 // file of the format its extension names (.wav, .ogg); other extensions are taken as they are.
-double probeSoundDurationMs(const std::string& path, bool& ok, std::string& error);
+// `damage`, when given, gets soundDamage of a file that was read whole (WAV and Ogg).
+double probeSoundDurationMs(const std::string& path, bool& ok, std::string& error,
+                            std::string* damage = nullptr);
 // The same for bytes already read, by the file name's extension.
 double soundDurationMs(const std::string& bytes, const std::string& fileName, bool& ok,
                        std::string& error);
+// What is wrong with a sound file that can still be played, empty when nothing is: a WAV file cut
+// short of the length its data chunk declares, an MP3 file whose last frame is cut off or that
+// holds bytes between its frames that are no MP3 data. Other formats give empty.
+std::string soundDamage(const std::string& bytes, const std::string& fileName);
 // The longest music track is about 1.5 MB.
 constexpr size_t kMaxSoundFileBytes = 64u << 20;
 

@@ -72,6 +72,12 @@ std::optional<BitmapFont> parseBMFont(const std::string& text, std::string& erro
                 font.pageFile = it->second;
                 havePage = true;
             }
+        } else if (tag == "chars" && f.count("count")) {
+            // A count no font could have is no count: the characters read are what there is.
+            bool counted = true;
+            const double count = num(f, "count", counted);
+            if (counted && count >= 0 && count <= 0x110000)
+                font.declaredChars = static_cast<long>(count);
         } else if (tag == "char") {
             BitmapGlyph g;
             // A character code is at most U+10FFFF; anything else would not even fit an int.

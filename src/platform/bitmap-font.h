@@ -26,6 +26,9 @@ struct BitmapFont {
     double scaleW = 0, scaleH = 0;
     std::string pageFile;
     std::map<int, BitmapGlyph> glyphs;
+    // The number of characters the "chars" line declares; -1 without one. More than the glyphs
+    // read: the file was cut short.
+    long declaredChars = -1;
     std::shared_ptr<Texture> page;
 };
 

@@ -279,6 +279,11 @@ std::shared_ptr<const BitmapFont> Engine::bitmapFont(const std::string& name) {
             log_.line("ERROR: bad bitmap font " + file + ": " + error);
         } else {
             font = std::make_shared<BitmapFont>(std::move(*parsed));
+            if (font->declaredChars > static_cast<long>(font->glyphs.size()))
+                log_.line("WARNING: bitmap font " + file +
+                          " is cut short: " + std::to_string(font->glyphs.size()) + " of " +
+                          std::to_string(font->declaredChars) +
+                          " characters; the others are not drawn");
             font->page = texture("fonts/" + font->pageFile);
         }
     }

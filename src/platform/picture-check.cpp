@@ -29,6 +29,13 @@ uint32_t crc32(std::string_view data) {
     return c ^ 0xFFFFFFFFu;
 }
 
+std::string checkSize(uint32_t width, uint32_t height) {
+    if (width <= kMaxPictureSide && height <= kMaxPictureSide) return "";
+    return "declares " + std::to_string(width) + " x " + std::to_string(height) +
+           " pixels, more than " + std::to_string(kMaxPictureSide) + " x " +
+           std::to_string(kMaxPictureSide);
+}
+
 // A CRC that does not match is refused too: it is what a file damaged in the middle looks like,
 // and the decoder would refuse it later anyway, after allocating the whole image.
 std::string checkPng(std::string_view b) {
@@ -43,6 +50,9 @@ std::string checkPng(std::string_view b) {
         if (crc32(b.substr(at + 4, 4 + size_t(length))) != be32(b, at + 8 + length))
             return "chunk " + type + " is damaged (bad CRC)";
         if (first && (type != "IHDR" || length != 13)) return "does not start with IHDR";
+        if (first) {
+            if (auto big = checkSize(be32(b, at + 8), be32(b, at + 12)); !big.empty()) return big;
+        }
         first = false;
         if (type == "IDAT") sawData = true;
         at += 12 + size_t(length);
@@ -79,7 +89,16 @@ std::string checkJpeg(std::string_view b) {
         const size_t length = (size_t(uint8_t(b[at])) << 8) | uint8_t(b[at + 1]);
         if (length < 2) return "broken segment structure";
         if (b.size() - at < length) return "truncated in a segment";
-        if (frameHeader(marker)) sawFrame = true;
+        if (frameHeader(marker)) {
+            sawFrame = true;
+            // Precision, then height and width.
+            if (length >= 7) {
+                const auto be16 = [&](size_t i) {
+                    return uint32_t(uint8_t(b[i])) << 8 | uint32_t(uint8_t(b[i + 1]));
+                };
+                if (auto big = checkSize(be16(at + 5), be16(at + 3)); !big.empty()) return big;
+            }
+        }
         at += length;
         if (marker != 0xDA) continue;
         if (!sawFrame) return "image data before the frame header";

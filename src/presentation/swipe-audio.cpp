@@ -72,6 +72,9 @@ void SwipeAudio::init() {
                            "); it will not be heard");
             continue;
         }
+        if (!audio.lastWarning().empty())
+            game_.log.line("WARNING: sound " + file + " is damaged (" + audio.lastWarning() +
+                           "); it plays what it holds");
         sfx[id] = std::move(sound);
     }
 }
@@ -187,6 +190,9 @@ void SwipeAudio::playMusic(const MusicOptions& options) {
         releaseMusic();
         return;
     }
+    if (!audio.lastWarning().empty() && warnedMusic_.insert(file).second)
+        game_.log.line("WARNING: music " + file + " is damaged (" + audio.lastWarning() +
+                       "); it plays what it holds");
     // A fade-out may have left the channel silent: set it before every start.
     applyMusicVolume();
     PlayOptions play;

@@ -5,6 +5,7 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -115,6 +116,8 @@ class SwipeAudio {
 
     Game& game_;
     TimerHandle musicRelease_;
+    // Damaged tracks already named in the log: a track comes round again every few levels.
+    std::set<std::string> warnedMusic_;
 };
 
 }  // namespace grimtrail

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/table-store.h"
 #include "sdl/quiet-alsa.h"
 
 namespace grimtrail {
@@ -33,19 +34,45 @@ class SdlSound : public Sound {
 
 class SdlStream : public MusicStream {
   public:
-    SdlStream(std::string path, double durationMs, Mix_Music* music, std::shared_ptr<bool> open)
-        : MusicStream(std::move(path), durationMs), music_(music), open_(std::move(open)) {}
+    SdlStream(std::string path, double durationMs, Mix_Music* music, std::shared_ptr<bool> open,
+              std::unique_ptr<std::string> bytes, SDL_RWops* source)
+        : MusicStream(std::move(path), durationMs),
+          music_(music),
+          open_(std::move(open)),
+          bytes_(std::move(bytes)),
+          source_(source) {}
     ~SdlStream() override {
         // The backend holds the stream it plays until it has halted it, so this never frees
         // the playing music (which would make SDL_mixer wait for a running fade-out).
         if (*open_) Mix_FreeMusic(music_);
+        SDL_RWclose(source_);
     }
     Mix_Music* music() const { return music_; }
 
   private:
     Mix_Music* music_;
     std::shared_ptr<bool> open_;
+    // The file, which the mixer decodes from as it plays, and the stream it reads it through:
+    // ours to close, since SDL_mixer does not free it on every path where it refuses a file.
+    std::unique_ptr<std::string> bytes_;
+    SDL_RWops* source_;
 };
+
+// The whole file, read the way every outside file is: only a regular file, up to the cap, so that
+// a pipe under a sound's name cannot stall the start in open() and a device cannot fill memory.
+std::unique_ptr<std::string> readSoundFile(const std::string& path, std::string& error) {
+    std::string why;
+    auto bytes = readTextFile(path, kMaxSoundFileBytes, &why);
+    if (!bytes) {
+        error = "cannot open the file: " + (why.empty() ? std::string("no such file") : why);
+        return nullptr;
+    }
+    return std::make_unique<std::string>(std::move(*bytes));
+}
+
+SDL_RWops* memoryOf(const std::string& bytes) {
+    return SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+}
 
 }  // namespace
 
@@ -94,7 +121,18 @@ std::string SdlAudio::name() const {
 }
 
 SoundHandle SdlAudio::loadSound(const std::string& path) {
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    std::string error;
+    const auto bytes = readSoundFile(path, error);
+    if (!bytes) {
+        setError(error);
+        return nullptr;
+    }
+    setWarning(soundDamage(*bytes, path));
+    // Decoded whole here, so the bytes can go once it is loaded.
+    // Closed here, not by the mixer, which leaves it open on some of its refusals.
+    SDL_RWops* rw = memoryOf(*bytes);
+    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+    if (rw) SDL_RWclose(rw);
     if (!chunk) {
         setError(Mix_GetError());
         return nullptr;
@@ -114,14 +152,23 @@ SoundHandle SdlAudio::loadSound(const std::string& path) {
 }
 
 StreamHandle SdlAudio::loadStream(const std::string& path) {
-    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    std::string error;
+    auto bytes = readSoundFile(path, error);
+    if (!bytes) {
+        setError(error);
+        return nullptr;
+    }
+    setWarning(soundDamage(*bytes, path));
+    SDL_RWops* rw = memoryOf(*bytes);
+    Mix_Music* music = rw ? Mix_LoadMUS_RW(rw, 0) : nullptr;
     if (!music) {
         setError(Mix_GetError());
+        if (rw) SDL_RWclose(rw);
         return nullptr;
     }
     const double seconds = Mix_MusicDuration(music);
     return std::make_shared<SdlStream>(path, seconds >= 0 ? seconds * 1000.0 : -1.0, music,
-                                       mixerOpen_);
+                                       mixerOpen_, std::move(bytes), rw);
 }
 
 void SdlAudio::volumeChanged(int channel) {

@@ -20,6 +20,8 @@ const char* kFallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 // The largest picture file read: the biggest atlas of the quadruple image set is far below it.
 constexpr size_t kMaxPictureBytes = 64u << 20;
+// The largest font file read: the game's two are below 200 KB, the fallback below 1 MB.
+constexpr size_t kMaxFontBytes = 16u << 20;
 
 }  // namespace
 
@@ -136,12 +138,36 @@ TTF_Font* SdlBackend::font(const std::string& name, int pixelSize) {
     auto key = std::make_pair(name, pixelSize);
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(fontPath(name).c_str(), pixelSize);
+    std::string error;
+    TTF_Font* f = openFont(fontPath(name), pixelSize, error);
     if (!f) {
-        log_.line(std::string("ERROR: cannot open font ") + name + ": " + TTF_GetError());
-        f = TTF_OpenFont(kFallbackFont, pixelSize);
+        if (!warnedFonts_[name]) {
+            warnedFonts_[name] = true;
+            log_.line("ERROR: cannot open font " + name + ": " + error);
+        }
+        f = openFont(kFallbackFont, pixelSize, error);
     }
     fonts_[key] = f;
+    return f;
+}
+
+TTF_Font* SdlBackend::openFont(const std::string& path, int pixelSize, std::string& error) {
+    auto it = fontFiles_.find(path);
+    if (it == fontFiles_.end()) {
+        std::string why;
+        auto bytes = readTextFile(path, kMaxFontBytes, &why);
+        if (!bytes && why.empty()) why = "no such file";
+        it = fontFiles_.emplace(path, std::move(bytes)).first;
+        if (!it->second) error = why;
+    }
+    if (!it->second) {
+        if (error.empty()) error = "cannot be read";
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(it->second->data(), static_cast<int>(it->second->size()));
+    TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
+    // The bytes stay even then: fonts made from them at other sizes may still be open.
+    if (!f) error = TTF_GetError();
     return f;
 }
 
@@ -189,10 +215,22 @@ TextLayout SdlBackend::layoutText(const TextStyle& style, const std::string& tex
 
 std::shared_ptr<Texture> SdlBackend::renderText(const TextStyle& style, const TextLayout& layout,
                                                 double pixelScale) {
-    const int pw = std::max(1, static_cast<int>(std::ceil(layout.width * pixelScale)));
-    const int ph = std::max(1, static_cast<int>(std::ceil(layout.height * pixelScale)));
+    const double wantW = std::max(1.0, std::ceil(layout.width * pixelScale));
+    const double wantH = std::max(1.0, std::ceil(layout.height * pixelScale));
     TTF_Font* f = font(style.font, static_cast<int>(std::lround(style.size * pixelScale)));
     if (!f) return nullptr;
+    // A damaged font can claim line heights and advances of millions of pixels; the largest
+    // text the game draws, a help page at the quadruple scale, is far below this.
+    constexpr double kMaxTextSide = 8192, kMaxTextPixels = 4096.0 * 4096;
+    if (!(wantW <= kMaxTextSide && wantH <= kMaxTextSide && wantW * wantH <= kMaxTextPixels)) {
+        if (oversizedText_.insert(style.font).second)
+            log_.line("ERROR: text in font " + style.font + " would be " +
+                      std::to_string(std::llround(std::min(wantW, 1e15))) + " x " +
+                      std::to_string(std::llround(std::min(wantH, 1e15))) +
+                      " pixels; it is not drawn");
+        return nullptr;
+    }
+    const int pw = static_cast<int>(wantW), ph = static_cast<int>(wantH);
     SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!canvas) return nullptr;
     SDL_FillRect(canvas, nullptr, 0);

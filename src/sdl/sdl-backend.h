@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -107,6 +108,9 @@ class SdlBackend : public RenderBackend {
   private:
     TTF_Font* font(const std::string& name, int pixelSize);
     std::string fontPath(const std::string& name);
+    // A font of the file at `path`, read once through the outside-input guard and kept for the
+    // fonts made from it; nullptr (the reason in `error`) when it cannot be read or used.
+    TTF_Font* openFont(const std::string& path, int pixelSize, std::string& error);
     SDL_Texture* silhouetteOf(const SdlTexture& t);
     void drawGeometry(SDL_Texture* tex, const Vertex* v, int count, SDL_BlendMode mode);
     // Software renderer: one quad drawn the fast way, if it can be; false when it was not drawn.
@@ -119,8 +123,11 @@ class SdlBackend : public RenderBackend {
     std::string fontDir_;
     Log& log_;
     std::map<std::string, std::string> families_;
+    // Before the fonts: each font reads from its file's bytes for as long as it is open.
+    std::map<std::string, std::optional<std::string>> fontFiles_;
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
     std::map<std::string, bool> warnedFonts_;
+    std::set<std::string> oversizedText_;
     std::vector<SDL_Vertex> sdlVerts_;
     int calls_ = 0;
     bool clearsViewportOnly_ = false;

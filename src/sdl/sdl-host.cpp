@@ -5,10 +5,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "platform/engine.h"
 #include "platform/table-store.h"
 #include "sdl/sdl-backend.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define GRIMTRAIL_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GRIMTRAIL_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef GRIMTRAIL_LEAK_CHECKED
+#include <dlfcn.h>
+#include <link.h>
+#endif
 
 namespace grimtrail {
 
@@ -46,6 +60,31 @@ bool encodePng(SDL_Surface* surface, std::string& out) {
     rw->type = SDL_RWOPS_UNKNOWN;
     rw->hidden.unknown.data1 = &out;
     return IMG_SavePNG_RW(surface, rw, 1) == 0;
+}
+
+// The GL driver (Mesa's *_dri.so) is loaded with the renderer and unloaded again by its loader
+// when SDL closes the display, orphaning the state it keeps in its globals: the leak check at
+// exit would report that state (240 bytes on Mesa's software driver) from a module it can no
+// longer name, so no suppression could match it. Pinned, the driver stays to the end and its
+// state is seen as held. Only the sanitizer build checks for leaks at exit.
+void keepGlDriverLoaded() {
+#ifdef GRIMTRAIL_LEAK_CHECKED
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* found) {
+            const std::string name = info->dlpi_name ? info->dlpi_name : "";
+            const std::string tail = "_dri.so";
+            if (name.size() > tail.size() &&
+                name.compare(name.size() - tail.size(), tail.size(), tail) == 0)
+                static_cast<std::vector<std::string>*>(found)->push_back(name);
+            return 0;
+        },
+        &drivers);
+    // A second reference that is never dropped (outside the walk, which holds the loader's
+    // lock); RTLD_NOLOAD loads nothing new.
+    for (const auto& driver : drivers)
+        dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
 }
 
 }  // namespace
@@ -109,6 +148,7 @@ bool SdlHost::open(bool headless, int screenWidth, int screenHeight, int windowW
         log_.line(std::string("ERROR: cannot make a renderer: ") + SDL_GetError());
         return false;
     }
+    keepGlDriverLoaded();
     markLaunch("renderer");
     lastFrame_ = SDL_GetPerformanceCounter();
     return true;

@@ -9,30 +9,17 @@
 #include <fstream>
 #include <functional>
 
+#include "support/files.h"
 #include "support/program.h"
 #include "support/test-game.h"
 
 namespace fs = std::filesystem;
+using grimtrail::testing::linkedAssets;
 using grimtrail::testing::ProgramRun;
 using grimtrail::testing::runProgram;
 using grimtrail::testing::TempDir;
 
 namespace {
-
-// An asset folder of links to the real assets, in which a test may replace single files.
-std::string linkedAssets(const std::string& dir) {
-    const fs::path from(GRIMTRAIL_TEST_ASSETS), root(dir + "/assets");
-    fs::create_directory(root);
-    for (const auto& e : fs::recursive_directory_iterator(from)) {
-        const fs::path to = root / fs::relative(e.path(), from);
-        if (e.is_directory()) {
-            fs::create_directory(to);
-        } else {
-            fs::create_symlink(e.path(), to);
-        }
-    }
-    return root.string();
-}
 
 // Replaces an asset (and its double and quadruple sized variants) with the first `bytes` bytes
 // of the real file.
@@ -48,6 +35,37 @@ void truncateAsset(const std::string& root, const std::string& relative, size_t 
         in.read(head.data(), static_cast<std::streamsize>(bytes));
         fs::remove(root + "/" + name);
         std::ofstream(root + "/" + name, std::ios::binary) << head;
+    }
+}
+
+uint32_t crc32(const std::string& data) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (char ch : data) {
+        c ^= static_cast<uint8_t>(ch);
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    return c ^ 0xFFFFFFFFu;
+}
+
+// Replaces a PNG asset (and its variants) with the real file whose header claims `side` pixels
+// each way, its checksum made right: a small file a decoder would make gigabytes of.
+void claimSize(const std::string& root, const std::string& relative, uint32_t side) {
+    const fs::path p(relative);
+    for (const char* suffix : {"", "@2x", "@4x"}) {
+        const std::string name =
+            (p.parent_path() / (p.stem().string() + suffix + p.extension().string())).string();
+        const std::string real = std::string(GRIMTRAIL_TEST_ASSETS) + "/" + name;
+        if (!fs::exists(real)) continue;
+        std::ifstream in(real, std::ios::binary);
+        std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto put = [&](size_t at, uint32_t v) {
+            for (int i = 0; i < 4; ++i) png[at + size_t(i)] = static_cast<char>(v >> (24 - 8 * i));
+        };
+        put(16, side);
+        put(20, side);
+        put(29, crc32(png.substr(12, 17)));
+        fs::remove(root + "/" + name);
+        std::ofstream(root + "/" + name, std::ios::binary) << png;
     }
 }
 
@@ -74,6 +92,40 @@ TEST(HostileInput, EachGetsOneClearLineAndTheRunEndsWithAClearStatus) {
              return {"--assets", assets, "--board-demo", "--run-for", "500"};
          },
          0, "game-assets@2x.png: truncated"},
+        {"picture claiming 30000 x 30000 pixels",
+         [](const std::string& dir) -> std::vector<std::string> {
+             const std::string assets = linkedAssets(dir);
+             claimSize(assets, "images/game/game-assets.png", 30000);
+             return {"--assets", assets, "--board-demo", "--run-for", "500"};
+         },
+         0, "game-assets@2x.png: declares 30000 x 30000 pixels, more than 4096 x 4096"},
+        {"font over the size cap",
+         [](const std::string& dir) -> std::vector<std::string> {
+             const std::string assets = linkedAssets(dir);
+             fs::remove(assets + "/Ghostwriter.ttf");
+             writeText(assets + "/Ghostwriter.ttf", "");
+             fs::resize_file(assets + "/Ghostwriter.ttf", (16u << 20) + 1);
+             // The first game's tutorial speaks in the dialog font.
+             return {"--assets", assets, "--mode", "0", "--run-for", "5000"};
+         },
+         0, "ERROR: cannot open font Ghostwriter: larger than 16777216 bytes"},
+        {"bitmap font cut short",
+         [](const std::string& dir) -> std::vector<std::string> {
+             const std::string assets = linkedAssets(dir);
+             // Cut after a whole line: a cut inside one is a bad line, named as such.
+             const std::string fnt = grimtrail::testing::slurp(std::string(GRIMTRAIL_TEST_ASSETS) +
+                                                               "/fonts/Impact-Large.fnt");
+             truncateAsset(assets, "fonts/Impact-Large.fnt", fnt.rfind('\n', 2000) + 1);
+             return {"--assets", assets, "--mode", "2", "--run-for", "4000"};
+         },
+         0, "WARNING: bitmap font fonts/Impact-Large.fnt is cut short"},
+        {"effect cut short",
+         [](const std::string& dir) -> std::vector<std::string> {
+             const std::string assets = linkedAssets(dir);
+             truncateAsset(assets, "audio/game-over.wav", 4000);
+             return {"--assets", assets, "--run-for", "1500"};
+         },
+         0, "WARNING: sound audio/game-over.wav is damaged (cut short: holds"},
         {"pipe as particle description",
          [](const std::string& dir) -> std::vector<std::string> {
              const std::string assets = linkedAssets(dir);
@@ -143,15 +195,18 @@ TEST(HostileInput, EachGetsOneClearLineAndTheRunEndsWithAClearStatus) {
          },
          2, "--documents wants a folder name"},
         {"far-future run length",
-         [](const std::string&) -> std::vector<std::string> {
-             return {"--run-for", "1e300"};
-         },
+         [](const std::string&) -> std::
+                                    vector<std::string> {
+                                        return {"--run-for", "1e300"};
+                                    },
          2, "--run-for wants a time in ms, at most 1000000000"},
         {"screenshot onto a pipe",
-         [](const std::string& dir) -> std::vector<std::string> {
-             ::mkfifo((dir + "/shot.png").c_str(), 0600);
-             return {"--run-for", "200", "--screenshot", "100:" + dir + "/shot.png"};
-         },
+         [](const std::string& dir) -> std::
+                                        vector<std::string> {
+                                            ::mkfifo((dir + "/shot.png").c_str(), 0600);
+                                            return {"--run-for", "200", "--screenshot",
+                                                    "100:" + dir + "/shot.png"};
+                                        },
          1, "shot.png: not a regular file"},
         {"screenshot into a missing folder",
          [](const std::string& dir) -> std::vector<std::string> {

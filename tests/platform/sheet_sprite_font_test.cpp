@@ -94,6 +94,12 @@ TEST(BitmapFont, ParsesAndLaysOutText) {
     ASSERT_TRUE(font) << error;
     EXPECT_EQ(font->face, "Test Face");
     EXPECT_EQ(font->glyphs.size(), 2u);
+    EXPECT_EQ(font->declaredChars, 2);
+    // Cut after its first character: read, with the count that tells.
+    auto cut = parseBMFont(fnt.substr(0, fnt.rfind("char id=32")), error);
+    ASSERT_TRUE(cut) << error;
+    EXPECT_EQ(cut->glyphs.size(), 1u);
+    EXPECT_EQ(cut->declaredChars, 2);
     auto shared = std::make_shared<BitmapFont>(*font);
     BitmapTextObject text(shared, "AA A", 40, TextAlign::Center, 0);
     EXPECT_DOUBLE_EQ(text.width(), (12 * 3 + 5) * 2.0);  // twice the font's size

@@ -3,13 +3,16 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "kiv/timer.h"
@@ -17,6 +20,7 @@
 #include "presentation/swipe-audio.h"
 #include "sdl/sdl-audio.h"
 #include "support/channel-cases.h"
+#include "support/files.h"
 #include "support/test-game.h"
 
 namespace grimtrail {
@@ -56,9 +60,14 @@ class DiskOutput {
 // A game whose audio is the window build's SDL_mixer backend on the disk driver.
 class MixedGame {
   public:
-    explicit MixedGame(nlohmann::json config) {
+    struct Assets {
+        std::string root;
+    };
+    explicit MixedGame(nlohmann::json config)
+        : MixedGame(std::move(config), Assets{GRIMTRAIL_TEST_ASSETS}) {}
+    MixedGame(nlohmann::json config, Assets assets) {
         EngineConfig cfg;
-        cfg.assetRoot = GRIMTRAIL_TEST_ASSETS;
+        cfg.assetRoot = std::move(assets.root);
         engine = std::make_unique<Engine>(std::make_unique<VirtualClock>(),
                                           std::make_unique<NullBackend>(), cfg, log);
         auto opened = SdlAudio::open(log);
@@ -274,6 +283,111 @@ TEST(Mixer, TheCountdownTickIsStoppedOnItsRememberedChannel) {
     sound.stopCountdownSound();
     EXPECT_EQ(Mix_Playing(3), 0);
     EXPECT_EQ(Mix_Playing(2), 1);  // the bomb on channel 3
+}
+
+// Files of the window's sounds replaced by what must never be opened as one: each is refused
+// before the mixer opens it (a pipe would hang the start in open(), a device would be read
+// without end), with one line, and the game goes on with its other sounds.
+TEST(Mixer, SoundsThatAreNoRegularFilesAreRefusedWithOneLine) {
+    struct Case {
+        const char* name;
+        const char* file;  // under audio/
+        std::function<void(const std::string& path)> make;
+        const char* line;
+    };
+    const auto fifo = [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); };
+    const auto zeros = [](const std::string& path) { fs::create_symlink("/dev/zero", path); };
+    const auto huge = [](const std::string& path) {
+        std::ofstream(path, std::ios::binary).put('R');
+        fs::resize_file(path, kMaxSoundFileBytes + 1);
+    };
+    const Case cases[] = {
+        {"pipe as an effect", "hit-button.wav", fifo,
+         "ERROR: cannot load sound audio/hit-button.wav (cannot open the file: not a regular "
+         "file); it will not be heard"},
+        {"device as an effect", "hit-button.wav", zeros,
+         "ERROR: cannot load sound audio/hit-button.wav (cannot open the file: not a regular "
+         "file); it will not be heard"},
+        {"effect over the size cap", "hit-button.wav", huge,
+         "ERROR: cannot load sound audio/hit-button.wav (cannot open the file: larger than "
+         "67108864 bytes); it will not be heard"},
+        {"pipe as a game track", "track3.mp3", fifo,
+         "ERROR: cannot load music audio/track3.mp3 (cannot open the file: not a regular file); "
+         "it will not be heard"},
+        {"pipe as the menu music", "menu.mp3", fifo,
+         "ERROR: cannot load music audio/menu.mp3 (cannot open the file: not a regular file); it "
+         "will not be heard"},
+        {"device as a track", "track3.mp3", zeros,
+         "ERROR: cannot load music audio/track3.mp3 (cannot open the file: not a regular file); "
+         "it will not be heard"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TempDir dir;
+        const std::string assets = testing::linkedAssets(dir.path);
+        const std::string path = assets + "/audio/" + c.file;
+        fs::remove(path);
+        c.make(path);
+
+        MixedGame t(kAllOn, MixedGame::Assets{assets});
+        ASSERT_TRUE(t.audio);
+        SwipeAudio& sound = *t.game->swipeAudio;
+        const bool effect = fs::path(c.file).extension() == ".wav";
+        sound.playMusic({effect ? "track1" : fs::path(c.file).stem().string(), -1, 0});
+        size_t lines = 0;
+        for (const auto& line : t.log.lines()) lines += line == c.line;
+        EXPECT_EQ(lines, 1u);
+        // Everything else loaded and plays.
+        EXPECT_EQ(sound.sfx.size(), effect ? 16u : 17u);
+        EXPECT_EQ(t.audio->isChannelPlaying(MUSIC_CHANNEL), effect);
+        const size_t mark = t.written();
+        sound.playSelectPieceSound();
+        EXPECT_GT(peak(t.record(mark, 300)), kAudible);
+    }
+}
+
+// Tracks that are damaged but still hold music: one line naming what is wrong, and what the file
+// holds is played.
+TEST(Mixer, DamagedTracksAreNamedOnceAndPlayWhatTheyHold) {
+    struct Case {
+        const char* name;
+        std::function<std::string(std::string)> damage;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"cut in half", [](std::string b) { return b.substr(0, b.size() / 2 + 7); },
+         "WARNING: music audio/track3.mp3 is damaged (cut short in its last frame); it plays "
+         "what it holds"},
+        {"zeros in the middle",
+         [](std::string b) {
+             std::fill(b.begin() + b.size() / 3, b.begin() + b.size() / 3 + 4000, '\0');
+             return b;
+         },
+         "bytes between its frames are no MP3 data); it plays what it holds"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TempDir dir;
+        const std::string assets = testing::linkedAssets(dir.path);
+        const std::string path = assets + "/audio/track3.mp3";
+        const std::string whole = testing::slurp(path);
+        ASSERT_GT(whole.size(), 100000u);
+        fs::remove(path);
+        testing::writeFile(path, c.damage(whole));
+
+        MixedGame t(kAllOn, MixedGame::Assets{assets});
+        ASSERT_TRUE(t.audio);
+        SwipeAudio& sound = *t.game->swipeAudio;
+        sound.playMusic({"track3", -1, 0});
+        sound.stopMusic();
+        t.engine->advance(2100);
+        sound.playMusic({"track3", -1, 0});  // comes round again: not named again
+        size_t lines = 0;
+        for (const auto& line : t.log.lines()) lines += line.find(c.line) != std::string::npos;
+        EXPECT_EQ(lines, 1u);
+        EXPECT_TRUE(t.audio->isChannelPlaying(MUSIC_CHANNEL));
+        EXPECT_GT(peak(t.recordFromNow(300)), kAudible);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -108,6 +109,41 @@ TEST(SoundDuration, UnreadableFilesAreRefusedWithAReason) {
     EXPECT_LT(probeSoundDurationMs(asset("track1.mp3").string(), ok, error), 0);
     EXPECT_TRUE(ok);
     fs::remove_all(dir);
+}
+
+// The game's own files are whole; a cut or overwritten one is named for what is wrong with it.
+TEST(SoundDamage, ShippedFilesAreWholeAndDamagedOnesSayWhy) {
+    for (const char* name : {"track1.mp3", "track2.mp3", "track3.mp3", "track4.mp3", "menu.mp3",
+                             "hit-button.wav", "thunder-strike.wav", "game-over.ogg"})
+        EXPECT_EQ(soundDamage(testing::slurp(asset(name)), name), "") << name;
+    const std::string mp3 = testing::slurp(asset("track1.mp3"));
+    const std::string wav = testing::slurp(asset("game-over.wav"));
+    std::string zeroed = mp3;
+    std::fill(zeroed.begin() + 5000, zeroed.begin() + 9000, '\0');
+    std::string id3(10, '\0');
+    id3.replace(0, 3, "ID3");
+    id3[9] = 20;  // a tag of 20 bytes after its header, then the frames
+    const struct {
+        std::string bytes;
+        const char* name;
+        std::string damage;
+    } cases[] = {
+        {mp3.substr(0, mp3.size() - 100), "a.mp3", "cut short in its last frame"},
+        {zeroed, "a.mp3", "bytes between its frames are no MP3 data"},
+        {"not music at all", "a.mp3", "holds no MP3 frames"},
+        {id3 + std::string(20, 'x') + mp3, "a.mp3", ""},
+        {id3, "a.mp3", "cut short in its tag"},
+        {wav.substr(0, wav.size() / 2), "a.wav", "cut short: holds"},
+        {wav.substr(0, wav.size() / 2), "a.ogg", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string got = soundDamage(c.bytes, c.name);
+        if (c.damage.empty()) {
+            EXPECT_EQ(got, "") << c.name;
+        } else {
+            EXPECT_NE(got.find(c.damage), std::string::npos) << c.name << ": " << got;
+        }
+    }
 }
 
 TEST(NullAudio, ChannelsPlayForTheSoundsLengthAndLoopsMultiplyIt) {

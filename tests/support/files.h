@@ -31,4 +31,20 @@ inline std::vector<std::string> listDir(const std::string& dir) {
     return names;
 }
 
+// An asset folder `dir`/assets of links to the test assets, in which a test may replace single
+// files; its path.
+inline std::string linkedAssets(const std::string& dir) {
+    const std::filesystem::path from(GRIMTRAIL_TEST_ASSETS), root(dir + "/assets");
+    std::filesystem::create_directory(root);
+    for (const auto& e : std::filesystem::recursive_directory_iterator(from)) {
+        const std::filesystem::path to = root / std::filesystem::relative(e.path(), from);
+        if (e.is_directory()) {
+            std::filesystem::create_directory(to);
+        } else {
+            std::filesystem::create_symlink(e.path(), to);
+        }
+    }
+    return root.string();
+}
+
 }  // namespace grimtrail::testing

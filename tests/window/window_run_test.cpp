@@ -10,7 +10,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -22,7 +21,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using grimtrail::testing::slurp;
 using grimtrail::testing::TempDir;
 
@@ -106,22 +104,6 @@ struct VirtualDisplay {
     }
 };
 
-// Mesa's software GL driver, which a window on a virtual X server renders through.
-std::optional<std::string> softwareGlDriver() {
-    for (const char* dir : {"/usr/lib/x86_64-linux-gnu/dri", "/usr/lib/aarch64-linux-gnu/dri",
-                            "/usr/lib64/dri", "/usr/lib/dri"}) {
-        const std::string path = std::string(dir) + "/swrast_dri.so";
-        if (fs::exists(path)) return path;
-    }
-    return std::nullopt;
-}
-
-void appendOption(const char* name, const std::string& option) {
-    const char* old = std::getenv(name);
-    ::setenv(name, (old && *old ? std::string(old) + ":" : std::string()).append(option).c_str(),
-             1);
-}
-
 }  // namespace
 
 TEST(WindowRun, AMinuteOfPlayInAWindowEndsCleanly) {
@@ -137,26 +119,17 @@ TEST(WindowRun, AMinuteOfPlayInAWindowEndsCleanly) {
     // The child inherits this process's environment, changed here for the window.
     ::setenv("DISPLAY", x.display.c_str(), 1);
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
-    const char* lsan = std::getenv("LSAN_OPTIONS");
-    if (!lsan || std::string(lsan).find("suppressions=") == std::string::npos) {
-        appendOption("LSAN_OPTIONS",
-                     std::string("suppressions=") + GRIMTRAIL_SOURCE_DIR + "/scripts/lsan.supp");
-    }
-    // libGLX_mesa unloads the GL driver when the display closes, orphaning the state the driver
-    // keeps in its globals; LeakSanitizer would report it from a module it can no longer name.
-    // Loaded from the start the driver stays until the end, and its state is seen as held.
-    if (auto driver = softwareGlDriver()) {
-        ::setenv("LD_PRELOAD", driver->c_str(), 1);
-        appendOption("ASAN_OPTIONS", "verify_asan_link_order=0");
-    }
     const std::string out = dir.path + "/game.out", err = dir.path + "/game.err";
     const auto started = std::chrono::steady_clock::now();
+    // With the sanitizer options a developer sources by hand (README.md), and nothing more.
     const pid_t game =
-        spawn({GRIMTRAIL_TEST_BINARY, "--assets", GRIMTRAIL_TEST_ASSETS, "--documents",
+        spawn({"/bin/bash", "-c",
+               std::string(". '") + GRIMTRAIL_SOURCE_DIR +
+                   "/scripts/sanitizer-env.sh' && exec \"$0\" \"$@\"",
+               GRIMTRAIL_TEST_BINARY, "--assets", GRIMTRAIL_TEST_ASSETS, "--documents",
                dir.path + "/documents", "--autoplay", "--seed", "1", "--run-for", "60000"},
               out, err);
     const auto status = waitFor(game, std::chrono::seconds(300));
-    ::unsetenv("LD_PRELOAD");
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("window run: %.1f s of wall time\n", seconds);
