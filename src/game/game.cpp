@@ -76,6 +76,8 @@ Game::Game(Engine& e, GameOptions options)
 }
 
 Game::~Game() {
+    // First, so that no scene can be made for this game while its scenes go.
+    startupRegistrations.clear();
     // Scenes refer to the game's modules: they go first, while everything they use still exists.
     engine.stage().shutdown();
     // The board engine's cells hold sprites of modules declared after the controller.
