@@ -5,11 +5,9 @@
 #include <cstdio>
 #include <numbers>
 
-#include "game/game.h"
-
 namespace grimtrail {
 
-Utils::Utils(Game& game) : game_(game), random_(game.random) {}
+Utils::Utils(Random& random) : random_(random) {}
 
 double Utils::calcDistance(double x1, double y1, double x2, double y2) const {
     return std::hypot(x2 - x1, y2 - y1);

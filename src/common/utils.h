@@ -9,11 +9,9 @@
 
 namespace grimtrail {
 
-class Game;
-
 class Utils {
   public:
-    explicit Utils(Game& game);
+    explicit Utils(Random& random);
 
     // Fisher-Yates from the end, positions counted from 1: for i from n down to 2 swap the
     // elements at i and a uniform j in 1..i. Every draw comes from the game's one generator, so
@@ -46,7 +44,6 @@ class Utils {
     static std::string commaText(const std::string& text);
 
   private:
-    [[maybe_unused]] Game& game_;
     Random& random_;
 };
 

@@ -31,7 +31,9 @@ FirstScene registerDemoScenes(Game& g, const CommandLine& cl, uint64_t seed) {
             engine.log().line("WARNING: no scene called " + cl.scene + "; showing the board");
         }
     }
-    for (const auto& [name, factory] : demos) engine.stage().registerScene(name, factory);
+    // They go with the game they are made for.
+    for (const auto& [name, factory] : demos)
+        g.startupRegistrations.push_back(engine.stage().scopedScene(name, factory));
     if (first.name == BoardDemoScene::kName)
         first.options.params = {{"mode", cl.mode}, {"autoplay", cl.autoplay}, {"seed", seed}};
     return first;

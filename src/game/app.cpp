@@ -10,12 +10,10 @@ namespace grimtrail {
 
 App::App(Game& game) : game_(game) {
     keyListener_ =
-        game_.engine.input().addKeyListener([this](const KeyEvent& e) { return onKey(e); });
+        game_.engine.input().scopedKeyListener([this](const KeyEvent& e) { return onKey(e); });
 }
 
-App::~App() {
-    game_.engine.input().removeListener(keyListener_);
-}
+App::~App() = default;
 
 bool App::onKey(const KeyEvent& event) {
     const bool back =

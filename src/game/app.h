@@ -7,6 +7,8 @@
 #pragma once
 #include <string>
 
+#include "platform/registration.h"
+
 namespace grimtrail {
 
 class Game;
@@ -54,7 +56,7 @@ class App {
 
   private:
     Game& game_;
-    int keyListener_ = 0;
+    Registration keyListener_;
 };
 
 }  // namespace grimtrail

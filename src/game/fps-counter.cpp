@@ -13,11 +13,11 @@ FpsCounter::FpsCounter(Game& game) : game_(game), previous_(game.engine.frameTim
     game.kiv->setPos(group_);
     const double top = -engine.content().viewableContentHeight() / 2;
     text_ = engine.newText(group_.get(), "", 68, top + 15, "Arial Rounded MT Bold", 14);
-    listener_ = engine.addFrameListener([this] { onFrame(); });
+    listener_ = engine.scopedFrameListener([this] { onFrame(); });
 }
 
 FpsCounter::~FpsCounter() {
-    game_.engine.removeFrameListener(listener_);
+    listener_.reset();
     group_->removeSelf();
 }
 

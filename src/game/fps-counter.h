@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/registration.h"
 
 namespace grimtrail {
 
@@ -27,7 +28,7 @@ class FpsCounter {
     Game& game_;
     std::shared_ptr<GroupObject> group_;
     std::shared_ptr<TextObject> text_;
-    int listener_ = 0;
+    Registration listener_;
     TimeUnits previous_ = 0;
     int frame_ = 0;  // 1 to 6
 };

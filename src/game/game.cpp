@@ -43,9 +43,9 @@ Game::Game(Engine& e, GameOptions options)
       deviceConfig(std::move(options.device)),
       ZEUS_THUNDER_ENABLE(options.zeusThunderEnable) {
     constants = makeSwipeConstants(deviceConfig.aspectRatio, e.content().viewableContentHeight());
-    utils = std::make_unique<Utils>(*this);
-    kiv = std::make_unique<Kiv>(*this);
-    kivtimer = std::make_unique<KivTimer>(*this);
+    utils = std::make_unique<Utils>(random);
+    kiv = std::make_unique<Kiv>(e.content());
+    kivtimer = std::make_unique<KivTimer>(e.timers());
     settings = std::make_unique<Settings>(builtInSettings());
     app = std::make_unique<App>(*this);
     applyLinks(*settings, *app);
@@ -76,6 +76,8 @@ Game::Game(Engine& e, GameOptions options)
 }
 
 Game::~Game() {
+    // First, so that no scene can be made for this game while its scenes go.
+    startupRegistrations.clear();
     // Scenes refer to the game's modules: they go first, while everything they use still exists.
     engine.stage().shutdown();
     // The board engine's cells hold sprites of modules declared after the controller.

@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "board/swipe-constants.h"
 #include "game/config.h"
 #include "platform/random.h"
+#include "platform/registration.h"
 
 namespace grimtrail {
 
@@ -122,6 +124,9 @@ class Game {
     std::unique_ptr<ModalRequest> modalRequest;
     // The frame-rate counter, when it is switched on.
     std::unique_ptr<FpsCounter> fpsCounter;
+    // What start-up registered on the engine for this game (its timers and its scene
+    // factories): they end with it, so that an engine running on calls nothing of a game gone.
+    std::vector<Registration> startupRegistrations;
 };
 
 }  // namespace grimtrail

@@ -17,7 +17,7 @@ bool showModal(Game& game, ModalRequest request) {
 ModalRequest messageRequest(const std::string& title, const std::string& text) {
     ModalRequest request;
     request.options.effect = SceneEffect::zoomOutInFade;
-    request.options.time = 300;
+    request.options.time = MODAL_ZOOM_MS;
     request.options.isModal = true;
     request.options.params = {
         {"target", "dialog"}, {"id", "message"}, {"title", title}, {"text", text}};

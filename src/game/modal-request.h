@@ -16,6 +16,9 @@ namespace grimtrail {
 
 class Game;
 
+// How long a modal overlay zooms in and out.
+inline constexpr double MODAL_ZOOM_MS = 300;
+
 struct ModalRequest {
     SceneOptions options;
     // Runs after the overlay's last dialog has closed (the pause dialog: resume the game).

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <optional>
 #include <random>
+#include <vector>
 
 #include "game/app.h"
 #include "game/fps-counter.h"
@@ -95,8 +96,11 @@ std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const Sta
     // 1000 ms after launch the sound and the services start, on a plain timer that nothing in the
     // game can pause or cancel. A game asked for on the command line opens only then: its board
     // takes touches at once, and a burst before the effects exist has no particles or sound.
+    // What start-up registers on the engine calls into this game, so the game keeps the
+    // handles: an engine that outlives it calls none of it.
     auto gameToOpen = std::make_shared<std::optional<SceneOptions>>();
-    engine.timers().performWithDelay(1000, [&g, gameToOpen] {
+    std::vector<Registration>& registered = g.startupRegistrations;
+    registered.push_back(engine.timers().scopedDelay(1000, [&g, gameToOpen] {
         g.swipeAudio->init();
         g.musicManager->init();
         g.effectGenerator->init();
@@ -107,13 +111,16 @@ std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const Sta
             g.log.line("start-up done: opening the game");
             g.engine.stage().gotoScene(GameScene::kName, **gameToOpen);
         }
-    });
+    }));
 
-    engine.stage().registerScene(GameScene::kName, [&g] { return std::make_unique<GameScene>(g); });
-    engine.stage().registerScene(SplashScene::kName,
-                                 [&g] { return std::make_unique<SplashScene>(g); });
-    engine.stage().registerScene(MenuScene::kName, [&g] { return std::make_unique<MenuScene>(g); });
-    engine.stage().registerScene(ModalHost::kName, [&g] { return std::make_unique<ModalHost>(g); });
+    registered.push_back(engine.stage().scopedScene(
+        GameScene::kName, [&g] { return std::make_unique<GameScene>(g); }));
+    registered.push_back(engine.stage().scopedScene(
+        SplashScene::kName, [&g] { return std::make_unique<SplashScene>(g); }));
+    registered.push_back(engine.stage().scopedScene(
+        MenuScene::kName, [&g] { return std::make_unique<MenuScene>(g); }));
+    registered.push_back(engine.stage().scopedScene(
+        ModalHost::kName, [&g] { return std::make_unique<ModalHost>(g); }));
     // The executable's demo scenes name the first scene when a demo is asked for. Otherwise a
     // launch shows the splash from the first frame and the menu from 3000 ms, or with --mode M
     // opens a game of that mode as soon as sound, effects and services are up.
@@ -136,12 +143,12 @@ std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const Sta
     if (!demoAsked) {
         engine.stage().gotoScene(SplashScene::kName);
         // Like the services' timer, a plain one that nothing in the game can pause or cancel.
-        engine.timers().performWithDelay(MENU_DELAY_MS, [&g] {
+        registered.push_back(engine.timers().scopedDelay(MENU_DELAY_MS, [&g] {
             Stage& stage = g.engine.stage();
             stage.gotoScene(MenuScene::kName);
             // The splash is never shown again: its picture goes.
             stage.removeScene(SplashScene::kName);
-        });
+        }));
         return game;
     }
     engine.stage().gotoScene(first.name, first.options);

@@ -1,14 +1,12 @@
 #include "kiv/kiv-utils.h"
 
-#include "game/game.h"
-#include "platform/engine.h"
+#include "platform/display-object.h"
+#include "platform/events.h"
 
 namespace grimtrail {
 
-Kiv::Kiv(Game& game)
-    : centerX(game.engine.content().contentWidth / 2.0),
-      centerY(game.engine.content().contentHeight / 2.0),
-      game_(game) {}
+Kiv::Kiv(const ContentArea& content)
+    : centerX(content.contentWidth / 2.0), centerY(content.contentHeight / 2.0) {}
 
 void Kiv::setPos(DisplayObject* object, double offsetX, double offsetY) const {
     if (!object) return;

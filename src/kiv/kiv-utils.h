@@ -7,11 +7,11 @@
 #include <functional>
 #include <memory>
 
+#include "platform/content.h"
 #include "platform/geometry.h"
 
 namespace grimtrail {
 
-class Game;
 class DisplayObject;
 struct TouchEvent;
 
@@ -20,7 +20,7 @@ class Kiv {
     // The release handler a button is given; true when the event was consumed.
     using ButtonHandler = std::function<bool(const TouchEvent&)>;
 
-    explicit Kiv(Game& game);
+    explicit Kiv(const ContentArea& content);
 
     // Half the content width and height, fixed when the module is made.
     const double centerX;
@@ -60,9 +60,6 @@ class Kiv {
     // release event and its result; false when there is no handler. No locking: every release
     // reaches the handler.
     ButtonHandler newButtonCallback(ButtonHandler handler = nullptr);
-
-  private:
-    [[maybe_unused]] Game& game_;
 };
 
 }  // namespace grimtrail

@@ -2,9 +2,6 @@
 
 #include <memory>
 
-#include "game/game.h"
-#include "platform/engine.h"
-
 namespace grimtrail {
 
 namespace {
@@ -19,7 +16,7 @@ struct DelayedCall {
 
 }  // namespace
 
-KivTimer::KivTimer(Game& game) : game_(game) {}
+KivTimer::KivTimer(TimerSystem& timers) : platformTimers_(timers) {}
 
 KivTimer::~KivTimer() {
     cancelAll();
@@ -30,7 +27,7 @@ TimerHandle KivTimer::performWithDelay(double delayMs, std::function<void()> cal
     auto call = std::make_shared<DelayedCall>();
     call->firingsLeft = iterations;
     call->callback = std::move(callback);
-    TimerHandle handle = game_.engine.timers().performWithDelay(
+    TimerHandle handle = platformTimers_.performWithDelay(
         delayMs,
         [this, call] {
             // A repeating call counts down from 0 to -1, -2, ... and never leaves the registry
@@ -48,40 +45,40 @@ TimerHandle KivTimer::performWithDelay(double delayMs, std::function<void()> cal
 
 void KivTimer::cancel(const TimerHandle& handle) {
     if (!handle) return;
-    game_.engine.timers().cancel(handle);
+    platformTimers_.cancel(handle);
     timers_.remove(handle);
 }
 
 void KivTimer::pause(const TimerHandle& handle) {
     if (!handle) return;
-    game_.engine.timers().pause(handle);
+    platformTimers_.pause(handle);
 }
 
 void KivTimer::resume(const TimerHandle& handle) {
     if (!handle) return;
-    game_.engine.timers().resume(handle);
+    platformTimers_.resume(handle);
 }
 
 void KivTimer::cancelAll() {
-    while (TimerHandle handle = timers_.pop()) game_.engine.timers().cancel(handle);
+    while (TimerHandle handle = timers_.pop()) platformTimers_.cancel(handle);
 }
 
 TimerPause KivTimer::pauseAll() {
     std::vector<std::weak_ptr<Timer>> paused;
     timers_.iterate([&](int, const TimerHandle& h) {
         if (!h || h->isPaused() || h->isFinished()) return;
-        game_.engine.timers().pause(h);
+        platformTimers_.pause(h);
         paused.push_back(h);
     });
     return TimerPause(std::move(paused));
 }
 
 void KivTimer::resume(TimerPause token) {
-    game_.engine.timers().resume(std::move(token));
+    platformTimers_.resume(std::move(token));
 }
 
 void KivTimer::resumeAll() {
-    timers_.iterate([this](int, const TimerHandle& h) { game_.engine.timers().resume(h); });
+    timers_.iterate([this](int, const TimerHandle& h) { platformTimers_.resume(h); });
 }
 
 }  // namespace grimtrail

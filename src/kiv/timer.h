@@ -9,11 +9,9 @@
 
 namespace grimtrail {
 
-class Game;
-
 class KivTimer {
   public:
-    explicit KivTimer(Game& game);
+    explicit KivTimer(TimerSystem& timers);
     // Cancels what is still registered, so no call outlives the game that made it.
     ~KivTimer();
     KivTimer(const KivTimer&) = delete;
@@ -41,7 +39,7 @@ class KivTimer {
     bool isRegistered(const TimerHandle& handle) const { return timers_.indexOf(handle) != 0; }
 
   private:
-    Game& game_;
+    TimerSystem& platformTimers_;
     KIVList<TimerHandle> timers_;
 };
 

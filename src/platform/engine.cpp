@@ -92,6 +92,11 @@ void Engine::removeFrameListener(int id) {
     std::erase_if(frameListeners_, [id](const auto& p) { return p.first == id; });
 }
 
+Registration Engine::scopedFrameListener(std::function<void()> fn) {
+    const int id = addFrameListener(std::move(fn));
+    return Registration(life_, [this, id] { removeFrameListener(id); });
+}
+
 void Engine::addTicker(const std::shared_ptr<Ticker>& ticker) {
     if (!ticker) return;
     for (auto& w : tickers_) {

@@ -17,6 +17,7 @@
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/registration.h"
 #include "platform/render.h"
 #include "platform/stage.h"
 #include "platform/timer.h"
@@ -74,6 +75,8 @@ class Engine {
     // Per-frame listeners ("enterFrame").
     int addFrameListener(std::function<void()> fn);
     void removeFrameListener(int id);
+    // A per-frame listener that ends when the returned handle goes.
+    Registration scopedFrameListener(std::function<void()> fn);
     void addTicker(const std::shared_ptr<Ticker>& ticker);
     size_t tickerCount() const { return tickers_.size(); }
 
@@ -162,6 +165,7 @@ class Engine {
     std::map<std::string, bool> failedTextures_;
     std::map<std::string, std::shared_ptr<const BitmapFont>> bitmapFonts_;
     int lastDrawCalls_ = 0;
+    RegistrarLife life_ = makeRegistrarLife();
 };
 
 }  // namespace grimtrail

@@ -63,6 +63,10 @@ int Input::addKeyListener(KeyFn fn) {
     key_.emplace_back(nextId_, std::move(fn));
     return nextId_++;
 }
+Registration Input::scopedKeyListener(KeyFn fn) {
+    const int id = addKeyListener(std::move(fn));
+    return Registration(life_, [this, id] { removeListener(id); });
+}
 void Input::removeListener(int id) {
     auto drop = [id](auto& v) {
         v.erase(std::remove_if(v.begin(), v.end(), [id](const auto& p) { return p.first == id; }),

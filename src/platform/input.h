@@ -11,6 +11,7 @@
 
 #include "platform/clock.h"
 #include "platform/events.h"
+#include "platform/registration.h"
 
 namespace grimtrail {
 
@@ -31,6 +32,8 @@ class Input {
     int addTapListener(TapFn fn);
     int addKeyListener(KeyFn fn);
     void removeListener(int id);
+    // A key listener that ends when the returned handle goes.
+    Registration scopedKeyListener(KeyFn fn);
 
     void setFocus(const std::shared_ptr<DisplayObject>& object, int touchId = 0);
 
@@ -84,6 +87,7 @@ class Input {
     double reachW_ = -1, reachH_ = -1;
     Log* log_ = nullptr;
     size_t dropped_ = 0;
+    RegistrarLife life_ = makeRegistrarLife();
 };
 
 }  // namespace grimtrail

@@ -33,6 +33,17 @@ void Stage::shutdown() {
 
 void Stage::registerScene(const std::string& name, SceneFactory factory) {
     factories_[name] = std::move(factory);
+    factoryIds_[name] = nextFactoryId_++;
+}
+
+Registration Stage::scopedScene(const std::string& name, SceneFactory factory) {
+    registerScene(name, std::move(factory));
+    return Registration(life_, [this, name, id = factoryIds_[name]] {
+        auto it = factoryIds_.find(name);
+        if (it == factoryIds_.end() || it->second != id) return;
+        factoryIds_.erase(it);
+        factories_.erase(name);
+    });
 }
 
 Scene* Stage::getScene(const std::string& name) const {

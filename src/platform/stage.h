@@ -7,6 +7,7 @@
 // everything beneath it. The stage's own fades run on a transition manager of their own, so the
 // game's pause and cancel, which act on the game's transitions, never reach them.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/display.h"
+#include "platform/registration.h"
 #include "platform/transition.h"
 
 namespace grimtrail {
@@ -65,6 +67,10 @@ class Stage {
     const GroupPtr& backgroundLayer() const { return background_; }
 
     void registerScene(const std::string& name, SceneFactory factory);
+    // The same, for a factory that calls into an object that may go while the stage lives on:
+    // the factory is forgotten when the returned handle goes, unless another has replaced it
+    // since. Scenes it made stay until removed (a Game shuts the stage down first).
+    Registration scopedScene(const std::string& name, SceneFactory factory);
     bool gotoScene(const std::string& name, const SceneOptions& options = {});
     void removeScene(const std::string& name);
     bool showOverlay(const std::string& name, const SceneOptions& options = {});
@@ -92,6 +98,9 @@ class Stage {
     double cw_, ch_;
     GroupPtr root_, background_, scenes_, overlays_;
     std::map<std::string, SceneFactory> factories_;
+    // Which registration each factory came from, so that an ending one leaves a later one be.
+    std::map<std::string, uint64_t> factoryIds_;
+    uint64_t nextFactoryId_ = 1;
     std::map<std::string, std::unique_ptr<Scene>> scenes_by_name_;
     Scene* current_ = nullptr;
     std::unique_ptr<Scene> overlay_;
@@ -100,6 +109,7 @@ class Stage {
     std::shared_ptr<bool> overlayAppearing_;
     int changing_ = 0;
     std::vector<std::unique_ptr<Scene>> graveyard_;
+    RegistrarLife life_ = makeRegistrarLife();
 };
 
 }  // namespace grimtrail

@@ -16,6 +16,12 @@ TimerHandle TimerSystem::performWithDelay(double delayMs, std::function<void()> 
     return t;
 }
 
+Registration TimerSystem::scopedDelay(double delayMs, std::function<void()> callback,
+                                      int iterations) {
+    TimerHandle t = performWithDelay(delayMs, std::move(callback), iterations);
+    return Registration(life_, [this, t] { cancel(t); });
+}
+
 void TimerSystem::cancel(const TimerHandle& t) {
     if (!t || t->finished_) return;
     t->finished_ = true;

@@ -15,6 +15,7 @@
 
 #include "platform/clock.h"
 #include "platform/pause-token.h"
+#include "platform/registration.h"
 
 namespace grimtrail {
 
@@ -47,6 +48,9 @@ class TimerSystem {
     // iterations: number of firings, 0 repeats until cancelled.
     TimerHandle performWithDelay(double delayMs, std::function<void()> callback,
                                  int iterations = 1);
+    // The same call, cancelled when the returned handle goes: for a callback into an object
+    // that may go while the engine runs on.
+    Registration scopedDelay(double delayMs, std::function<void()> callback, int iterations = 1);
     void cancel(const TimerHandle& t);
     void pause(const TimerHandle& t);
     void resume(const TimerHandle& t);
@@ -67,6 +71,7 @@ class TimerSystem {
     uint64_t nextSeq_ = 1;
     std::vector<TimerHandle> timers_;  // in creation order
     std::vector<TimerHandle> due_;     // scratch
+    RegistrarLife life_ = makeRegistrarLife();
 };
 
 }  // namespace grimtrail

@@ -42,7 +42,7 @@ class ModalHost : public Scene, public BackButtonHandler {
   public:
     static constexpr const char* kName = App::MODAL_SCENE;
     // How every overlay closes.
-    static constexpr double ZOOM_MS = 300;
+    static constexpr double ZOOM_MS = MODAL_ZOOM_MS;
 
     explicit ModalHost(Game& game);
     ~ModalHost() override;

@@ -9,7 +9,6 @@
 #include "persistence/table-checks.h"
 #include "platform/log.h"
 #include "platform/table-store.h"
-#include "screens/modal.h"
 
 namespace grimtrail {
 
@@ -226,7 +225,7 @@ void LocalGameServices::updateAchievement(const std::string& achievementId, doub
 void LocalGameServices::openScreen(nlohmann::json params) {
     ModalRequest request;
     request.options.effect = SceneEffect::zoomOutInFade;
-    request.options.time = ModalHost::ZOOM_MS;
+    request.options.time = MODAL_ZOOM_MS;
     request.options.isModal = true;
     request.options.params = std::move(params);
     const std::string target = request.options.params.value("target", "");
