@@ -96,7 +96,7 @@ class CountingBackend : public NullBackend {
     void endFrame() override {
         const double screen = double(kWidth) * kHeight;
         FrameComposite::Plan plan;
-        if (composing_) plan = composite_.plan();
+        if (composing_) plan = composite_.plan(screen);
         const auto& draws = composite_.draws();
         if (plan.use == FrameComposite::Use::Make) {
             ++made;

@@ -162,10 +162,11 @@ if peaks:
 PY
 bench="$build/bench/grimtrail_bench"
 if [ -x "$bench" ]; then
-    "$bench" --benchmark_filter=BM_PixelsPerFrame --benchmark_format=json 2>/dev/null |
+    { "$bench" --benchmark_filter=BM_PixelsPerFrame --benchmark_format=json 2>/dev/null || true; } |
         python3 -c '
 import json, sys
-for b in json.load(sys.stdin)["benchmarks"]:
+text = sys.stdin.read()
+for b in (json.loads(text)["benchmarks"] if text.strip() else []):
     print(json.dumps({"scene": "pixels", "what": b.get("label"),
                       **{k: round(b[k], 3) for k in ("screens", "clear", "copy", "pictures", "colours")}}))
 '

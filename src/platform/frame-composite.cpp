@@ -1,6 +1,7 @@
 #include "platform/frame-composite.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -51,7 +52,19 @@ size_t FrameComposite::samePrefix(const Frame& other) const {
     return n;
 }
 
-FrameComposite::Plan FrameComposite::plan() {
+double FrameComposite::areaOf(size_t n) const {
+    double area = 0;
+    for (size_t i = 0; i < n && i < draws_.size(); ++i) {
+        const Vertex* v = vertices_.data() + draws_[i].first;
+        for (int k = 0; k + 2 < draws_[i].count; k += 3) {
+            const Vertex &a = v[k], &b = v[k + 1], &c = v[k + 2];
+            area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+        }
+    }
+    return area;
+}
+
+FrameComposite::Plan FrameComposite::plan(double screenArea) {
     sameAsLast_[static_cast<size_t>(frames_ % kGrowFrames)] = haveLast_ ? samePrefix(last_) : 0;
     ++frames_;
     // The fewest first draws that stayed the same from frame to frame over the latest n frames.
@@ -65,7 +78,7 @@ FrameComposite::Plan FrameComposite::plan() {
     const bool keepable = haveKept_ && samePrefix(kept_) == kept_.draws.size();
     const size_t kept = keepable ? kept_.draws.size() : 0;
     const size_t steady = steadyOver(keepable ? kGrowFrames : kSteadyFrames);
-    if (steady > kept) {
+    if (steady > kept && areaOf(steady) >= kWorthScreens * screenArea) {
         kept_.draws.assign(draws_.begin(), draws_.begin() + static_cast<long>(steady));
         const RecordedDraw& end = kept_.draws.back();
         kept_.vertices.assign(vertices_.begin(),

@@ -50,8 +50,12 @@ class FrameComposite {
     void setClip(const std::optional<Rect>& clip) { clip_ = clip; }
     void add(uint64_t picture, const Texture* texture, const Vertex* v, int count, BlendMode blend,
              bool silhouette);
-    // Called once the frame's draws are all in; what it says stands for the frame.
-    Plan plan();
+    // Called once the frame's draws are all in; what it says stands for the frame. The picture
+    // is copied over the whole screen (`screenArea` pixels), which costs a software GL about
+    // twice the plain fill of a full-screen rectangle: it is made only of draws that cover at
+    // least kWorthScreens screens.
+    Plan plan(double screenArea);
+    static constexpr double kWorthScreens = 1.5;
     // The picture was lost (a driver that resets its render targets) or no longer fits.
     void forget();
 
@@ -67,6 +71,8 @@ class FrameComposite {
     };
     // How many first draws of this frame are the same as those of `other`.
     size_t samePrefix(const Frame& other) const;
+    // The pixels the first n draws of this frame cover, overlaps counted twice.
+    double areaOf(size_t n) const;
 
     std::vector<RecordedDraw> draws_;
     std::vector<Vertex> vertices_;

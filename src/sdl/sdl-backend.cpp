@@ -220,15 +220,12 @@ bool SdlBackend::decodeNow(SdlTexture& t) {
         log_.line("ERROR: cannot read image " + t.path() + ": " + error);
         return false;
     }
-    t.tex = SDL_CreateTextureFromSurface(renderer_, s);
-    if (t.tex) {
-        SDL_SetTextureScaleMode(t.tex, SDL_ScaleModeLinear);
-        t.source = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-    } else {
-        log_.line("ERROR: cannot make a texture of " + t.path() + ": " + SDL_GetError());
-    }
+    // The pixel loops draw from this copy; the renderer's texture is made from it if needed.
+    t.decodedFormat = s->format->format;
+    t.source = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!t.source) log_.line("ERROR: cannot convert " + t.path() + ": " + SDL_GetError());
     SDL_FreeSurface(s);
-    return t.tex != nullptr;
+    return t.source != nullptr;
 }
 
 TextLayout SdlBackend::layoutText(const TextStyle& style, const std::string& text,
@@ -347,11 +344,11 @@ void SdlBackend::drawRecorded(size_t from, size_t to) {
 }
 
 void SdlBackend::drawComposed() {
-    FrameComposite::Plan plan = composite_.plan();
     SDL_Rect view{};
     float sx = 1, sy = 1;
     SDL_RenderGetViewport(renderer_, &view);
     SDL_RenderGetScale(renderer_, &sx, &sy);
+    FrameComposite::Plan plan = composite_.plan(double(view.w) * view.h);
     const int w = static_cast<int>(std::lround(view.w * sx));
     const int h = static_cast<int>(std::lround(view.h * sy));
     if (plan.use != FrameComposite::Use::None && (w != stillW_ || h != stillH_ || !still_)) {
@@ -414,17 +411,34 @@ void SdlBackend::drawTriangles(const Texture* texture, const Vertex* v, int coun
         composite_.add(st ? st->serial : 0, texture, v, count, blend, silhouette);
         return;
     }
-    SDL_Texture* tex = nullptr;
     if (st && !st->decoded) decodeNow(*st);
     // A picture that could not be decoded draws as nothing, not as its untextured quads.
-    if (st && !st->tex) return;
-    if (st) {
+    if (st && !st->tex && !st->source) return;
+    // Headless, a picture's renderer texture is a second copy of its pixels, made only once a
+    // draw goes the renderer's way.
+    SDL_Texture* tex = nullptr;
+    bool resolved = !st;
+    auto rendererTexture = [&]() -> SDL_Texture* {
+        if (resolved) return tex;
+        resolved = true;
+        if (!st->tex && st->source) {
+            // In the decoder's own format, as it used to be made: the renderer blends a picture
+            // without an alpha channel its own way, and the pictures must not change.
+            SDL_Surface* as = st->source;
+            if (st->decodedFormat != SDL_PIXELFORMAT_ARGB8888 &&
+                !SDL_ISPIXELFORMAT_INDEXED(st->decodedFormat))
+                as = SDL_ConvertSurfaceFormat(st->source, st->decodedFormat, 0);
+            if (as) st->tex = SDL_CreateTextureFromSurface(renderer_, as);
+            if (as && as != st->source) SDL_FreeSurface(as);
+            if (st->tex) SDL_SetTextureScaleMode(st->tex, SDL_ScaleModeLinear);
+        }
         tex = silhouette ? silhouetteOf(*st) : st->tex;
         if (!tex) tex = st->tex;
-    }
+        return tex;
+    };
     ++calls_;
     if (!software_ || !target_ || count % 6 != 0 || (st && (silhouette || !st->source))) {
-        drawGeometry(tex, v, count, mode);
+        if (SDL_Texture* t = rendererTexture(); t || !st) drawGeometry(t, v, count, mode);
         return;
     }
     // The software renderer: quad by quad, upright ones the fast way, the rest in runs, in the
@@ -435,10 +449,10 @@ void SdlBackend::drawTriangles(const Texture* texture, const Vertex* v, int coun
         const bool fast = (st ? copyScaled(*st, quad, mode) : fillUpright(quad, mode)) ||
                           drawTurnedQuad(st ? st->source : nullptr, quad, mode);
         if (!fast) continue;
-        if (q > run) drawGeometry(tex, v + run, q - run, mode);
+        if (q > run) drawGeometry(rendererTexture(), v + run, q - run, mode);
         run = q + 6;
     }
-    if (count > run) drawGeometry(tex, v + run, count - run, mode);
+    if (count > run) drawGeometry(rendererTexture(), v + run, count - run, mode);
 }
 
 void SdlBackend::drawGeometry(SDL_Texture* tex, const Vertex* v, int count, SDL_BlendMode mode) {

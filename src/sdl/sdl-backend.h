@@ -69,6 +69,7 @@ class SdlTexture : public Texture {
     // Headless: the picture was checked whole and sized from its header, and its pixels are
     // decoded only when a frame first draws it. Set once decoding was tried, whatever it gave.
     bool decoded = true;
+    Uint32 decodedFormat = SDL_PIXELFORMAT_ARGB8888;  // what the decoder gave
 
     int64_t residentBytes() const override;
 

@@ -19,6 +19,9 @@ struct Quad {
     std::optional<Rect> clip = std::nullopt;
 };
 
+// Each quad covers 50 pixels: two of them are worth a picture of this screen, one is not.
+constexpr double kScreen = 90 / FrameComposite::kWorthScreens;
+
 FrameComposite::Plan frame(FrameComposite& fc, const std::vector<Quad>& quads,
                            const Color& clear = {0, 0, 0, 1}) {
     fc.begin(clear);
@@ -29,7 +32,7 @@ FrameComposite::Plan frame(FrameComposite& fc, const std::vector<Quad>& quads,
                              {q.x, 10, 1, 1, 1, 1, 0, 1}};
         fc.add(q.picture, nullptr, v, 3, BlendMode::Normal, false);
     }
-    return fc.plan();
+    return fc.plan(kScreen);
 }
 
 TEST(FrameComposite, StillFirstDrawsAreMadeIntoAPictureOnceAndThenKept) {
@@ -76,8 +79,6 @@ TEST(FrameComposite, APictureThatNoLongerMatchesIsNeverCopied) {
         EXPECT_NE(p.use, Use::Keep) << k.what;
         if (p.use == Use::Make) {
             EXPECT_LE(p.still, k.same) << k.what;
-        } else {
-            EXPECT_EQ(k.same, 0u) << k.what;
         }
     }
 }
@@ -111,13 +112,20 @@ TEST(FrameComposite, ThePictureGrowsOnlyByDrawsThatStayedStillForASecond) {
 
 TEST(FrameComposite, AForgottenPictureIsMadeAgain) {
     FrameComposite fc;
-    const std::vector<Quad> still = {{1, 0}};
+    const std::vector<Quad> still = {{1, 0}, {2, 0}};
     for (int i = 0; i < 10; ++i) frame(fc, still);
     fc.forget();
     const auto p = frame(fc, still);
     EXPECT_EQ(p.use, Use::Make);
-    EXPECT_EQ(p.still, 1u);
+    EXPECT_EQ(p.still, 2u);
     EXPECT_EQ(frame(fc, still).use, Use::Keep);
+}
+
+TEST(FrameComposite, StillDrawsCoveringLessThanTheScreenAreNotWorthAPicture) {
+    // Copying the picture over the screen would cost more than drawing the one small layer.
+    FrameComposite fc;
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(frame(fc, {{1, 0}, {2, float(i)}}).use, Use::None) << "frame " << i;
 }
 
 }  // namespace
