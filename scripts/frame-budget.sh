@@ -12,6 +12,15 @@
 # (600000 unless FRAME_BUDGET_PLAY_MS says otherwise), three times, and the median of the runs'
 # peak resident memory is printed as the "headless-play" line.
 #
+# Then the headless speed of each mode: the bot plays ten minutes of game time headless
+# (`--autoplay --mode M --seed 1 --run-for 600000`), three times, and the median of game seconds
+# per CPU second of the whole process (start-up and saves on disk included) is printed with its
+# CPU seconds, as one "headless-speed" line per mode.
+#
+# Last, when the build has the benchmarks, the pixels a frame covers per scene, in screens
+# (BM_PixelsPerFrame: the menu and each mode, every layer drawn and with the still layers
+# composed), as one "pixels" line each.
+#
 #   scripts/frame-budget.sh [BUILD_DIR] [RUN_MS]
 #
 # Needs Xvfb. Uses display :57 unless FRAME_BUDGET_DISPLAY says otherwise; FRAME_BUDGET_RAW=FILE
@@ -35,7 +44,10 @@ DISPLAY=$display SDL_AUDIODRIVER=dummy "$program" --window 720x1280 --assets "$b
 cp "$work/first/migrated-flag.json" "$work/" 2>/dev/null || echo '{"migrated":true}' >"$work/migrated-flag.json"
 
 play_ms=${FRAME_BUDGET_PLAY_MS:-600000}
-scenes=("launch:" "autoplay:--mode 3 --autoplay" "board-demo:--board-demo" "effects:--scene effects" "zombie-strike:--mode 0"
+# The bare window (bench/bare/bare-window.cpp: a clear, one full-screen picture and 100 textured
+# quads a frame) runs in turn with the game's scenes, so that ratios to it come from one run.
+bare="$build/bench/bare_window"
+scenes=("bare:" "launch:" "autoplay:--mode 3 --autoplay" "board-demo:--board-demo" "effects:--scene effects" "zombie-strike:--mode 0"
         "bone-collector:--mode 1" "score-panic:--mode 2" "time-attack:--mode 3")
 for run in 1 2 3; do
     for entry in "${scenes[@]}"; do
@@ -50,6 +62,13 @@ for run in 1 2 3; do
             >"$work/docs/state-data.json"
         cp "$work/migrated-flag.json" "$work/docs/"
         start=$(date +%s%3N)
+        if [ "$name" = bare ]; then
+            [ -x "$bare" ] || continue
+            DISPLAY=$display LP_NUM_THREADS=1 SDL_RENDER_DRIVER=opengl "$bare" "$build/assets" \
+                720x1280 "$run_ms" 2>/dev/null |
+                grep '"frameStats"' | sed "s/^/$name $start /" >>"$work/runs.txt" || true
+            continue
+        fi
         DISPLAY=$display LP_NUM_THREADS=1 SDL_RENDER_DRIVER=opengl SDL_AUDIODRIVER=dummy \
             "$program" "${args[@]}" --window 720x1280 --seed 11 --assets "$build/assets" \
             --documents "$work/docs" --run-for "$run_ms" --frame-stats 2>/dev/null |
@@ -73,6 +92,34 @@ subprocess.run([program, "--headless", "--mode", "3", "--autoplay", "--seed", "1
 print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)
 PY
 done
+for run in 1 2 3; do
+    for mode in 0 1 2 3; do
+        rm -rf "$work/docs"
+        mkdir -p "$work/docs"
+        cp "$work/migrated-flag.json" "$work/docs/"
+        python3 - "$program" "$build/assets" "$work/docs" "$mode" >>"$work/speed.txt" <<'PY'
+import resource, subprocess, sys
+program, assets, docs, mode = sys.argv[1:]
+subprocess.run([program, "--headless", "--autoplay", "--mode", mode, "--seed", "1", "--assets",
+                assets, "--documents", docs, "--run-for", "600000"],
+               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+use = resource.getrusage(resource.RUSAGE_CHILDREN)
+print(mode, use.ru_utime + use.ru_stime)
+PY
+    done
+done
+python3 - "$work/speed.txt" <<'PY'
+import json, statistics, sys
+cpu = {}
+for line in open(sys.argv[1]):
+    mode, seconds = line.split()
+    cpu.setdefault(int(mode), []).append(float(seconds))
+for mode, values in sorted(cpu.items()):
+    median = statistics.median(values)
+    print(json.dumps({"scene": "headless-speed", "mode": mode, "runs": len(values),
+                      "cpuSeconds": round(median, 3),
+                      "gameSecondsPerCpuSecond": round(600 / median) if median > 0 else None}))
+PY
 python3 - "$work/runs.txt" "$work/play.txt" "$play_ms" <<'PY'
 import json, statistics, sys
 runs = {}
@@ -113,3 +160,14 @@ if peaks:
     print(json.dumps({"scene": "headless-play", "runs": len(peaks), "playMs": int(sys.argv[3]),
                       "residentMbPeak": round(statistics.median(peaks), 2)}))
 PY
+bench="$build/bench/grimtrail_bench"
+if [ -x "$bench" ]; then
+    { "$bench" --benchmark_filter=BM_PixelsPerFrame --benchmark_format=json 2>/dev/null || true; } |
+        python3 -c '
+import json, sys
+text = sys.stdin.read()
+for b in (json.loads(text)["benchmarks"] if text.strip() else []):
+    print(json.dumps({"scene": "pixels", "what": b.get("label"),
+                      **{k: round(b[k], 3) for k in ("screens", "clear", "copy", "pictures", "colours")}}))
+'
+fi

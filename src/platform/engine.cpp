@@ -159,8 +159,10 @@ void Engine::forgetTexture(const std::string& relative) {
 }
 
 namespace {
+// What a picture holds now: headless, one never drawn holds no pixels, so it stays cached for
+// free and a retry that builds its scene again finds it.
 int64_t textureBytes(const Texture& t) {
-    return int64_t(t.pixelWidth()) * t.pixelHeight() * 4;
+    return t.residentBytes();
 }
 }  // namespace
 

@@ -57,6 +57,36 @@ bool readImageSize(const std::string& path, int& width, int& height) {
     return false;
 }
 
+bool imageSizeOf(std::string_view bytes, int& width, int& height) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    if (n >= 24 && b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G') {
+        const uint32_t w = be32(b + 16), h = be32(b + 20);
+        if (w == 0 || h == 0 || w > 0x7FFFFFFFu || h > 0x7FFFFFFFu) return false;
+        width = static_cast<int>(w);
+        height = static_cast<int>(h);
+        return true;
+    }
+    if (n < 2 || b[0] != 0xFF || b[1] != 0xD8) return false;
+    size_t at = 2;
+    while (n - at >= 4) {
+        if (b[at] != 0xFF) return false;
+        const int marker = b[at + 1];
+        const size_t len = (size_t(b[at + 2]) << 8) | b[at + 3];
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
+            marker != 0xCC) {
+            if (n - at < 9) return false;
+            height = (b[at + 5] << 8) | b[at + 6];
+            width = (b[at + 7] << 8) | b[at + 8];
+            return width > 0 && height > 0;
+        }
+        if (len < 2) return false;
+        at += 2 + len;
+        if (at > n) return false;
+    }
+    return false;
+}
+
 std::shared_ptr<Texture> NullBackend::loadTexture(const std::string& path) {
     int w = 0, h = 0;
     if (!readImageSize(path, w, h)) return nullptr;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/geometry.h"
@@ -17,6 +18,9 @@ class Texture {
     virtual ~Texture() = default;
     virtual int pixelWidth() const = 0;
     virtual int pixelHeight() const = 0;
+    // The memory its pixels hold now: a picture whose pixels have not been decoded yet holds
+    // next to none.
+    virtual int64_t residentBytes() const { return int64_t(pixelWidth()) * pixelHeight() * 4; }
 };
 
 struct Vertex {
@@ -102,6 +106,8 @@ class NullBackend : public RenderBackend {
 
 // Reads the pixel size of a PNG or JPEG file from its header; false when it is neither.
 bool readImageSize(const std::string& path, int& width, int& height);
+// The same from a file's bytes already read.
+bool imageSizeOf(std::string_view bytes, int& width, int& height);
 
 // Breaks text into lines at "\n" and, when wrapWidth > 0, between words, using `measure` for the
 // width of a run of text. An empty line stays a line. Shared by the backends.

@@ -99,12 +99,28 @@ SdlBackend::SdlBackend(SDL_Renderer* renderer, std::string fontDir, Log& log)
     SDL_RendererInfo info{};
     software_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
                 (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    // Headless frames are drawn only for their pictures, each one once: nothing to keep.
+    composing_ = renderer_ && !software_ && SDL_RenderTargetSupported(renderer_);
     registerFont("Ghostwriter", "Ghostwriter.ttf");
     registerFont("Arial Rounded MT Bold", "arial-rounded.ttf");
 }
 
 SdlBackend::~SdlBackend() {
     for (auto& [k, f] : fonts_) TTF_CloseFont(f);
+    if (still_) SDL_DestroyTexture(still_);
+}
+
+std::shared_ptr<SdlTexture> SdlBackend::made(SDL_Texture* t, int w, int h, std::string path) {
+    auto tex = std::make_shared<SdlTexture>(t, w, h, std::move(path));
+    tex->serial = ++serials_;
+    return tex;
+}
+
+void SdlBackend::forgetComposite() {
+    composite_.forget();
+    if (still_) SDL_DestroyTexture(still_);
+    still_ = nullptr;
+    stillW_ = stillH_ = 0;
 }
 
 void SdlBackend::releaseMemory() {
@@ -171,8 +187,31 @@ TTF_Font* SdlBackend::openFont(const std::string& path, int pixelSize, std::stri
     return f;
 }
 
+int64_t SdlTexture::residentBytes() const {
+    return decoded ? Texture::residentBytes() : 0;
+}
+
 std::shared_ptr<Texture> SdlBackend::loadTexture(const std::string& path) {
     std::string error;
+    if (software_ && !ahead_) {
+        // Headless runs draw only the frames they take pictures of, and most of the pictures
+        // a run loads are never on one: the file is read and checked whole now, so that a
+        // broken picture is refused as soon as it is asked for, but decoded only when drawn.
+        auto bytes = readTextFile(path, kMaxPictureBytes, &error);
+        int w = 0, h = 0;
+        if (!bytes) {
+            if (error.empty()) error = "no such file";
+        } else if (error = checkPicture(*bytes); error.empty() && !imageSizeOf(*bytes, w, h)) {
+            error = "no picture size in its header";
+        }
+        if (!error.empty()) {
+            log_.line("ERROR: cannot read image " + path + ": " + error);
+            return nullptr;
+        }
+        auto tex = made(nullptr, w, h, path);
+        tex->decoded = false;
+        return tex;
+    }
     SDL_Surface* s = nullptr;
     if (!ahead_ || !ahead_->take(path, s, error)) s = decodePicture(path, error);
     if (!s) {
@@ -187,11 +226,32 @@ std::shared_ptr<Texture> SdlBackend::loadTexture(const std::string& path) {
         return nullptr;
     }
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    auto tex = std::make_shared<SdlTexture>(t, w, h, path);
+    auto tex = made(t, w, h, path);
     // Headless: kept for the scaled copies the commonest draws are made from.
     if (software_) tex->source = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(s);
     return tex;
+}
+
+bool SdlBackend::decodeNow(SdlTexture& t) {
+    t.decoded = true;
+    std::string error;
+    SDL_Surface* s = decodePicture(t.path(), error);
+    if (s && (s->w != t.pixelWidth() || s->h != t.pixelHeight())) {
+        error = "its pixels are not the size its header gave";
+        SDL_FreeSurface(s);
+        s = nullptr;
+    }
+    if (!s) {
+        log_.line("ERROR: cannot read image " + t.path() + ": " + error);
+        return false;
+    }
+    // The pixel loops draw from this copy; the renderer's texture is made from it if needed.
+    t.decodedFormat = s->format->format;
+    t.source = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!t.source) log_.line("ERROR: cannot convert " + t.path() + ": " + SDL_GetError());
+    SDL_FreeSurface(s);
+    return t.source != nullptr;
 }
 
 TextLayout SdlBackend::layoutText(const TextStyle& style, const std::string& text,
@@ -253,7 +313,7 @@ std::shared_ptr<Texture> SdlBackend::renderText(const TextStyle& style, const Te
         return nullptr;
     }
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    auto tex = std::make_shared<SdlTexture>(t, pw, ph, "");
+    auto tex = made(t, pw, ph, "");
     tex->textSurface = canvas;
     return tex;
 }
@@ -278,6 +338,15 @@ void SdlBackend::beginFrame(const Color& c) {
     calls_ = 0;
     clip_.reset();
     SDL_RenderSetClipRect(renderer_, nullptr);
+    if (composing_) {
+        composite_.begin(c);
+        recording_ = true;
+        return;
+    }
+    clearFrame(c);
+}
+
+void SdlBackend::clearFrame(const Color& c) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, to8(static_cast<float>(c.r)), to8(static_cast<float>(c.g)),
                            to8(static_cast<float>(c.b)), to8(static_cast<float>(c.a)));
@@ -288,20 +357,126 @@ void SdlBackend::beginFrame(const Color& c) {
     }
 }
 
+void SdlBackend::endFrame() {
+    if (!recording_) return;
+    recording_ = false;
+    drawComposed();
+}
+
+void SdlBackend::drawRecorded(size_t from, size_t to) {
+    const auto& draws = composite_.draws();
+    const Vertex* v = composite_.vertices().data();
+    for (size_t i = from; i < to; ++i) {
+        const RecordedDraw& d = draws[i];
+        applyClip(d.clip);
+        const auto* st = static_cast<const SdlTexture*>(d.texture);
+        SDL_Texture* tex = nullptr;
+        if (st) {
+            tex = d.silhouette ? silhouetteOf(*st) : st->tex;
+            if (!tex) tex = st->tex;
+        }
+        drawGeometry(tex, v + d.first, d.count,
+                     d.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    }
+    applyClip(std::nullopt);
+}
+
+void SdlBackend::drawComposed() {
+    SDL_Rect view{};
+    float sx = 1, sy = 1;
+    SDL_RenderGetViewport(renderer_, &view);
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    FrameComposite::Plan plan = composite_.plan(double(view.w) * view.h);
+    const int w = static_cast<int>(std::lround(view.w * sx));
+    const int h = static_cast<int>(std::lround(view.h * sy));
+    if (plan.use != FrameComposite::Use::None && (w != stillW_ || h != stillH_ || !still_)) {
+        // The window's size changed (or this is the first picture): what was kept no longer
+        // fits, and the still draws of this frame make the picture anew.
+        if (still_) SDL_DestroyTexture(still_);
+        still_ = w > 0 && h > 0 ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                                    SDL_TEXTUREACCESS_TARGET, w, h)
+                                : nullptr;
+        stillW_ = still_ ? w : 0;
+        stillH_ = still_ ? h : 0;
+        if (still_) {
+            SDL_SetTextureBlendMode(still_, SDL_BLENDMODE_NONE);
+            SDL_SetTextureScaleMode(still_, SDL_ScaleModeNearest);
+            plan.use = FrameComposite::Use::Make;
+        } else {
+            composite_.forget();
+            plan = {};
+        }
+    }
+    if (plan.use == FrameComposite::Use::Make) {
+        if (SDL_SetRenderTarget(renderer_, still_) == 0) {
+            // The target starts with no scale and its own size as the viewport: the frame's
+            // scale and a viewport of the frame's size make it draw as the window would.
+            SDL_RenderSetScale(renderer_, sx, sy);
+            const SDL_Rect whole{0, 0, view.w, view.h};
+            SDL_RenderSetViewport(renderer_, &whole);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            const Color& c = composite_.clear();
+            SDL_SetRenderDrawColor(renderer_, to8(static_cast<float>(c.r)),
+                                   to8(static_cast<float>(c.g)), to8(static_cast<float>(c.b)), 255);
+            SDL_RenderClear(renderer_);
+            drawRecorded(0, plan.still);
+            SDL_SetRenderTarget(renderer_, nullptr);
+        } else {
+            log_.line(std::string("WARNING: cannot draw into a picture: ") + SDL_GetError());
+            forgetComposite();
+            composing_ = false;
+            plan = {};
+        }
+    }
+    if (plan.use == FrameComposite::Use::None) {
+        clearFrame(composite_.clear());
+    } else {
+        // Copied over the whole frame, so no clear is needed under it.
+        const SDL_Rect to{0, 0, view.w, view.h};
+        SDL_RenderCopy(renderer_, still_, nullptr, &to);
+    }
+    drawRecorded(plan.use == FrameComposite::Use::None ? 0 : plan.still, composite_.draws().size());
+}
+
 void SdlBackend::drawTriangles(const Texture* texture, const Vertex* v, int count, BlendMode blend,
                                bool silhouette) {
     if (count <= 0) return;
     const SDL_BlendMode mode =
         blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
     auto* st = const_cast<SdlTexture*>(static_cast<const SdlTexture*>(texture));
+    if (recording_) {
+        ++calls_;
+        composite_.add(st ? st->serial : 0, texture, v, count, blend, silhouette);
+        return;
+    }
+    if (st && !st->decoded) decodeNow(*st);
+    // A picture that could not be decoded draws as nothing, not as its untextured quads.
+    if (st && !st->tex && !st->source) return;
+    // Headless, a picture's renderer texture is a second copy of its pixels, made only once a
+    // draw goes the renderer's way.
     SDL_Texture* tex = nullptr;
-    if (st) {
+    bool resolved = !st;
+    auto rendererTexture = [&]() -> SDL_Texture* {
+        if (resolved) return tex;
+        resolved = true;
+        if (!st->tex && st->source) {
+            // In the decoder's own format, as it used to be made: the renderer blends a picture
+            // without an alpha channel its own way, and the pictures must not change.
+            SDL_Surface* as = st->source;
+            if (st->decodedFormat != SDL_PIXELFORMAT_ARGB8888 &&
+                !SDL_ISPIXELFORMAT_INDEXED(st->decodedFormat))
+                as = SDL_ConvertSurfaceFormat(st->source, st->decodedFormat, 0);
+            if (as) st->tex = SDL_CreateTextureFromSurface(renderer_, as);
+            if (as && as != st->source) SDL_FreeSurface(as);
+            if (st->tex) SDL_SetTextureScaleMode(st->tex, SDL_ScaleModeLinear);
+        }
         tex = silhouette ? silhouetteOf(*st) : st->tex;
         if (!tex) tex = st->tex;
-    }
+        return tex;
+    };
     ++calls_;
     if (!software_ || !target_ || count % 6 != 0 || (st && (silhouette || !st->source))) {
-        drawGeometry(tex, v, count, mode);
+        if (SDL_Texture* t = rendererTexture(); t || !st) drawGeometry(t, v, count, mode);
         return;
     }
     // The software renderer: quad by quad, upright ones the fast way, the rest in runs, in the
@@ -312,10 +487,10 @@ void SdlBackend::drawTriangles(const Texture* texture, const Vertex* v, int coun
         const bool fast = (st ? copyScaled(*st, quad, mode) : fillUpright(quad, mode)) ||
                           drawTurnedQuad(st ? st->source : nullptr, quad, mode);
         if (!fast) continue;
-        if (q > run) drawGeometry(tex, v + run, q - run, mode);
+        if (q > run) drawGeometry(rendererTexture(), v + run, q - run, mode);
         run = q + 6;
     }
-    if (count > run) drawGeometry(tex, v + run, count - run, mode);
+    if (count > run) drawGeometry(rendererTexture(), v + run, count - run, mode);
 }
 
 void SdlBackend::drawGeometry(SDL_Texture* tex, const Vertex* v, int count, SDL_BlendMode mode) {
@@ -469,7 +644,16 @@ bool SdlBackend::copyScaled(SdlTexture& t, const Vertex* v, SDL_BlendMode mode) 
 }
 
 void SdlBackend::setClip(const std::optional<Rect>& r) {
+    if (recording_) {
+        composite_.setClip(r);
+        return;
+    }
+    applyClip(r);
+}
+
+void SdlBackend::applyClip(const std::optional<Rect>& r) {
     if (!r) {
+        if (!clip_) return;
         clip_.reset();
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
@@ -478,6 +662,7 @@ void SdlBackend::setClip(const std::optional<Rect>& r) {
                std::max(0, static_cast<int>(std::ceil(r->w))),
                std::max(0, static_cast<int>(std::ceil(r->h)))};
     if (c.w == 0 || c.h == 0) c = {-10, -10, 1, 1};  // clip everything
+    if (clip_ && clip_->x == c.x && clip_->y == c.y && clip_->w == c.w && clip_->h == c.h) return;
     clip_ = c;
     SDL_RenderSetClipRect(renderer_, &c);
 }

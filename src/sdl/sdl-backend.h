@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/frame-composite.h"
 #include "platform/log.h"
 #include "platform/render.h"
 
@@ -58,6 +59,7 @@ class SdlTexture : public Texture {
     const std::string& path() const { return path_; }
 
     SDL_Texture* tex = nullptr;
+    uint64_t serial = 0;                 // never the same for two pictures of one backend
     SDL_Texture* silhouette = nullptr;   // made on first use
     SDL_Surface* textSurface = nullptr;  // for rendered text: kept to make the silhouette
     // Software renderer only: the decoded picture (ARGB8888), and its parts scaled to the sizes
@@ -65,6 +67,12 @@ class SdlTexture : public Texture {
     SDL_Surface* source = nullptr;
     std::unordered_map<uint64_t, SDL_Surface*> scaled;
     int64_t scaledPixels = 0;
+    // Headless: the picture was checked whole and sized from its header, and its pixels are
+    // decoded only when a frame first draws it. Set once decoding was tried, whatever it gave.
+    bool decoded = true;
+    Uint32 decodedFormat = SDL_PIXELFORMAT_ARGB8888;  // what the decoder gave
+
+    int64_t residentBytes() const override;
 
   private:
     int w_, h_;
@@ -86,7 +94,7 @@ class SdlBackend : public RenderBackend {
     void drawTriangles(const Texture* texture, const Vertex* vertices, int count, BlendMode blend,
                        bool silhouette) override;
     void setClip(const std::optional<Rect>& screenRect) override;
-    void endFrame() override {}
+    void endFrame() override;
     int drawCalls() const override { return calls_; }
     // The C library keeps freed pictures' pages unless asked: with a software GL a texture's
     // pixels live in the process's heap.
@@ -102,6 +110,11 @@ class SdlBackend : public RenderBackend {
     // Pictures decoded while the renderer was made; loadTexture takes them from there.
     void setDecodedAhead(std::shared_ptr<DecodeAhead> ahead) { ahead_ = std::move(ahead); }
 
+    // The window: the frame's first draws that stay the same are drawn once into a picture of
+    // the screen (see FrameComposite), which later frames copy. Lost when the driver resets its
+    // render targets, and then made again.
+    void forgetComposite();
+
     // Maps a family name to a TTF file in the font folder ("Ghostwriter" -> "Ghostwriter.ttf").
     void registerFont(const std::string& family, const std::string& file);
 
@@ -112,12 +125,20 @@ class SdlBackend : public RenderBackend {
     // fonts made from it; nullptr (the reason in `error`) when it cannot be read or used.
     TTF_Font* openFont(const std::string& path, int pixelSize, std::string& error);
     SDL_Texture* silhouetteOf(const SdlTexture& t);
+    // Headless: decodes a picture loaded by its header alone; false when it has no pixels.
+    bool decodeNow(SdlTexture& t);
     void drawGeometry(SDL_Texture* tex, const Vertex* v, int count, SDL_BlendMode mode);
     // Software renderer: one quad drawn the fast way, if it can be; false when it was not drawn.
     bool fillUpright(const Vertex* quad, SDL_BlendMode mode);
     bool copyScaled(SdlTexture& t, const Vertex* quad, SDL_BlendMode mode);
     bool drawTurnedQuad(const SDL_Surface* source, const Vertex* quad, SDL_BlendMode mode);
     SDL_Rect softwareClip() const;
+    void applyClip(const std::optional<Rect>& screenRect);
+    void clearFrame(const Color& c);
+    void drawRecorded(size_t from, size_t to);
+    // The window's frame, drawn from its recorded draws at its end.
+    void drawComposed();
+    std::shared_ptr<SdlTexture> made(SDL_Texture* t, int w, int h, std::string path);
 
     SDL_Renderer* renderer_;
     std::string fontDir_;
@@ -135,6 +156,11 @@ class SdlBackend : public RenderBackend {
     SDL_Surface* target_ = nullptr;
     std::optional<SDL_Rect> clip_;
     std::shared_ptr<DecodeAhead> ahead_;
+    uint64_t serials_ = 0;
+    bool composing_ = false, recording_ = false;
+    FrameComposite composite_;
+    SDL_Texture* still_ = nullptr;  // the picture of the still draws
+    int stillW_ = 0, stillH_ = 0;
 };
 
 }  // namespace grimtrail

@@ -264,6 +264,11 @@ bool SdlHost::pumpEvents(Engine& engine, const ContentArea& content, const HostE
                     if (events.onResume) events.onResume();
                 }
                 break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                // The picture of the frame's still draws went with them.
+                if (backend_) backend_->forgetComposite();
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) layoutFrame();
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !suspended_) {

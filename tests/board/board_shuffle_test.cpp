@@ -1,6 +1,9 @@
 // The move test and the shuffle.
 #include <map>
 
+#include "board/swipe-engine-detail.h"
+#include "platform/random.h"
+
 #include "board-fixture.h"
 #include "kiv/timer.h"
 
@@ -60,6 +63,74 @@ TEST_F(BoardShuffle, MoveTestNeedsAnUnfrozenOrdinaryCellWithTwoLikeNeighbours) {
         for (auto [r, c] : k.locked) entry(data, r, c)["isContainLockedPiece"] = true;
         load(data);
         EXPECT_EQ(engine.checkAvailableMoves(), k.moves) << k.what;
+    }
+}
+
+// The move test as first written, one cell and its six neighbours at a time: the rule the faster
+// test must keep on every board.
+bool movesCellByCell(const BoardEngine& e) {
+    const int need = e.matchMin - 1;
+    for (int c = BOARD_COLS - 1; c >= 0; --c) {
+        for (int r = BOARD_ROWS - 1; r >= 0; --r) {
+            const SwipeCell& cell = *e.board[r][c];
+            if (cell.isContainFrozenPiece()) continue;
+            const int v = cell.value;
+            if (v > MAX_PIECES) continue;
+            int count = 0;
+            for (const int n : engine_detail::NEIGHBOURS[engine_detail::cellNumber(r, c)]) {
+                if (n < 0) continue;
+                const SwipeCell& other = *e.board[n / BOARD_COLS][n % BOARD_COLS];
+                if (other.value == v && !other.isContainFrozenPiece()) ++count;
+            }
+            if (count >= need) return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(BoardShuffle, TheMoveTestAgreesWithTheCellByCellRuleOnRandomBoards) {
+    load(kNoMoveRows);
+    struct Kept {
+        int value;
+        bool frozen;
+    };
+    std::array<Kept, 49> kept{};
+    for (int k = 0; k < 49; ++k) {
+        const auto& cell = *engine.board[k / 7][k % 7];
+        kept[k] = {cell.value, cell.isContainFrozenPiece()};
+    }
+    // Few colours and much ice give boards with and without moves alike; empty cells, special
+    // pieces and blocked cells are mixed in, and the longer and shorter paths of other modes.
+    Random rnd(20270102);
+    int withMoves = 0, without = 0;
+    for (int board = 0; board < 20000; ++board) {
+        const int colours = static_cast<int>(rnd.uniform(2, MAX_PIECES));
+        const int icePercent = static_cast<int>(rnd.uniform(0, 90));
+        const int otherPercent = static_cast<int>(rnd.uniform(0, 60));
+        engine.matchMin = board % 10 == 0 ? static_cast<int>(rnd.uniform(1, 8)) : 3;
+        for (int k = 0; k < 49; ++k) {
+            auto& cell = *engine.board[k / 7][k % 7];
+            if (rnd.uniform(1, 100) <= otherPercent) {
+                const int others[] = {0, -1, BOMB_PIECE_VALUE, FREEZE_TIME_PIECE_VALUE,
+                                      BLOCKED_VALUE};
+                cell.value = others[rnd.uniform(0, 4)];
+            } else {
+                cell.value = static_cast<int>(rnd.uniform(1, colours));
+            }
+            if (cell.piece) cell.piece->frozen = rnd.uniform(1, 100) <= icePercent;
+        }
+        const bool expected = movesCellByCell(engine);
+        ASSERT_EQ(engine.checkAvailableMoves(), expected) << "board " << board;
+        (expected ? withMoves : without) += 1;
+    }
+    // Both answers were given often enough for the comparison to mean something.
+    EXPECT_GT(withMoves, 2000);
+    EXPECT_GT(without, 2000);
+    engine.matchMin = 3;
+    for (int k = 0; k < 49; ++k) {
+        auto& cell = *engine.board[k / 7][k % 7];
+        cell.value = kept[k].value;
+        if (cell.piece) cell.piece->frozen = kept[k].frozen;
     }
 }
 
