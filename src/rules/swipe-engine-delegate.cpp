@@ -22,6 +22,7 @@
 #include "rules/level-timer.h"
 #include "rules/points-manager.h"
 #include "rules/score-manager.h"
+#include "rules/score-panic-manager.h"
 #include "screens/tutorial.h"
 
 namespace grimtrail {
@@ -472,9 +473,25 @@ void SwipeEngineDelegate::loadGame(const nlohmann::json& record) {
     game_.pointsManager->init(game_.levelManager->getCurrentLevelNo());
     game_.pointsManager->loadData(block("pointData"));
     notifyProgress(false);
+    showRestoredFigures();
     // Without a board the level could never go on: a fresh board of the restored level takes
     // its place, and the level continues on it with the score and time that were saved.
     if (!boardTaken) engine_->fillBoard(true);
+}
+
+// The level goes on only once its board is laid (continueLevel); until then the HUD would show
+// the fresh scene's 0 after Continue, or the score, meter and clock of the game before after
+// Retry. The restored figures show from the first frame instead.
+void SwipeEngineDelegate::showRestoredFigures() {
+    GameScene* board = game_.gameBoard;
+    if (!board) return;
+    LevelManager& levels = *game_.levelManager;
+    board->showLevel(levels.getCurrentLevelNo());
+    board->showScore(game_.scoreManager->getScore());
+    board->timerUpdate(game_.levelTimer->getElapsedTime(), game_.levelTimer->time);
+    // The meter of a level completed before would otherwise stay full: the level sequence takes
+    // no progress while it counts its level as completed.
+    if (levels.isInScorePanicMode()) board->progressUpdate(game_.scorePanicManager->getProgress());
 }
 
 void SwipeEngineDelegate::endGame(bool cancelAll, bool skipSave) {

@@ -16,8 +16,12 @@
 #include <nlohmann/json.hpp>
 
 #include "board/board-fixture.h"
+#include "common/utils.h"
 #include "persistence/game-save.h"
+#include "rules/clock.h"
+#include "rules/progress-meter.h"
 #include "rules/score-manager.h"
+#include "rules/score-panic-manager.h"
 #include "services/analytics.h"
 #include "support/files.h"
 #include "support/flow-game.h"
@@ -331,6 +335,45 @@ TEST_P(ModeFlow, TimeUpTakesAHeldPathWithoutPointsThenRetryRestoresTheLastSave) 
     EXPECT_EQ(g->levels().getCurrentLevelNo(), 1);
     EXPECT_EQ(g->announced("GET READY!"), 0);
     EXPECT_EQ(analyticsEvents(*g->game, ":continue"), 2);
+}
+
+// Continue and Retry show the restored game's figures in its first frame: neither the fresh
+// scene's 0 nor the score, meter and clock of the game before stay on until the level goes on.
+TEST_P(ModeFlow, ContinueAndRetryShowTheRestoredFiguresAtOnce) {
+    auto expectHudOfTheGame = [&](const char* when) {
+        SCOPED_TRACE(when);
+        GameScene& s = *g->scene();
+        Game& game = *g->game;
+        EXPECT_EQ(s.scoreText->text(), game.utils->commaVvalue(score(*g)));
+        EXPECT_EQ(s.levelText->text(), "LV: " + std::to_string(g->levels().getCurrentLevelNo()));
+        ASSERT_NE(s.clock, nullptr);
+        EXPECT_EQ(s.clock->maxTime, g->timer().time);
+        EXPECT_EQ(s.clock->time, g->timer().getElapsedTime());
+        if (m.mode == LevelManager::GAME_MODE_SCORE_PANIC) {
+            EXPECT_DOUBLE_EQ(game.progressMeter->targetSize,
+                             game.scorePanicManager->getProgress() * ProgressMeter::MAX_SIZE / 100);
+        }
+    };
+    launch(true, [&](Game& game) {
+        json level = levelBlock(m, 1495, 40);
+        level["level"] = 2;
+        plantSave(game, m, level, boardWith(column0(3)));
+    });
+    ASSERT_EQ(score(*g), 1495);
+    expectHudOfTheGame("the first frame of a continued game");
+    EXPECT_EQ(g->scene()->scoreText->text(), "1,495");
+
+    // The clock runs out; Retry takes the last save, here one made at another level.
+    ASSERT_TRUE(g->runUntil([&] { return g->shows("retry-button"); }, 50000));
+    json level = levelBlock(m, 700, 25);
+    level["level"] = 3;
+    plantSave(*g->game, m, level, boardWith(column0(3)));
+    g->frames(30);
+    ASSERT_TRUE(g->press("retry-button"));
+    g->frames(1);
+    ASSERT_EQ(score(*g), 700);
+    expectHudOfTheGame("the first frame after Retry");
+    EXPECT_EQ(g->scene()->levelText->text(), "LV: 3");
 }
 
 // The game-over dialog's Menu saves the ended game: continuing it starts a new game at the
