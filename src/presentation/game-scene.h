@@ -8,6 +8,7 @@
 // the content area.
 #pragma once
 #include <array>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -126,11 +127,12 @@ class GameScene : public Scene {
   private:
     void createBoard();
     void removeBoard();
-    void alignScoreText();
-    void alignLevelText();
+    void alignHudTexts();
     std::shared_ptr<BitmapTextObject> hudText(const std::string& text, const char* font,
                                               double size, TextAlign align, const Color& colour);
+    void outline(BitmapTextObject& text);
     void wobble(const std::shared_ptr<DisplayObject>& object);
+    void presentAnnouncement(const std::string& text);
     void showItemCollectingAnimation(Point source, int value, int count);
     void itemArrived(int value, int count, const Color& tint);
     void shakeUpdate();
@@ -145,6 +147,10 @@ class GameScene : public Scene {
     // (a dialog's own transitions). A second pause before the resume adds its own tokens.
     std::vector<TransitionPause> pausedTransitions_;
     std::vector<TimerPause> pausedTimers_;
+    // The announcement on screen and those waiting for it to go, in order.
+    std::weak_ptr<BitmapTextObject> currentAnnouncement_;
+    std::string currentAnnouncementText_;
+    std::deque<std::string> pendingAnnouncements_;
     int shakeCounter_ = 0;
     int shakeListener_ = 0;
     int touchListener_ = 0;
