@@ -48,6 +48,9 @@ constexpr double kHudTextGap = 8;
 constexpr double kScoreGivesWayScale = 0.75;
 constexpr double kMinHudTextScale = 0.4;
 constexpr double kHudOutlineWidth = 1.5;
+constexpr double kPointsPopupSize = 24;
+constexpr double kPointsPopupRise = 40;
+constexpr double kPointsPopupMs = 900;
 constexpr uint64_t kColourSeedMix = 0x636f6c6f75727321;
 constexpr double kAnnouncementHoldMs = 3000;
 constexpr double kAnnouncementFadeMs = 1000;
@@ -679,6 +682,26 @@ void GameScene::showLevelUpMessage() {
 }
 
 void GameScene::showPerfectEffect() {}
+
+void GameScene::showPointsAwarded(int points, Point at) {
+    auto popup = game_.engine.newBitmapText(effectsGroup.get(), "+" + std::to_string(points),
+                                            SCORE_FONT, kPointsPopupSize, TextAlign::Center, 0);
+    popup->name = "points-popup";
+    popup->tint = game_.colorManager->getGlobalText1BlendColor();
+    outline(*popup);
+    popup->x = at.x;
+    popup->y = at.y;
+    TransitionParams p;
+    p.y = at.y - kPointsPopupRise;
+    p.alpha = 0;
+    p.time = kPointsPopupMs;
+    p.transition = Easing::outCubic;
+    std::weak_ptr<BitmapTextObject> weak = popup;
+    p.onComplete = [weak] {
+        if (auto gone = weak.lock()) gone->removeSelf();
+    };
+    game_.engine.transitions().to(popup, p);
+}
 
 void GameScene::burstPumpkinFire() {
     for (const auto& fire : {leftFireEffect, rightFireEffect})

@@ -117,6 +117,8 @@ class GameScene : public Scene {
     void showGetReadyMessage();
     void showLevelUpMessage();
     void showPerfectEffect();
+    // A "+points" that rises from `at` and fades away.
+    void showPointsAwarded(int points, Point at);
     void burstPumpkinFire();
     Point getClosestPumpkinPos(double x, double y);
     void shake();

@@ -7,6 +7,7 @@
 #include "game/app.h"
 #include "game/game.h"
 #include "game/modal-request.h"
+#include "game/settings.h"
 #include "kiv/kiv-utils.h"
 #include "kiv/timer.h"
 #include "persistence/game-save.h"
@@ -316,6 +317,13 @@ void SwipeEngineDelegate::awardPlayer(bool fromPlayer, int count, std::optional<
                                       std::optional<bool> perfect) {
     const int points = game_.pointsManager->trackPoints(count, perfect);
     game_.levelManager->pointsAwarded(points, fromPlayer ? count : 0, lastValue, perfect);
+    // The points rise from where the finger left the path.
+    if (fromPlayer && points > 0 && game_.settings->pointsPopup && game_.gameBoard &&
+        engine_->lastPathEnd) {
+        if (const auto* at =
+                game_.swipeUtils->getPiecePos(engine_->lastPathEnd->row, engine_->lastPathEnd->col))
+            game_.gameBoard->showPointsAwarded(points, {at->x, at->y});
+    }
     notifyProgress(true);
 }
 

@@ -17,6 +17,7 @@
 
 #include "board/board-fixture.h"
 #include "common/utils.h"
+#include "game/settings.h"
 #include "persistence/game-save.h"
 #include "rules/clock.h"
 #include "rules/progress-meter.h"
@@ -335,6 +336,42 @@ TEST_P(ModeFlow, TimeUpTakesAHeldPathWithoutPointsThenRetryRestoresTheLastSave) 
     EXPECT_EQ(g->levels().getCurrentLevelNo(), 1);
     EXPECT_EQ(g->announced("GET READY!"), 0);
     EXPECT_EQ(analyticsEvents(*g->game, ":continue"), 2);
+}
+
+// A path's points rise as "+N" from its last piece and fade away; with the switch off in the
+// settings nothing of the kind shows.
+TEST_P(ModeFlow, APathsPointsRiseFromItsLastPieceUnlessSwitchedOff) {
+    auto popups = [&] {
+        std::vector<const BitmapTextObject*> out;
+        for (const auto& c : g->scene()->effectsGroup->children())
+            if (c->name == "points-popup") out.push_back(dynamic_cast<BitmapTextObject*>(c.get()));
+        return out;
+    };
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        launch(false, [&](Game& game) { game.settings->pointsPopup = on; });
+        untilPlaying();
+        const std::vector<Cell> path = column0(5);
+        layBoard(boardWith(path, arcade() ? everyCell() : std::vector<Cell>{}));
+        g->swipe(path);
+        ASSERT_EQ(score(*g), 50);
+        if (!on) {
+            EXPECT_TRUE(popups().empty());
+            continue;
+        }
+        ASSERT_EQ(popups().size(), 1u);
+        const BitmapTextObject& popup = *popups().front();
+        EXPECT_EQ(popup.text(), "+50");
+        const Point* end = g->game->swipeUtils->getPiecePos(path.back().first, path.back().second);
+        ASSERT_NE(end, nullptr);
+        EXPECT_NEAR(popup.x, end->x, 1e-9);
+        EXPECT_NEAR(popup.y, end->y, 1e-9);
+        g->frames(10);
+        ASSERT_EQ(popups().size(), 1u);
+        EXPECT_LT(popups().front()->y, end->y) << "it rises";
+        g->advance(1000);
+        EXPECT_TRUE(popups().empty());
+    }
 }
 
 // Continue and Retry show the restored game's figures in its first frame: neither the fresh
