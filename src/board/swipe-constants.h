@@ -83,8 +83,17 @@ struct SwipeConstants {
     double PIECE_OFF_SCREEN_BOTTOM_TARGET_Y = 712 / 2.0 + BOARD_CELL_HEIGHT;
 };
 
+// The height of a cell's tile picture at scale 1, and the least room the board leaves under its
+// lowest tiles on the screen.
+constexpr double BOARD_TILE_HEIGHT = 48;
+constexpr double BOARD_BOTTOM_CLEARANCE = 4;
+
+// The lowest edge of the board's tiles, from the screen's centre.
+double boardBottom(const SwipeConstants& c);
+
 // Picks the layout from the aspect ratio (taller than 1.6; exactly 1.5; anything else is the
-// standard layout) and derives the limits; viewableContentHeight is the height of the part of
+// standard layout, or the 3:2 one where the standard board would not fit the screen's height)
+// and derives the limits; viewableContentHeight is the height of the part of
 // the content area that is on screen.
 SwipeConstants makeSwipeConstants(double aspectRatio, double viewableContentHeight);
 

@@ -68,7 +68,9 @@ bool BoardEngine::deselectPiece(bool commit) {
             if (cell->destroy(effectsGroup, cell->value)) tileDestroyed();
             if (!locked) releaseFrozenPieceForNeighborOfIndex(**it);
         }
+        lastPathEnd = path.back();
         reportTo().piecesDestroyed(true, count, lastValue, perfect);
+        lastPathEnd.reset();
         int special = 0;
         if (n == 7) {
             special = BOMB_PIECE_VALUE;

@@ -75,6 +75,8 @@ class BoardEngine : public SwipeIndexBoard {
     bool allowBlockedTiles = false;
     bool allowTimerPiece = false;
     KIVList<std::shared_ptr<SwipeIndex>> selectingList;
+    // The cell a destroyed path ended on, while its destruction is reported.
+    std::shared_ptr<SwipeIndex> lastPathEnd;
     KIVList<SpecialPieceEntry> spawningSpecialPiecesList;
     int maxLockCoverPieces = 0;
     int maxFrozenPieces = 0;

@@ -29,6 +29,7 @@ RunWatch::RunWatch(Game& game) : game_(game), levelUpCountAtStart_(levelUpCount(
 }
 
 void RunWatch::check(const char* after) {
+    if (game_.gameBoard) playedAGame_ = true;
     const BoardEngine* board = game_.swipeEngine->boardEngine();
     if (!board) return;
     for (const auto& problem : board->checkInvariants()) {
@@ -42,7 +43,10 @@ void RunWatch::check(const char* after) {
 
 nlohmann::json RunWatch::summary() const {
     const LevelManager& levels = *game_.levelManager;
-    return {{"mode", levels.gameMode},
+    // The level sequence has a mode from its start (Score Panic): a run that never left the
+    // menu played none, and says so.
+    const bool played = playedAGame_ || game_.gameBoard || levels.levelNo > 0;
+    return {{"mode", played ? nlohmann::json(levels.gameMode) : nlohmann::json()},
             {"level", levels.levelNo},
             {"score", game_.scoreManager->score},
             {"levelsCompleted", levelUpCount(game_) - levelUpCountAtStart_},

@@ -23,8 +23,8 @@ class RunWatch {
 
     // The broken rules seen so far, one per rule and step.
     long long invariantViolations() const { return violations_; }
-    // {"mode", "level", "score", "levelsCompleted", "gameOver", "remainingTime", "frames",
-    // "invariantViolations", "seed"}.
+    // {"mode" (null for a run that never opened a game), "level", "score", "levelsCompleted",
+    // "gameOver", "remainingTime", "frames", "invariantViolations", "seed"}.
     nlohmann::json summary() const;
     // Runs the check now, as after a step called `after`.
     void check(const char* after);
@@ -36,6 +36,7 @@ class RunWatch {
     Game& game_;
     long long violations_ = 0;
     long long levelUpCountAtStart_ = 0;
+    bool playedAGame_ = false;
 };
 
 // The exit status of a run: 1 when a headless run could not write a screenshot or when the board

@@ -129,7 +129,22 @@ namespace {
 
 Settings readSettings(const nlohmann::json& root, const Settings& fallback, Reader& r) {
     Settings s = fallback;
-    r.unknown(root, "", {"about", "links", "googlePlayIds", "analyticsKeys"});
+    r.unknown(root, "", {"about", "links", "googlePlayIds", "analyticsKeys", "feel"});
+    // An optional section: a file without it keeps every touch of feel on.
+    if (auto feel = root.find("feel"); feel != root.end()) {
+        if (!feel->is_object()) {
+            r.problem("feel is not a table; the built-in ones are used");
+        } else {
+            if (auto it = feel->find("pointsPopup"); it != feel->end()) {
+                if (it->is_boolean()) {
+                    s.pointsPopup = it->get<bool>();
+                } else {
+                    r.problem("feel.pointsPopup is not true or false; the built-in one is used");
+                }
+            }
+            r.unknown(*feel, "feel.", {"pointsPopup"});
+        }
+    }
     if (const nlohmann::json* links = r.section(root, "links")) {
         const std::pair<const char*, std::string Settings::*> urls[] = {
             {"tovaloUrl", &Settings::tovaloUrl},

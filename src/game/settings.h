@@ -28,6 +28,9 @@ struct Settings {
     // Keyed by the name of the `sgs` field each fills ("LEADERBOARD_ID_ARCADE", ...).
     std::map<std::string, std::string> googlePlayIds;
     StoreKeys appStoreKeys, googlePlayKeys, amazonKeys;
+    // Touches of feel beyond the game's rules, each switchable off ("feel" in the file): a "+N"
+    // rising from a path's last piece when its points are awarded.
+    bool pointsPopup = true;
 
     bool operator==(const Settings&) const = default;
 };

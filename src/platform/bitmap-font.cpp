@@ -154,21 +154,19 @@ void BitmapTextObject::layout() {
         if (nl == std::string::npos) break;
         start = nl + 1;
     }
-    width_ = boxWidth_;
-    for (const auto& l : lines_) width_ = std::max(width_, lineWidth(l));
+    textWidth_ = 0;
+    for (const auto& l : lines_) textWidth_ = std::max(textWidth_, lineWidth(l));
+    width_ = std::max(boxWidth_, textWidth_);
     height_ =
         font_ ? font_->lineHeight * (size_ / font_->size) * static_cast<double>(lines_.size()) : 0;
 }
 
-void BitmapTextObject::drawSelf(RenderContext& ctx, const Affine& m, double drawAlpha) {
-    if (!font_ || !font_->page) return;
+void BitmapTextObject::appendGlyphs(std::vector<Vertex>& v, const Affine& m, double dx, double dy,
+                                    const Color& c) const {
     const double k = size_ / font_->size;
-    const double x0 = -anchorX * width_, y0 = -anchorY * height_;
-    Color c{tint.r, tint.g, tint.b, tint.a * drawAlpha};
-    if (fullBrightness) c = {1, 1, 1, c.a};
-    const Color cs[4] = {c, c, c, c};
-    auto& v = ctx.scratch();
-    v.clear();
+    const double x0 = -anchorX * width_ + dx, y0 = -anchorY * height_ + dy;
+    const auto r = static_cast<float>(c.r), g = static_cast<float>(c.g),
+               b = static_cast<float>(c.b), a = static_cast<float>(c.a);
     for (size_t li = 0; li < lines_.size(); ++li) {
         const double lw = lineWidth(lines_[li]);
         double penX = x0;
@@ -178,20 +176,19 @@ void BitmapTextObject::drawSelf(RenderContext& ctx, const Affine& m, double draw
         for (unsigned char ch : lines_[li]) {
             auto it = font_->glyphs.find(ch);
             if (it == font_->glyphs.end()) continue;
-            const BitmapGlyph& g = it->second;
-            if (g.width > 0 && g.height > 0) {
-                const double gx = penX + g.xoffset * k, gy = penY + g.yoffset * k;
-                const Point p[4] = {m.apply(gx, gy), m.apply(gx + g.width * k, gy),
-                                    m.apply(gx + g.width * k, gy + g.height * k),
-                                    m.apply(gx, gy + g.height * k)};
-                const float u0 = static_cast<float>(g.x / font_->scaleW),
-                            v0 = static_cast<float>(g.y / font_->scaleH);
-                const float u1 = static_cast<float>((g.x + g.width) / font_->scaleW);
-                const float v1 = static_cast<float>((g.y + g.height) / font_->scaleH);
+            const BitmapGlyph& gl = it->second;
+            if (gl.width > 0 && gl.height > 0) {
+                const double gx = penX + gl.xoffset * k, gy = penY + gl.yoffset * k;
+                const Point p[4] = {m.apply(gx, gy), m.apply(gx + gl.width * k, gy),
+                                    m.apply(gx + gl.width * k, gy + gl.height * k),
+                                    m.apply(gx, gy + gl.height * k)};
+                const float u0 = static_cast<float>(gl.x / font_->scaleW),
+                            v0 = static_cast<float>(gl.y / font_->scaleH);
+                const float u1 = static_cast<float>((gl.x + gl.width) / font_->scaleW);
+                const float v1 = static_cast<float>((gl.y + gl.height) / font_->scaleH);
                 auto vert = [&](int i, float u, float vv) {
-                    v.push_back({static_cast<float>(p[i].x), static_cast<float>(p[i].y),
-                                 static_cast<float>(cs[i].r), static_cast<float>(cs[i].g),
-                                 static_cast<float>(cs[i].b), static_cast<float>(cs[i].a), u, vv});
+                    v.push_back({static_cast<float>(p[i].x), static_cast<float>(p[i].y), r, g, b, a,
+                                 u, vv});
                 };
                 vert(0, u0, v0);
                 vert(1, u1, v0);
@@ -200,13 +197,36 @@ void BitmapTextObject::drawSelf(RenderContext& ctx, const Affine& m, double draw
                 vert(2, u1, v1);
                 vert(3, u0, v1);
             }
-            penX += g.xadvance * k;
+            penX += gl.xadvance * k;
         }
     }
+}
+
+void BitmapTextObject::drawSelf(RenderContext& ctx, const Affine& m, double drawAlpha) {
+    if (!font_ || !font_->page) return;
+    const BlendMode blend = additive ? BlendMode::Additive : BlendMode::Normal;
+    auto& v = ctx.scratch();
+    if (outlineColor.a > 0 && outlineWidth > 0 && !fullBrightness) {
+        // The ring: the glyphs' silhouette in the outline colour, pushed out in eight directions
+        // under the text, so that it reads on whatever lies behind it.
+        v.clear();
+        const Color oc{outlineColor.r, outlineColor.g, outlineColor.b,
+                       outlineColor.a * tint.a * drawAlpha};
+        const double d = outlineWidth, e = outlineWidth * 0.7071;
+        const double offsets[8][2] = {{d, 0}, {-d, 0}, {0, d},  {0, -d},
+                                      {e, e}, {-e, e}, {e, -e}, {-e, -e}};
+        for (const auto& o : offsets) appendGlyphs(v, m, o[0], o[1], oc);
+        if (!v.empty())
+            ctx.backend().drawTriangles(font_->page.get(), v.data(), static_cast<int>(v.size()),
+                                        blend, true);
+    }
+    Color c{tint.r, tint.g, tint.b, tint.a * drawAlpha};
+    if (fullBrightness) c = {1, 1, 1, c.a};
+    v.clear();
+    appendGlyphs(v, m, 0, 0, c);
     // One draw call for the whole text.
     if (!v.empty())
-        ctx.backend().drawTriangles(font_->page.get(), v.data(), static_cast<int>(v.size()),
-                                    additive ? BlendMode::Additive : BlendMode::Normal,
+        ctx.backend().drawTriangles(font_->page.get(), v.data(), static_cast<int>(v.size()), blend,
                                     fullBrightness);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/render.h"
 
 namespace grimtrail {
 
@@ -45,12 +46,21 @@ class BitmapTextObject : public DisplayObject {
     const std::string& text() const { return text_; }
     double width() const override { return width_; }
     double height() const override { return height_; }
+    // The widest line's own width, without the box it is aligned in.
+    double textWidth() const { return textWidth_; }
+
+    // A ring of outlineColor round every glyph, outlineWidth units wide, drawn under the text;
+    // none while the colour is transparent.
+    Color outlineColor{0, 0, 0, 0};
+    double outlineWidth = 0;
 
   protected:
     void drawSelf(RenderContext& ctx, const Affine& toScreen, double drawAlpha) override;
 
   private:
     void layout();
+    void appendGlyphs(std::vector<Vertex>& v, const Affine& m, double dx, double dy,
+                      const Color& c) const;
     double lineWidth(const std::string& line) const;
     std::shared_ptr<const BitmapFont> font_;
     std::string text_;
@@ -58,7 +68,7 @@ class BitmapTextObject : public DisplayObject {
     TextAlign align_;
     double boxWidth_;
     std::vector<std::string> lines_;
-    double width_ = 0, height_ = 0;
+    double width_ = 0, height_ = 0, textWidth_ = 0;
 };
 
 }  // namespace grimtrail

@@ -235,7 +235,8 @@ std::optional<std::string> readFileHead(const std::string& path, size_t maxBytes
     return readRegularFile(path, maxBytes, headBytes, error, nullptr);
 }
 
-bool replaceFile(const std::string& path, std::string_view data, std::string* error) {
+bool replaceFile(const std::string& path, std::string_view data, std::string* error,
+                 unsigned mode) {
     const auto slash = path.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
     const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -253,6 +254,10 @@ bool replaceFile(const std::string& path, std::string_view data, std::string* er
         ::unlink(tmp.c_str());
         return fail(err);
     };
+    // mkstemp makes the file for its owner alone; the mode asked for is set before it has a name
+    // anyone else could open.
+    if ((mode & 07777) != 0600 && ::fchmod(fd, static_cast<mode_t>(mode & 07777)) != 0)
+        return abandon(errno);
     if (!writeAll(fd, data.data(), data.size())) return abandon(errno);
     if (::fsync(fd) != 0) return abandon(errno);
     int closed = ::close(fd);

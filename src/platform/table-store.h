@@ -38,8 +38,10 @@ std::optional<std::string> readFileHead(const std::string& path, size_t maxBytes
 
 // Replaces the file at `path` with `data` the way saves are written: a temporary file in the same
 // directory, every write and the close checked, flushed to disk, then renamed over the old file.
-// False, with the reason in *error, when it could not; the old file is then intact.
-bool replaceFile(const std::string& path, std::string_view data, std::string* error = nullptr);
+// False, with the reason in *error, when it could not; the old file is then intact. The file gets
+// `mode`: saves stay the player's own, a picture meant to be shared is readable by all.
+bool replaceFile(const std::string& path, std::string_view data, std::string* error = nullptr,
+                 unsigned mode = 0600);
 
 // What loading a table found.
 enum class TableLoad {

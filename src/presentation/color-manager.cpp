@@ -1,15 +1,43 @@
 #include "presentation/color-manager.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "game/game.h"
 #include "platform/engine.h"
 
 namespace grimtrail {
 
+namespace {
+double linear(double channel) {
+    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+}  // namespace
+
+double relativeLuminance(const Color& c) {
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+
+double contrastRatio(const Color& a, const Color& b) {
+    const double la = relativeLuminance(a), lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+Color hudTextOutlineColor(const Color& text) {
+    return contrastRatio(text, HUD_LIGHT_OUTLINE) >= contrastRatio(text, HUD_DARK_OUTLINE)
+               ? HUD_LIGHT_OUTLINE
+               : HUD_DARK_OUTLINE;
+}
+
 ColorManager::ColorManager(Game& game) : game_(game) {}
 
 void ColorManager::init() {
+    init(game_.random);
+}
+
+void ColorManager::init(Random& random) {
     const bool day = isDayHour(game_.engine.device().localTime().hour);
-    const auto i = static_cast<size_t>(game_.random.uniform(1, COLOR_SET_COUNT) - 1);
+    const auto i = static_cast<size_t>(random.uniform(1, COLOR_SET_COUNT) - 1);
     if (day) {
         globalColor = DAY_BACKGROUND_COLORS[i];
         globalText1Color = DARK_TEXT_COLORS_1[i];
@@ -19,6 +47,7 @@ void ColorManager::init() {
         globalText1Color = BRIGHT_TEXT_COLORS_1[i];
         globalText2Color = BRIGHT_TEXT_COLORS_2[i];
     }
+    picked_ = true;
 }
 
 Color ColorManager::getGlobalBlendColor() {

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "platform/geometry.h"
+#include "platform/random.h"
 
 namespace grimtrail {
 
@@ -80,6 +81,16 @@ inline constexpr ColorTable NIGHT_BACKGROUND_COLORS{
     Color{0.94, 0.03, 0.23, 1}, Color{0.94, 0.93, 0.03, 1}, Color{0.94, 0.46, 0.04, 1},
     Color{0.03, 0.86, 0.95, 1}, Color{0.37, 0.94, 0.04, 1}};
 
+// Readability of the tinted texts. Luminance is relative luminance of an sRGB colour (0 black to
+// 1 white); the contrast of two colours runs from 1 (none) to 21 (black on white).
+double relativeLuminance(const Color& c);
+double contrastRatio(const Color& a, const Color& b);
+// The two rings a HUD text can get, and the one that keeps a text of this colour readable on any
+// sky: the day's dark text colours sit on dark skies too, so their letters get a light ring.
+inline constexpr Color HUD_LIGHT_OUTLINE{0.93, 0.92, 0.88, 1};
+inline constexpr Color HUD_DARK_OUTLINE{0.05, 0.04, 0.07, 1};
+Color hudTextOutlineColor(const Color& text);
+
 class ColorManager {
   public:
     explicit ColorManager(Game& game);
@@ -91,8 +102,12 @@ class ColorManager {
     Color globalText1Color;
     Color globalText2Color;
 
-    // Picks the set of the hour: reads the local time, draws one set 1 to 8.
+    // Picks the set of the hour: reads the local time, draws one set 1 to 8 (from the game's
+    // generator, or from the one given).
     void init();
+    void init(Random& random);
+    // True once init has picked a set (the menu does at every visit).
+    bool hasColorSet() const { return picked_; }
     Color getGlobalBlendColor();
     Color getGlobalText1BlendColor();
     Color getGlobalText2BlendColor();
@@ -101,6 +116,7 @@ class ColorManager {
 
   private:
     Game& game_;
+    bool picked_ = false;
 };
 
 }  // namespace grimtrail

@@ -1,5 +1,6 @@
 #include "presentation/game-scene.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "board/swipe-constants.h"
@@ -40,6 +41,17 @@ namespace {
 
 constexpr double kHudFontSize = 30;
 constexpr double kHudBoxWidth = 100;
+// The least room between the level's last glyph and the score's first; how far the score alone
+// gives way, and how far both may shrink (a seven-digit score and a three-digit level on the
+// narrowest screen need about 0.7 of the level's size).
+constexpr double kHudTextGap = 8;
+constexpr double kScoreGivesWayScale = 0.75;
+constexpr double kMinHudTextScale = 0.4;
+constexpr double kHudOutlineWidth = 1.5;
+constexpr double kPointsPopupSize = 24;
+constexpr double kPointsPopupRise = 40;
+constexpr double kPointsPopupMs = 900;
+constexpr uint64_t kColourSeedMix = 0x636f6c6f75727321;
 constexpr double kAnnouncementHoldMs = 3000;
 constexpr double kAnnouncementFadeMs = 1000;
 constexpr double kFlightMs = 500;
@@ -94,6 +106,14 @@ void GameScene::create(const nlohmann::json& params) {
     game_.datablock->loadGameAssets();
     if (game_.ZEUS_THUNDER_ENABLE) game_.ZeusThunder->init(boardGroup, effectsGroup);
     game_.gameBoard = this;
+    // A game opened straight from the command line never passed the menu, which picks the
+    // day's colours: without a set the HUD, the clock and the tiles would all stay white. The
+    // set is drawn from a generator of its own, seeded from the game's seed, so that a seeded
+    // run stays the same run it was, board for board.
+    if (!game_.colorManager->hasColorSet()) {
+        Random colours(game_.random.seed() ^ kColourSeedMix);
+        game_.colorManager->init(colours);
+    }
     createBoard();
     game_.swipeEngine->init(boardGroup, gameGroup, effectsGroup);
     game_.levelManager->init();
@@ -148,6 +168,8 @@ void GameScene::destroy() {
     attackScoreText.reset(), collectibleMeter.reset(), freezeEffect.reset();
     for (auto& slot : collectibles) slot.reset();
     bottles.clear();
+    pendingAnnouncements_.clear();
+    currentAnnouncement_.reset();
     // Callers reach the scene through gameBoard only while it exists.
     if (game_.gameBoard == this) game_.gameBoard = nullptr;
 }
@@ -199,6 +221,15 @@ void GameScene::createBoard() {
             pumpkin->x = wall->x;
             pumpkin->y = wall->y - wall->height() / 2 - pumpkin->height() / 2 + 40;
         }
+        // On a short screen the walls' feet would end well above the board's lowest row: they
+        // reach down to the screen's edge instead, their tops staying under the pumpkins.
+        const double top = leftWall->y - leftWall->height() / 2;
+        if (leftWall->height() > 0 && top + leftWall->height() < H / 2) {
+            for (const auto& wall : {leftWall, rightWall}) {
+                wall->yScale = (H / 2 - top) / wall->height();
+                wall->y = top + (H / 2 - top) / 2;
+            }
+        }
     }
     leftFireEffect->x = leftPumpkin->x, leftFireEffect->y = leftPumpkin->y - 2;
     rightFireEffect->x = rightPumpkin->x, rightFireEffect->y = rightPumpkin->y - 2;
@@ -249,11 +280,11 @@ void GameScene::createBoard() {
     levelText = hudText("LV: 1", LEVEL_FONT, kHudFontSize, TextAlign::Left,
                         colours.getGlobalText2BlendColor());
     levelText->y = clockCenter.y - 15;
-    alignLevelText();
+    alignHudTexts();
     scoreText = hudText("0", SCORE_FONT, kHudFontSize, TextAlign::Right,
                         colours.getGlobalText1BlendColor());
     scoreText->y = clockCenter.y - 15;
-    alignScoreText();
+    alignHudTexts();
 
     game_.progressMeter->init(boardGroup);
 }
@@ -265,38 +296,64 @@ void GameScene::removeBoard() {
     if (game_.ZEUS_THUNDER_ENABLE) game_.ZeusThunder->destroy();
 }
 
+// The day's text colours match their skies closely (dark red on a dark red evening): every HUD
+// text gets a ring of the shade that stands off its colour.
+void GameScene::outline(BitmapTextObject& text) {
+    text.outlineColor = hudTextOutlineColor(text.tint);
+    text.outlineWidth = kHudOutlineWidth;
+}
+
 std::shared_ptr<BitmapTextObject> GameScene::hudText(const std::string& text, const char* font,
                                                      double size, TextAlign align,
                                                      const Color& colour) {
     auto t = game_.engine.newBitmapText(boardGroup.get(), text, font, size, align, kHudBoxWidth);
     t->tint = colour;
+    outline(*t);
     return t;
 }
 
-void GameScene::alignScoreText() {
-    if (!scoreText) return;
-    // Without a pause button the text ends where the button's left edge would be.
+// Both texts keep their anchors, so on a narrow screen a long score would run into the level
+// ("LV: 2 6,760" reads as one number). The score gives way first, down to three quarters of its
+// size; past that both shrink together, so that neither becomes too small to read.
+void GameScene::alignHudTexts() {
     const double W = game_.engine.content().viewableContentWidth();
+    // Without a pause button the score ends where the button's left edge would be.
     const double pauseLeft =
         pauseBtn ? pauseBtn->x - pauseBtn->width() * pauseBtn->xScale / 2 : W / 2 - 10;
-    scoreText->x = pauseLeft - scoreText->width() / 2 - 40;
-}
-
-void GameScene::alignLevelText() {
-    if (!levelText) return;
-    levelText->x = clockCenter.x + clockBezelWidth / 2 + levelText->width() / 2 + 5;
+    const double scoreRight = pauseLeft - 40;
+    const double levelLeft = clockCenter.x + clockBezelWidth / 2 + 5;
+    double levelScale = 1, scoreScale = 1;
+    if (levelText && scoreText) {
+        const double room = scoreRight - levelLeft - kHudTextGap;
+        const double lw = levelText->textWidth(), sw = scoreText->textWidth();
+        if (lw + sw > room && sw > 0) {
+            scoreScale = std::max(kScoreGivesWayScale, (room - lw) / sw);
+            if (lw + sw * scoreScale > room) {
+                levelScale = std::max(kMinHudTextScale, room / (lw + sw * kScoreGivesWayScale));
+                scoreScale = kScoreGivesWayScale * levelScale;
+            }
+        }
+    }
+    if (levelText) {
+        levelText->setScale(levelScale, levelScale);
+        levelText->x = levelLeft + levelText->width() * levelScale / 2;
+    }
+    if (scoreText) {
+        scoreText->setScale(scoreScale, scoreScale);
+        scoreText->x = scoreRight - scoreText->width() * scoreScale / 2;
+    }
 }
 
 void GameScene::showScore(int score) {
     if (score < 0 || !scoreText) return;
     scoreText->setText(game_.utils->commaVvalue(score));
-    alignScoreText();
+    alignHudTexts();
 }
 
 void GameScene::showLevel(int level) {
     if (!levelText) return;
     levelText->setText("LV: " + std::to_string(level));
-    alignLevelText();
+    alignHudTexts();
 }
 
 void GameScene::setGameMode(int) {
@@ -574,18 +631,45 @@ void GameScene::unFreezeLevelTimer() {
 // ---- announcements and effects ----
 
 void GameScene::showAnnoucement(const std::string& text) {
+    // Announcements take turns in the middle of the screen: two at once print over each other
+    // ("N NO MOVES!S!"). One already on screen or waiting says it already, so it is not repeated.
+    const bool showing = !currentAnnouncement_.expired();
+    if (showing && currentAnnouncementText_ == text) return;
+    if (std::find(pendingAnnouncements_.begin(), pendingAnnouncements_.end(), text) !=
+        pendingAnnouncements_.end())
+        return;
+    if (showing) {
+        pendingAnnouncements_.push_back(text);
+        return;
+    }
+    presentAnnouncement(text);
+}
+
+void GameScene::presentAnnouncement(const std::string& text) {
     auto message = game_.engine.newBitmapText(effectsGroup.get(), text, LARGE_MESSAGE_FONT,
                                               LARGE_MESSAGE_TEXT_FONT_SIZE, TextAlign::Center, 0);
     message->name = "announcement";
     message->tint = game_.colorManager->getGlobalText1BlendColor();
+    outline(*message);
+    currentAnnouncement_ = message;
+    currentAnnouncementText_ = text;
     TransitionParams p;
     p.xScale = p.yScale = 4;
     p.alpha = 0;
     p.delay = kAnnouncementHoldMs;
     p.time = kAnnouncementFadeMs;
     std::weak_ptr<BitmapTextObject> weak = message;
-    p.onComplete = [weak] {
-        if (auto m = weak.lock()) m->removeSelf();
+    p.onComplete = [this, weak] {
+        auto m = weak.lock();
+        if (!m) return;
+        m->removeSelf();
+        if (currentAnnouncement_.lock() != m) return;
+        currentAnnouncement_.reset();
+        currentAnnouncementText_.clear();
+        if (pendingAnnouncements_.empty()) return;
+        const std::string next = std::move(pendingAnnouncements_.front());
+        pendingAnnouncements_.pop_front();
+        presentAnnouncement(next);
     };
     game_.engine.transitions().to(message, p);
 }
@@ -599,6 +683,26 @@ void GameScene::showLevelUpMessage() {
 }
 
 void GameScene::showPerfectEffect() {}
+
+void GameScene::showPointsAwarded(int points, Point at) {
+    auto popup = game_.engine.newBitmapText(effectsGroup.get(), "+" + std::to_string(points),
+                                            SCORE_FONT, kPointsPopupSize, TextAlign::Center, 0);
+    popup->name = "points-popup";
+    popup->tint = game_.colorManager->getGlobalText1BlendColor();
+    outline(*popup);
+    popup->x = at.x;
+    popup->y = at.y;
+    TransitionParams p;
+    p.y = at.y - kPointsPopupRise;
+    p.alpha = 0;
+    p.time = kPointsPopupMs;
+    p.transition = Easing::outCubic;
+    std::weak_ptr<BitmapTextObject> weak = popup;
+    p.onComplete = [weak] {
+        if (auto gone = weak.lock()) gone->removeSelf();
+    };
+    game_.engine.transitions().to(popup, p);
+}
 
 void GameScene::burstPumpkinFire() {
     for (const auto& fire : {leftFireEffect, rightFireEffect})

@@ -8,6 +8,7 @@
 // the content area.
 #pragma once
 #include <array>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,6 +117,8 @@ class GameScene : public Scene {
     void showGetReadyMessage();
     void showLevelUpMessage();
     void showPerfectEffect();
+    // A "+points" that rises from `at` and fades away.
+    void showPointsAwarded(int points, Point at);
     void burstPumpkinFire();
     Point getClosestPumpkinPos(double x, double y);
     void shake();
@@ -126,11 +129,12 @@ class GameScene : public Scene {
   private:
     void createBoard();
     void removeBoard();
-    void alignScoreText();
-    void alignLevelText();
+    void alignHudTexts();
     std::shared_ptr<BitmapTextObject> hudText(const std::string& text, const char* font,
                                               double size, TextAlign align, const Color& colour);
+    void outline(BitmapTextObject& text);
     void wobble(const std::shared_ptr<DisplayObject>& object);
+    void presentAnnouncement(const std::string& text);
     void showItemCollectingAnimation(Point source, int value, int count);
     void itemArrived(int value, int count, const Color& tint);
     void shakeUpdate();
@@ -148,6 +152,10 @@ class GameScene : public Scene {
     // Lies over the whole scene while its game is paused: the context help is no modal overlay,
     // and a paused board, its pause button and its thunder icon must not play on beneath it.
     std::shared_ptr<DisplayObject> pauseBlocker_;
+    // The announcement on screen and those waiting for it to go, in order.
+    std::weak_ptr<BitmapTextObject> currentAnnouncement_;
+    std::string currentAnnouncementText_;
+    std::deque<std::string> pendingAnnouncements_;
     int shakeCounter_ = 0;
     int shakeListener_ = 0;
     int touchListener_ = 0;

@@ -7,6 +7,7 @@
 #include "game/app.h"
 #include "game/game.h"
 #include "game/modal-request.h"
+#include "game/settings.h"
 #include "kiv/kiv-utils.h"
 #include "kiv/timer.h"
 #include "persistence/checked-field.h"
@@ -23,6 +24,7 @@
 #include "rules/level-timer.h"
 #include "rules/points-manager.h"
 #include "rules/score-manager.h"
+#include "rules/score-panic-manager.h"
 #include "screens/tutorial.h"
 
 namespace grimtrail {
@@ -313,6 +315,13 @@ void SwipeEngineDelegate::awardPlayer(bool fromPlayer, int count, std::optional<
                                       std::optional<bool> perfect) {
     const int points = game_.pointsManager->trackPoints(count, perfect);
     game_.levelManager->pointsAwarded(points, fromPlayer ? count : 0, lastValue, perfect);
+    // The points rise from where the finger left the path.
+    if (fromPlayer && points > 0 && game_.settings->pointsPopup && game_.gameBoard &&
+        engine_->lastPathEnd) {
+        if (const auto* at =
+                game_.swipeUtils->getPiecePos(engine_->lastPathEnd->row, engine_->lastPathEnd->col))
+            game_.gameBoard->showPointsAwarded(points, {at->x, at->y});
+    }
     notifyProgress(true);
 }
 
@@ -476,9 +485,25 @@ void SwipeEngineDelegate::loadGame(const nlohmann::json& record) {
     game_.pointsManager->init(game_.levelManager->getCurrentLevelNo());
     game_.pointsManager->loadData(block("pointData"));
     notifyProgress(false);
+    showRestoredFigures();
     // Without a board the level could never go on: a fresh board of the restored level takes
     // its place, and the level continues on it with the score and time that were saved.
     if (!boardTaken) engine_->fillBoard(true);
+}
+
+// The level goes on only once its board is laid (continueLevel); until then the HUD would show
+// the fresh scene's 0 after Continue, or the score, meter and clock of the game before after
+// Retry. The restored figures show from the first frame instead.
+void SwipeEngineDelegate::showRestoredFigures() {
+    GameScene* board = game_.gameBoard;
+    if (!board) return;
+    LevelManager& levels = *game_.levelManager;
+    board->showLevel(levels.getCurrentLevelNo());
+    board->showScore(game_.scoreManager->getScore());
+    board->timerUpdate(game_.levelTimer->getElapsedTime(), game_.levelTimer->time);
+    // The meter of a level completed before would otherwise stay full: the level sequence takes
+    // no progress while it counts its level as completed.
+    if (levels.isInScorePanicMode()) board->progressUpdate(game_.scorePanicManager->getProgress());
 }
 
 void SwipeEngineDelegate::endGame(bool cancelAll, bool skipSave) {

@@ -130,6 +130,7 @@ class SwipeEngineDelegate : public BoardEngineDelegate {
     void boardStep(const char* after);
     void enableBoardFeatures();
     void scheduleLevelStart();
+    void showRestoredFigures();
     bool canStrike() const;
 
     Game& game_;

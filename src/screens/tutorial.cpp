@@ -258,9 +258,17 @@ void Tutorial::drawPowerUp(const Point& r) {
                  {W / 2, H / 2},
                  {-W / 2, H / 2},
                  {-W / 2, r.y}});
-    auto hand = game_.engine.newImageRect(group.get(), "images/tutorial/hand-1.png", 55, 64);
+    constexpr double handW = 55, handH = 64;
+    auto hand = game_.engine.newImageRect(group.get(), "images/tutorial/hand-1.png", handW, handH);
     hand->x = r.x + 30;
     hand->y = r.y + 30;
+    // On a narrow screen a power-up in the last columns would have its hand past the edge: the
+    // hand then points from the other side, mirrored, and never hangs below the screen.
+    if (hand->x + handW / 2 > W / 2) {
+        hand->x = r.x - 30;
+        hand->xScale = -1;
+    }
+    hand->y = std::min(hand->y, H / 2 - handH / 2);
 }
 
 void Tutorial::drawBanner(const char* text) {

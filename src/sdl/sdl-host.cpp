@@ -430,7 +430,8 @@ bool SdlHost::saveScreenshot(const std::string& path) {
         error = IMG_GetError();
     } else {
         // A full disk must not leave a cut-off picture that looks like a screenshot.
-        ok = replaceFile(path, png, &error);
+        // Readable by all, as any picture a program writes (0644), unlike the saves.
+        ok = replaceFile(path, png, &error, 0644);
     }
     if (!ok) log_.line("ERROR: cannot write screenshot " + path + ": " + error);
     if (!headless_) SDL_FreeSurface(shot);

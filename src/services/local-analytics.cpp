@@ -82,7 +82,10 @@ void LocalAnalyticsClient::start(const std::optional<StoreKeys>& keys, const std
     std::string line = "analytics: started for build " + build_ + " " +
                        (keys_ ? "with the " + storeName + " keys" : std::string("without keys"));
     if (options.debugOutput) line += ", debug output on";
-    if (!options.submitWhileRoaming) line += ", nothing sent while roaming";
+    // Roaming is a phone's: on a desktop the words would only be noise.
+    const DeviceConfig& device = game_.deviceConfig;
+    const bool couldRoam = device.isiOS() || device.isAndroid() || device.isWeb();
+    if (!options.submitWhileRoaming && couldRoam) line += ", nothing sent while roaming";
     if (options.reportErrors) line += ", errors reported";
     game_.log.line(line);
     if (!keys_) {

@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "board/swipe-constants.h"
 #include "board/swipe-utils.h"
 #include "game/config.h"
 #include "kiv/kiv-utils.h"
+#include "platform/bitmap-font.h"
+#include "platform/engine.h"
 #include "presentation/background-manager.h"
 #include "support/screenshots.h"
 #include "support/test-game.h"
@@ -115,6 +118,14 @@ std::optional<Strip> cellCover(const SwipeConstants& k) {
                  sh / 2.0 * k.TILE_SCALE_Y};
 }
 
+// The height of the clock's bezel frame.
+double clockBezelHeight() {
+    std::ifstream in(kAssets / "images/game/game-assets.json");
+    const auto doc = nlohmann::json::parse(in, nullptr, false);
+    if (doc.is_discarded()) return 0;
+    return doc["frames"]["clock"]["sourceSize"]["h"].get<double>();
+}
+
 // The moon's box on the screen, in content units, with the picture shown as `picture` is.
 Box onScreen(const Box& moon, const DisplayObject& picture) {
     const Affine t = picture.contentTransform();
@@ -171,6 +182,12 @@ TEST(GameplayPictures, OneWholeMoonOnEveryScreen) {
         t.advance(1000);
         ASSERT_TRUE(bm.gameplayBg1);
         const double vw = content.viewableContentWidth(), vh = content.viewableContentHeight();
+        // The level and score texts stand 15 units above the clock's centre, whose bezel is 10
+        // units from the screen's top edge; the row ends half a text's height lower.
+        const auto hudText =
+            t.engine->newBitmapText(nullptr, "LV: 1", LEVEL_FONT, 30, TextAlign::Left, 100);
+        ASSERT_GT(hudText->height(), 0);
+        const double hudRowBottom = 10 + clockBezelHeight() / 2 - 15 + hudText->height() / 2;
         const Box screen{(content.contentWidth - vw) / 2, (content.contentHeight - vh) / 2,
                          (content.contentWidth + vw) / 2, (content.contentHeight + vh) / 2};
         for (const auto& [n, moon] : moons) {
@@ -178,13 +195,16 @@ TEST(GameplayPictures, OneWholeMoonOnEveryScreen) {
             EXPECT_TRUE(top.left >= screen.left && top.right <= screen.right &&
                         top.top >= screen.top && top.bottom <= screen.bottom)
                 << "the moon of picture " << n << " is cut by the screen's edge";
+            EXPECT_GE(top.top, screen.top + hudRowBottom)
+                << "the moon of picture " << n << " is behind the level and score texts";
             if (!bm.gameplayBg2) continue;
             const Hidden hidden = behindTheBoard(onScreen(moon, *bm.gameplayBg2), g, *cover);
             EXPECT_TRUE(hidden != Hidden::no)
                 << "the moon of bottom picture " << n << " shows beside the board";
-            // On 480 x 800 no height of the moon keeps it clear of the gaps of every tall
-            // screen; there a line of moonlight may show between two cells.
-            if (preset.name != "android-480") {
+            // No height of the moon under the HUD's texts keeps it clear of the gaps of every
+            // tall screen; on the 640-unit-high one a line of moonlight may show between two
+            // cells.
+            if (preset.name != "iphone-8") {
                 EXPECT_TRUE(hidden == Hidden::wholly)
                     << "the moon of bottom picture " << n << " shows between two cells";
             }

@@ -16,8 +16,13 @@
 #include <nlohmann/json.hpp>
 
 #include "board/board-fixture.h"
+#include "common/utils.h"
+#include "game/settings.h"
 #include "persistence/game-save.h"
+#include "rules/clock.h"
+#include "rules/progress-meter.h"
 #include "rules/score-manager.h"
+#include "rules/score-panic-manager.h"
 #include "services/analytics.h"
 #include "support/files.h"
 #include "support/flow-game.h"
@@ -331,6 +336,81 @@ TEST_P(ModeFlow, TimeUpTakesAHeldPathWithoutPointsThenRetryRestoresTheLastSave) 
     EXPECT_EQ(g->levels().getCurrentLevelNo(), 1);
     EXPECT_EQ(g->announced("GET READY!"), 0);
     EXPECT_EQ(analyticsEvents(*g->game, ":continue"), 2);
+}
+
+// A path's points rise as "+N" from its last piece and fade away; with the switch off in the
+// settings nothing of the kind shows.
+TEST_P(ModeFlow, APathsPointsRiseFromItsLastPieceUnlessSwitchedOff) {
+    auto popups = [&] {
+        std::vector<const BitmapTextObject*> out;
+        for (const auto& c : g->scene()->effectsGroup->children())
+            if (c->name == "points-popup") out.push_back(dynamic_cast<BitmapTextObject*>(c.get()));
+        return out;
+    };
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        launch(false, [&](Game& game) { game.settings->pointsPopup = on; });
+        untilPlaying();
+        const std::vector<Cell> path = column0(5);
+        layBoard(boardWith(path, arcade() ? everyCell() : std::vector<Cell>{}));
+        g->swipe(path);
+        ASSERT_EQ(score(*g), 50);
+        if (!on) {
+            EXPECT_TRUE(popups().empty());
+            continue;
+        }
+        ASSERT_EQ(popups().size(), 1u);
+        const BitmapTextObject& popup = *popups().front();
+        EXPECT_EQ(popup.text(), "+50");
+        const Point* end = g->game->swipeUtils->getPiecePos(path.back().first, path.back().second);
+        ASSERT_NE(end, nullptr);
+        EXPECT_NEAR(popup.x, end->x, 1e-9);
+        EXPECT_NEAR(popup.y, end->y, 1e-9);
+        g->frames(10);
+        ASSERT_EQ(popups().size(), 1u);
+        EXPECT_LT(popups().front()->y, end->y) << "it rises";
+        g->advance(1000);
+        EXPECT_TRUE(popups().empty());
+    }
+}
+
+// Continue and Retry show the restored game's figures in its first frame: neither the fresh
+// scene's 0 nor the score, meter and clock of the game before stay on until the level goes on.
+TEST_P(ModeFlow, ContinueAndRetryShowTheRestoredFiguresAtOnce) {
+    auto expectHudOfTheGame = [&](const char* when) {
+        SCOPED_TRACE(when);
+        GameScene& s = *g->scene();
+        Game& game = *g->game;
+        EXPECT_EQ(s.scoreText->text(), game.utils->commaVvalue(score(*g)));
+        EXPECT_EQ(s.levelText->text(), "LV: " + std::to_string(g->levels().getCurrentLevelNo()));
+        ASSERT_NE(s.clock, nullptr);
+        EXPECT_EQ(s.clock->maxTime, g->timer().time);
+        EXPECT_EQ(s.clock->time, g->timer().getElapsedTime());
+        if (m.mode == LevelManager::GAME_MODE_SCORE_PANIC) {
+            EXPECT_DOUBLE_EQ(game.progressMeter->targetSize,
+                             game.scorePanicManager->getProgress() * ProgressMeter::MAX_SIZE / 100);
+        }
+    };
+    launch(true, [&](Game& game) {
+        json level = levelBlock(m, 1495, 40);
+        level["level"] = 2;
+        plantSave(game, m, level, boardWith(column0(3)));
+    });
+    ASSERT_EQ(score(*g), 1495);
+    expectHudOfTheGame("the first frame of a continued game");
+    EXPECT_EQ(g->scene()->scoreText->text(), "1,495");
+
+    // The clock runs out; Retry takes the last save, here one made at another level.
+    ASSERT_TRUE(g->runUntil([&] { return g->shows("retry-button"); }, 50000));
+    json level = levelBlock(m, 700, 25);
+    level["level"] = 3;
+    plantSave(*g->game, m, level, boardWith(column0(3)));
+    g->frames(30);
+    ASSERT_TRUE(g->press("retry-button"));
+    g->frames(1);
+    ASSERT_EQ(score(*g), 700);
+    expectHudOfTheGame("the first frame after Retry");
+    EXPECT_EQ(g->scene()->levelText->text(), "LV: 3");
 }
 
 // The game-over dialog's Menu saves the ended game: continuing it starts a new game at the

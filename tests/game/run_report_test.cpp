@@ -2,6 +2,7 @@
 // after every step, the summary a headless run ends with and its exit status, and a game asked
 // for on the command line opening only once start-up has made sound and effects.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <sstream>
 #include <string>
@@ -246,6 +247,34 @@ TEST(HeadlessRun, EndsWithItsSummaryAndPrintsTheServicesCallsAsAsked) {
     EXPECT_EQ(quiet.exitCode, 0);
     EXPECT_TRUE(readRun(quiet).events.empty()) << quiet.output;
     EXPECT_TRUE(readRun(quiet).summary.contains("summary")) << quiet.output;
+}
+
+// A run that stays on the menu played no mode and says so, with every other figure; its
+// screenshot is readable by all, and a desktop says nothing of roaming, which only a phone does.
+TEST(HeadlessRun, AMenuOnlyRunReportsNoModeAndWritesAPictureForAll) {
+    TempDir dir;
+    const std::string shot = dir.path + "/menu.png";
+    auto launch = [&](const char* device) {
+        return runProgram({"--headless", "--device", device, "--seed", "1", "--documents",
+                           dir.path + "/documents-" + device, "--run-for", "3500", "--screenshot",
+                           "3400:" + shot});
+    };
+    const ProgramRun desktop = launch("desktop");
+    ASSERT_EQ(desktop.exitCode, 0) << desktop.output;
+    const nlohmann::json s = readRun(desktop).summary["summary"];
+    ASSERT_TRUE(s.contains("mode")) << desktop.output;
+    EXPECT_TRUE(s["mode"].is_null()) << s;
+    for (const char* key : {"level", "score", "levelsCompleted", "gameOver", "remainingTime",
+                            "frames", "invariantViolations", "seed"})
+        EXPECT_TRUE(s.contains(key)) << key;
+    struct stat st {};
+    ASSERT_EQ(::stat(shot.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    EXPECT_TRUE(desktop.linesWith("roaming").empty()) << desktop.output;
+
+    const ProgramRun phone = launch("android-480");
+    ASSERT_EQ(phone.exitCode, 0) << phone.output;
+    EXPECT_EQ(phone.linesWith("nothing sent while roaming").size(), 1u) << phone.output;
 }
 
 TEST(HeadlessRun, TheBotsBoardIsWatchedToo) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "presentation/backgrounds.h"
+#include "presentation/color-manager.h"
 #include "support/draws.h"
 #include "support/test-game.h"
 
@@ -77,6 +81,61 @@ TEST(ColorManager, WhiteUntilASetIsPickedAndRepickedAtEveryInit) {
     testing::nextDrawIs(game, 1, COLOR_SET_COUNT, 2);
     game.colorManager->init();
     expectColor(game.colorManager->globalColor, NIGHT_BACKGROUND_COLORS[1]);
+}
+
+}  // namespace
+}  // namespace grimtrail
+
+namespace grimtrail {
+namespace {
+
+// A colour as a viewer without green cones sees it (Machado, Oliveira and Fernandes 2009, full
+// severity, on linear light).
+Color deuteranopia(const Color& c) {
+    auto lin = [](double v) {
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    auto enc = [](double v) {
+        v = std::clamp(v, 0.0, 1.0);
+        return v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
+    };
+    const double r = lin(c.r), g = lin(c.g), b = lin(c.b);
+    return {enc(0.367322 * r + 0.860646 * g - 0.227968 * b),
+            enc(0.280085 * r + 0.672501 * g + 0.047413 * b),
+            enc(-0.011820 * r + 0.042940 * g + 0.968881 * b), c.a};
+}
+
+// Every HUD text colour of both families, on every sky the gradient can have: the text against
+// the sky alone goes down to no contrast at all (dark red on a dark red evening), so each text
+// carries a ring, and the letters must stand off their ring by at least the 3:1 that large bold
+// text needs, in luminance (greyscale) and for deuteranopia. The glyphs' fill runs from white
+// down to 0.82 grey before the tint, so both ends are checked.
+TEST(HudTextColours, EveryTextStandsOffItsRingOnEverySky) {
+    const ColorTable* tables[] = {&DARK_TEXT_COLORS_1, &DARK_TEXT_COLORS_2, &BRIGHT_TEXT_COLORS_1,
+                                  &BRIGHT_TEXT_COLORS_2};
+    double plainWorst = 21;
+    for (const ColorTable* table : tables) {
+        for (const Color& text : *table) {
+            const Color ring = hudTextOutlineColor(text);
+            for (const Color& sky : DAY_BACKGROUND_COLORS)
+                plainWorst = std::min(plainWorst, contrastRatio(text, sky));
+            for (double shade : {0.82, 1.0}) {
+                const Color fill{text.r * shade, text.g * shade, text.b * shade, 1};
+                SCOPED_TRACE(::testing::Message() << fill.r << "," << fill.g << "," << fill.b);
+                EXPECT_GE(contrastRatio(fill, ring), 3.0);
+                EXPECT_GE(contrastRatio(deuteranopia(fill), deuteranopia(ring)), 3.0);
+            }
+        }
+    }
+    // Without the ring some texts vanish into their sky: the ring is what makes them readable.
+    EXPECT_LT(plainWorst, 1.5);
+}
+
+TEST(HudTextColours, DarkTextsGetALightRingAndBrightOnesADarkRing) {
+    EXPECT_EQ(hudTextOutlineColor(DARK_CYAN_TEXT_1).r, HUD_LIGHT_OUTLINE.r);
+    EXPECT_EQ(hudTextOutlineColor(BRIGHT_PINK_TEXT_1).r, HUD_DARK_OUTLINE.r);
+    EXPECT_NEAR(contrastRatio({0, 0, 0, 1}, {1, 1, 1, 1}), 21, 1e-9);
+    EXPECT_NEAR(contrastRatio({0.5, 0.5, 0.5, 1}, {0.5, 0.5, 0.5, 1}), 1, 1e-9);
 }
 
 }  // namespace

@@ -14,10 +14,12 @@
 #include "kiv/kiv-utils.h"
 #include "kiv/timer.h"
 #include "persistence/game-save.h"
+#include "platform/bitmap-font.h"
 #include "platform/particles.h"
 #include "platform/sprite.h"
 #include "platform/widgets.h"
 #include "presentation/background-manager.h"
+#include "presentation/color-manager.h"
 #include "presentation/effect-generator.h"
 #include "presentation/game-scene.h"
 #include "presentation/swipe-audio.h"
@@ -122,6 +124,38 @@ TEST(GameScene, ScoreHasThousandsSeparatorsAndEndsFortyUnitsLeftOfThePauseButton
     }
 }
 
+// On every screen the level's last glyph and the score's first keep a few units apart, up to
+// a seven-digit score and a three-digit level, while both keep their anchors.
+TEST(GameScene, LevelAndScoreNeverRunTogetherOnAnyPreset) {
+    for (const DevicePreset& preset : devicePresets()) {
+        SCOPED_TRACE(preset.name);
+        SceneFixture f(preset.config,
+                       makeContentArea(preset.config, preset.pixelWidth, preset.pixelHeight));
+        GameScene& s = f.open(LevelManager::GAME_MODE_ARCADE);
+        ASSERT_NE(s.pauseBtn, nullptr);
+        const double scoreRight = leftEnd(*s.pauseBtn) - 40;
+        const double bezelRight = s.clockCenter.x + s.clockBezelWidth / 2;
+        for (int level : {1, 25, 100}) {
+            for (int score : {0, 9'999, 84'140, 999'999, 9'999'999}) {
+                s.showScore(score);
+                s.showLevel(level);
+                const BitmapTextObject& lv = *s.levelText;
+                const BitmapTextObject& sc = *s.scoreText;
+                const double levelInkRight = leftEnd(lv) + lv.textWidth() * lv.xScale;
+                const double scoreInkLeft = rightEnd(sc) - sc.textWidth() * sc.xScale;
+                EXPECT_GE(scoreInkLeft - levelInkRight, 5)
+                    << "level " << level << " score " << score;
+                EXPECT_NEAR(rightEnd(sc), scoreRight, 1e-9) << score;
+                EXPECT_NEAR(leftEnd(lv), bezelRight + 5, 1e-9) << level;
+                // The score shrinks only as far as it must: small numbers keep their size.
+                if (score == 0) {
+                    EXPECT_EQ(sc.xScale, 1);
+                }
+            }
+        }
+    }
+}
+
 TEST(GameScene, LevelTextStartsFiveUnitsRightOfTheClockBezel) {
     SceneFixture f;
     GameScene& s = f.open(LevelManager::GAME_MODE_ARCADE);
@@ -151,15 +185,24 @@ TEST(GameScene, PumpkinsStandOnTheFloorOfTallScreensAndOnTheWallsElsewhere) {
         EXPECT_DOUBLE_EQ(s.rightWall->x, -wallX);
         EXPECT_EQ(s.leftWall->xScale, -1) << "mirrored";
         const bool tall = preset->config.aspectRatio >= 1.6;
-        EXPECT_EQ(s.leftWall->yScale, tall ? 1.5 : 1);
+        const double wallTop = 72 - s.leftWall->height() / 2;
+        if (tall) {
+            EXPECT_EQ(s.leftWall->yScale, 1.5);
+        } else {
+            // Short screens stretch the walls down to their bottom edge, under fixed tops.
+            EXPECT_GE(s.leftWall->yScale, 1);
+            EXPECT_DOUBLE_EQ(s.leftWall->y - s.leftWall->height() * s.leftWall->yScale / 2,
+                             wallTop);
+            EXPECT_DOUBLE_EQ(s.leftWall->y + s.leftWall->height() * s.leftWall->yScale / 2,
+                             f.H() / 2);
+        }
         if (tall) {
             EXPECT_DOUBLE_EQ(s.leftPumpkin->x, wallX + 50);
             EXPECT_DOUBLE_EQ(s.rightPumpkin->x, -wallX - 50);
             EXPECT_DOUBLE_EQ(s.leftPumpkin->y + s.leftPumpkin->height() / 2, f.H() / 2);
         } else {
             EXPECT_DOUBLE_EQ(s.leftPumpkin->x, wallX);
-            EXPECT_DOUBLE_EQ(s.leftPumpkin->y, s.leftWall->y - s.leftWall->height() / 2 -
-                                                   s.leftPumpkin->height() / 2 + 40);
+            EXPECT_DOUBLE_EQ(s.leftPumpkin->y, wallTop - s.leftPumpkin->height() / 2 + 40);
         }
         // The fires burn 2 units above their pumpkins, and each side's fire is the closest one.
         EXPECT_DOUBLE_EQ(s.leftFireEffect->y, s.leftPumpkin->y - 2);
@@ -168,6 +211,76 @@ TEST(GameScene, PumpkinsStandOnTheFloorOfTallScreensAndOnTheWallsElsewhere) {
         EXPECT_DOUBLE_EQ(right.x, s.rightPumpkin->x);
         EXPECT_DOUBLE_EQ(s.spider->x + s.spider->width() / 2, f.W() / 2);
         EXPECT_DOUBLE_EQ(s.spider->y - s.spider->height() / 2, -f.H() / 2);
+    }
+}
+
+// Every cell's tile lies wholly on the screen of every preset, with a little room under the
+// lowest row (the standard board ended on the very edge of a 4:3 tablet), and the walls reach
+// down as far as the board does.
+TEST(GameScene, TheBoardFitsTheScreenOfEveryPreset) {
+    for (const DevicePreset& preset : devicePresets()) {
+        SCOPED_TRACE(preset.name);
+        SceneFixture f(preset.config,
+                       makeContentArea(preset.config, preset.pixelWidth, preset.pixelHeight));
+        GameScene& s = f.open(LevelManager::GAME_MODE_ARCADE);
+        f.readyBoard();
+        const ContentArea& area = f.engine.content();
+        // The visible part of the content area, in content coordinates.
+        const double left = (area.contentWidth - f.W()) / 2, top = (area.contentHeight - f.H()) / 2;
+        double lowest = -1e9;
+        for (int row = 0; row < BOARD_ROWS; ++row) {
+            for (int col = 0; col < BOARD_COLS; ++col) {
+                const auto& cell = f.game.swipeEngine->boardEngine()->board[row][col];
+                ASSERT_TRUE(cell && cell->bg) << row << "," << col;
+                const Rect b = cell->bg->contentBounds();
+                ASSERT_GT(b.w, 0);
+                EXPECT_GE(b.x, left) << row << "," << col;
+                EXPECT_LE(b.x + b.w, left + f.W()) << row << "," << col;
+                EXPECT_GE(b.y, top) << row << "," << col;
+                EXPECT_LE(b.y + b.h, top + f.H() - BOARD_BOTTOM_CLEARANCE) << row << "," << col;
+                lowest = std::max(lowest, b.y + b.h);
+            }
+        }
+        const Rect wall = s.leftWall->contentBounds();
+        EXPECT_GE(wall.y + wall.h, lowest) << "the wall ends above the board";
+    }
+}
+
+// A game opened without the menu (`--mode`, `--autoplay`) still gets the day's colours: the HUD
+// texts, the clock's sector and the board's tiles are tinted, each HUD text with its ring. A
+// set the menu picked is kept.
+TEST(GameScene, AGameOpenedWithoutTheMenuIsTintedWithTheDaysColours) {
+    for (bool fromMenu : {false, true}) {
+        SCOPED_TRACE(fromMenu ? "after the menu" : "straight from the command line");
+        SceneFixture f;
+        ColorManager& colours = *f.game.colorManager;
+        Color picked{};
+        if (fromMenu) {
+            colours.init();
+            picked = colours.globalColor;
+        }
+        GameScene& s = f.open(LevelManager::GAME_MODE_ARCADE);
+        f.readyBoard();
+        ASSERT_TRUE(colours.hasColorSet());
+        if (fromMenu) {
+            EXPECT_EQ(colours.globalColor.r, picked.r);
+        }
+        const Color white{1, 1, 1, 1};
+        const auto isWhite = [&](const Color& c) {
+            return c.r == white.r && c.g == white.g && c.b == white.b;
+        };
+        EXPECT_FALSE(isWhite(colours.globalColor));
+        for (const auto* text : {s.scoreText.get(), s.levelText.get(), s.modeTitle.get()}) {
+            EXPECT_FALSE(isWhite(text->tint)) << text->text();
+            EXPECT_GT(text->outlineColor.a, 0) << text->text();
+            EXPECT_GT(text->outlineWidth, 0) << text->text();
+        }
+        EXPECT_EQ(s.scoreText->tint.r, colours.globalText1Color.r);
+        EXPECT_EQ(s.levelText->tint.r, colours.globalText2Color.r);
+        const auto& cell = f.game.swipeEngine->boardEngine()->board[3][3];
+        ASSERT_TRUE(cell && cell->bg);
+        EXPECT_EQ(cell->bg->tint.r, colours.globalColor.r);
+        EXPECT_EQ(cell->bg->tint.b, colours.globalColor.b);
     }
 }
 
@@ -354,29 +467,44 @@ TEST(GameScene, FreezingTwiceShowsOneFreezeAndThawingAnUnfrozenTimerDoesNothing)
     EXPECT_EQ(SceneFixture::named(*s.effectsGroup, "unfreezeEffect"), 0);
 }
 
-TEST(GameScene, AnnouncementsHoldThreeSecondsThenGrowAwayAndDoNotReplaceEachOther) {
+TEST(GameScene, AnnouncementsHoldThreeSecondsThenGrowAwayAndTakeTurns) {
     SceneFixture f;
     GameScene& s = f.open(LevelManager::GAME_MODE_ARCADE);
     // The scene's own game announced itself; that game ends and its announcement goes first.
     f.game.swipeEngine->endGame(false, true);
     f.engine.advance(4100);
     ASSERT_EQ(SceneFixture::named(*s.effectsGroup, "announcement"), 0);
+    auto shown = [&] {
+        std::vector<std::string> texts;
+        for (const auto& c : s.effectsGroup->children())
+            if (c->name == "announcement")
+                texts.push_back(static_cast<BitmapTextObject&>(*c).text());
+        return texts;
+    };
     s.showGetReadyMessage();
     f.engine.advance(1000);
+    // A bomb and a seeker both find no moves: one "NO MOVES!" waits for "GET READY!", the
+    // other is the same news and is not told twice.
     s.showAnnoucement("NO MOVES!");
-    EXPECT_EQ(SceneFixture::named(*s.effectsGroup, "announcement"), 2);
+    s.showAnnoucement("NO MOVES!");
+    s.showGetReadyMessage();
+    EXPECT_EQ(shown(), std::vector<std::string>{"GET READY!"});
     const auto first = s.effectsGroup->children().front();
-    EXPECT_EQ(static_cast<BitmapTextObject&>(*first).text(), "GET READY!");
     f.engine.advance(1980);
     EXPECT_EQ(first->xScale, 1);
     EXPECT_EQ(first->alpha, 1);
     f.engine.advance(540);
     EXPECT_GT(first->xScale, 1);
     EXPECT_LT(first->alpha, 1);
+    EXPECT_EQ(shown(), std::vector<std::string>{"GET READY!"});
     f.engine.advance(500);
-    EXPECT_EQ(SceneFixture::named(*s.effectsGroup, "announcement"), 1);
-    f.engine.advance(1000);
-    EXPECT_EQ(SceneFixture::named(*s.effectsGroup, "announcement"), 0);
+    EXPECT_EQ(shown(), std::vector<std::string>{"NO MOVES!"});
+    s.showAnnoucement("NO MOVES!");
+    s.showLevelUpMessage();
+    f.engine.advance(4020);
+    EXPECT_EQ(shown(), std::vector<std::string>{"LEVEL UP!"});
+    f.engine.advance(4020);
+    EXPECT_TRUE(shown().empty());
 }
 
 TEST(GameScene, AShakeWhileShakingGoesOnAndEndsAtRestAfterTwentyTicks) {

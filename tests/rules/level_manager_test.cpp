@@ -182,9 +182,14 @@ TEST(LevelManager, GetReadyShowsOnlyAtTheFirstLevelOfTheScene) {
     EXPECT_EQ(f.announcements("GET READY!"), 1);
     EXPECT_EQ(f.sounds(SFX_LEVEL_START), 1);
 
+    // A new scene announces its first level again. Announcements take turns (two at once
+    // would print over each other): "LEVEL UP!" had its turn after "GET READY!" and has gone.
+    f.engine.advance(7000);
+    EXPECT_EQ(f.announcements("GET READY!"), 0);
+    EXPECT_EQ(f.announcements("LEVEL UP!"), 0);
     f.lm.init();  // a new scene
     f.lm.newGame();
-    EXPECT_EQ(f.announcements("GET READY!"), 2);
+    EXPECT_EQ(f.announcements("GET READY!"), 1);
 }
 
 TEST(LevelManager, TheCountdownTicksAudiblyFromTwentyPercentAndEndsTheGame) {
@@ -202,8 +207,9 @@ TEST(LevelManager, TheCountdownTicksAudiblyFromTwentyPercentAndEndsTheGame) {
 
     // No moves: the countdown holds until the shuffle is done.
     f.lm.noMoves();
-    EXPECT_EQ(f.announcements("NO MOVES!"), 1);
     f.engine.advance(3000);
+    // "NO MOVES!" takes its turn once "GET READY!" has gone.
+    EXPECT_EQ(f.announcements("NO MOVES!"), 1);
     EXPECT_EQ(f.timer().remainingTime, 38);
     f.lm.doneNoMoves();
     f.engine.advance(1010);

@@ -15,6 +15,7 @@
 #include "board/board-fixture.h"
 #include "board/swipe-engine.h"
 #include "board/swipe-utils.h"
+#include "game/config.h"
 #include "kiv/kiv-utils.h"
 #include "kiv/timer.h"
 #include "platform/display.h"
@@ -220,6 +221,50 @@ TEST_F(TutorialFixture, TheArrowsAreDrawnAtTheirSizeScaledLikeThePieces) {
     tutorial.hideArrow();
     tutorial.displayArrow();
     EXPECT_TRUE(hands[0]->isVisible);
+}
+
+// Wherever the power-up lands, its hand is wholly on the screen of every preset (it ran off the
+// right edge of the narrow Android screens).
+TEST(TutorialHand, StaysOnScreenOnEveryPreset) {
+    for (const DevicePreset& preset : devicePresets()) {
+        SCOPED_TRACE(preset.name);
+        TestGame t(7, preset.config,
+                   makeContentArea(preset.config, preset.pixelWidth, preset.pixelHeight));
+        Game& game = *t.game;
+        Engine& engine = *t.engine;
+        game.datablock->loadGameAssets();
+        GroupPtr scene = engine.newGroup(engine.stage().root().get());
+        game.kiv->setPos(scene);
+        game.swipeEngine->init(engine.newGroup(scene.get()), engine.newGroup(scene.get()),
+                               engine.newGroup(scene.get()));
+        const TutorialInfo script = game.swipeEngine->boardEngine()->fillBoardForTutorial(false);
+        t.advance(600);
+        GroupPtr layer = engine.newGroup(scene.get());
+        const double W = engine.content().viewableContentWidth();
+        const double H = engine.content().viewableContentHeight();
+        Tutorial& tutorial = *game.tutorial;
+        for (int row = 0; row < BOARD_ROWS; ++row) {
+            for (int col = 0; col < BOARD_COLS; ++col) {
+                tutorial.init(layer, script);
+                tutorial.maxStep = 4;
+                tutorial.addInfo({{row, col}});
+                for (int step = 1; step <= 3; ++step) {
+                    tutorial.wait();
+                    tutorial.start();
+                }
+                ASSERT_EQ(tutorial.step, 3);
+                const ImageObject* hand = nullptr;
+                for (const auto& child : tutorial.group->children())
+                    if (auto* image = dynamic_cast<const ImageObject*>(child.get())) hand = image;
+                ASSERT_NE(hand, nullptr);
+                const double halfW = hand->width() / 2, halfH = hand->height() / 2;
+                EXPECT_GE(hand->x - halfW, -W / 2) << row << "," << col;
+                EXPECT_LE(hand->x + halfW, W / 2) << row << "," << col;
+                EXPECT_LE(hand->y + halfH, H / 2) << row << "," << col;
+                tutorial.destroy();
+            }
+        }
+    }
 }
 
 TEST_F(TutorialFixture, EachStepAcceptsOnlyItsOwnCellsAndItsOwnPathLength) {

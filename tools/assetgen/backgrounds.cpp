@@ -216,18 +216,21 @@ const SkyStyle kSkies[] = {
 // or, on tall screens, also at the bottom, where the board stands in front of its rows 60 to
 // 114. The moon must be whole in the first case and hidden in the second, so that a screen shows
 // one: it lies in those rows and inside one column of the board, whose cells cover a strip 24
-// units wide from top to bottom (the flat top and bottom of each hexagon and its outline).
+// units wide from top to bottom (the flat top and bottom of each hexagon and its outline). At the
+// top it must also stay below the HUD's row of texts (the level and the score, down to about 43
+// units from the screen's edge) and beside the mode's title in the middle.
 constexpr double kPixelUnits = 1.1;
 constexpr double kMoonRadius = 8;
 struct MoonPlace {
     double x;    // a board column's centre, units right of the screen's centre, halfway
                  // between the tall layout's and the standard one's, one unit further left
     double row;  // within one cell, clear of the hairline gaps between a column's stacked
-                 // cells, on every tall screen but the 480 x 800 one, where no row clears
-                 // them all (odd and even columns stand half a cell apart)
+                 // cells, on every tall screen but the 640-unit-high one, where no row under
+                 // the HUD's texts clears them all (odd and even columns stand half a cell apart)
 };
-// Board columns 1, 2, 4 and 5: the middle one is kept for the mode's title in front of it.
-constexpr MoonPlace kMoonPlaces[] = {{-82, 95.35}, {-40.5, 72.85}, {42.5, 72.85}, {84, 95.35}};
+// Board columns 1 and 5, the outer ones of the two sides: the middle columns lie behind the mode
+// title and the rows above these behind the level and the score.
+constexpr MoonPlace kMoonPlaces[] = {{-82, 106.5}, {84, 105}, {84, 106.5}, {-82, 105}};
 // The edges fade out so that the picture melts into the colour gradient behind it. The top fade
 // stays within the rows above the screen when the picture is at the top; the side fades within
 // the columns beyond the widest screen, so they show only while a picture slides.
