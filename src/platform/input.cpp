@@ -88,6 +88,7 @@ void Input::setReach(double contentWidth, double contentHeight, Log* log) {
 }
 
 void Input::queueTouch(TouchPhase phase, double x, double y, int id) {
+    if (onQueueTouch) onQueueTouch(phase, x, y, id);
     const bool finite = std::isfinite(x) && std::isfinite(y);
     const bool limited = reachW_ > 0 && reachH_ > 0;
     const bool inReach =
@@ -123,6 +124,7 @@ void Input::queueTouch(TouchPhase phase, double x, double y, int id) {
 }
 
 void Input::queueKey(const std::string& keyName, const std::string& phase) {
+    if (onQueueKey) onQueueKey(keyName, phase);
     Queued q;
     q.isKey = true;
     q.key = {keyName, phase};
