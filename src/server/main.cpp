@@ -4,6 +4,7 @@
 #include <httplib.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -27,6 +28,11 @@ using namespace grimtrail;
 using namespace grimtrail::server;
 
 namespace {
+
+// httplib serves each open connection on a thread of its own for as long as it is kept
+// alive: a few hundred clients at once need that many threads, or they queue behind the
+// connections that are open.
+constexpr size_t kRequestThreads = 256;
 
 void say(const std::string& line) {
     std::fprintf(stderr, "%s\n", line.c_str());
@@ -170,7 +176,7 @@ int main(int argc, char** argv) {
     std::atomic<bool> stopping{false};
 
     httplib::Server http;
-    http.new_task_queue = [] { return new httplib::ThreadPool(32); };
+    http.new_task_queue = [] { return new httplib::ThreadPool(kRequestThreads); };
     http.set_payload_max_length(maxRequestBytes());
     http.set_read_timeout(5, 0);
     http.set_write_timeout(5, 0);
@@ -236,6 +242,15 @@ int main(int argc, char** argv) {
         reply(res, api.best(req.params));
     });
 
+    // The library listens with a backlog of 5, far too few for many clients connecting at once
+    // (each one beyond waits a second for its retry); listening again on the bound socket
+    // raises it.
+    int listenFd = -1;
+    http.set_socket_options([&listenFd](int sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listenFd = sock;
+    });
     int port = o.port;
     if (port == 0) {
         port = http.bind_to_any_port(o.bind.c_str());
@@ -247,6 +262,8 @@ int main(int argc, char** argv) {
         say("grimtrail-server: cannot listen on " + o.bind + ":" + std::to_string(o.port));
         return 1;
     }
+
+    if (listenFd >= 0) ::listen(listenFd, 1024);
 
     std::vector<std::thread> workers;
     for (int i = 0; i < o.workers; ++i) {
