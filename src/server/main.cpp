@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "server/api.h"
+#include "server/postgres-store.h"
 #include "server/sqlite-store.h"
 #include "server/verifier.h"
 
@@ -44,6 +45,7 @@ const char* const USAGE =
     "  --port N              the port (8642; 0 picks a free one and names it)\n"
     "  --database FILE       the SQLite file (default $XDG_DATA_HOME/grimtrail-server/\n"
     "                        scores.sqlite)\n"
+    "  --postgres URL        a PostgreSQL database by its connection URL instead of SQLite\n"
     "  --assets DIR          the game's generated assets, which replays load\n"
     "  --workers N           replays verified at once (2)\n"
     "  --allow-origin URL    a web page origin allowed to call the server (repeatable)\n"
@@ -55,6 +57,7 @@ struct Options {
     std::string bind = "127.0.0.1";
     int port = 8642;
     std::string database;
+    std::string postgres;
     std::string assets = GRIMTRAIL_DEFAULT_ASSETS;
     int workers = 2;
     std::set<std::string> origins;
@@ -89,6 +92,8 @@ bool parse(int argc, char** argv, Options& o, std::string& error) {
             if (!number(i, 0, 65535, o.port)) return error = "--port wants 0 to 65535", false;
         } else if (a == "--database" && i + 1 < argc) {
             o.database = argv[++i];
+        } else if (a == "--postgres" && i + 1 < argc) {
+            o.postgres = argv[++i];
         } else if (a == "--assets" && i + 1 < argc) {
             o.assets = argv[++i];
         } else if (a == "--workers") {
@@ -152,14 +157,21 @@ int main(int argc, char** argv) {
         say("grimtrail-server: cannot find its own program for the replays");
         return 1;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(o.database).parent_path(), ec);
-    std::unique_ptr<ScoreStore> store = SqliteStore::open(o.database, error);
+    std::unique_ptr<ScoreStore> store;
+    if (!o.postgres.empty()) {
+        store = PostgresStore::open(o.postgres, error);
+        // The URL may hold a password: it is never written anywhere.
+        if (store) say("storage: PostgreSQL");
+    } else {
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(o.database).parent_path(), ec);
+        store = SqliteStore::open(o.database, error);
+        if (store) say("storage: SQLite " + o.database);
+    }
     if (!store) {
         say("grimtrail-server: " + error);
         return 1;
     }
-    say("storage: SQLite " + o.database);
 
     // Signals go to one thread that stops the server; a write to a replay that died early
     // fails instead of ending the server.

@@ -307,3 +307,97 @@ TEST(Server, BadRequestsGetAJsonErrorAndChangeNothing) {
     EXPECT_EQ(limited->status, 429);
     EXPECT_TRUE(body(c.Get("/v1/top?mode=0"))["scores"].empty());
 }
+
+namespace {
+
+// A throwaway PostgreSQL cluster in a temporary folder, run by an ordinary user (the server
+// refuses to run as root), on a free port of 127.0.0.1; stopped with the test.
+struct ThrowawayCluster {
+    std::string bin, data, url, skipped;
+    TempDir dir;
+    bool started = false;
+
+    ThrowawayCluster() {
+        std::error_code ec;
+        for (const auto& v : std::filesystem::directory_iterator("/usr/lib/postgresql", ec)) {
+            if (std::filesystem::exists(v.path() / "bin/initdb")) bin = (v.path() / "bin").string();
+        }
+        if (bin.empty()) {
+            skipped = "PostgreSQL is not installed (Debian package postgresql)";
+            return;
+        }
+        std::vector<std::string> as;
+        if (::geteuid() == 0) {
+            // The folder goes to nobody, who runs the cluster.
+            if (::chown(dir.path.c_str(), 65534, 65534) != 0) {
+                skipped = "cannot give the cluster's folder to an ordinary user";
+                return;
+            }
+            as = {"/usr/sbin/runuser", "-u", "nobody", "--"};
+        }
+        data = dir.path + "/data";
+        auto run = [&](std::vector<std::string> args) {
+            args.insert(args.begin(), as.begin(), as.end());
+            std::string cmd;
+            for (const auto& a : args) cmd += "'" + a + "' ";
+            return std::system((cmd + ">" + dir.path + "/pg.log 2>&1").c_str());
+        };
+        const int port = 20000 + static_cast<int>(::getpid() % 20000);
+        if (run({bin + "/initdb", "-D", data, "-A", "trust", "-U", "grimtrail"}) != 0) {
+            skipped = "initdb failed: " + slurp(dir.path + "/pg.log");
+            return;
+        }
+        if (run({bin + "/pg_ctl", "-D", data, "-w", "-l", data + "/server.log", "-o",
+                 "-c listen_addresses=127.0.0.1 -k " + dir.path + " -p " + std::to_string(port),
+                 "start"}) != 0) {
+            skipped = "pg_ctl start failed: " + slurp(data + "/server.log");
+            return;
+        }
+        started = true;
+        url = "postgresql://grimtrail@127.0.0.1:" + std::to_string(port) + "/postgres";
+        runAs = as;
+    }
+    ~ThrowawayCluster() {
+        if (!started) return;
+        std::string cmd;
+        for (const auto& a : runAs) cmd += "'" + a + "' ";
+        cmd += "'" + bin + "/pg_ctl' -D '" + data + "' -m immediate stop >/dev/null 2>&1";
+        std::system(cmd.c_str());
+    }
+    std::vector<std::string> runAs;
+};
+
+}  // namespace
+
+TEST(ServerOnPostgres, RanksAGameAndRefusesAForgeryThroughAThrowawayCluster) {
+    ThrowawayCluster cluster;
+    if (!cluster.skipped.empty()) GTEST_SKIP() << cluster.skipped;
+    TempDir documents;
+    const FinishedGame game = playToTheEnd(documents);
+    ASSERT_TRUE(game.log.is_object());
+    Server server("unused", {"--postgres", cluster.url});
+    ASSERT_GT(server.port(), 0) << server.log();
+    EXPECT_NE(server.log().find("storage: PostgreSQL"), std::string::npos);
+    EXPECT_EQ(server.log().find(cluster.url), std::string::npos);
+
+    nlohmann::json forged = {{"player", game.player},
+                             {"name", "Ghost 77"},
+                             {"score", game.score + 10},
+                             {"log", game.log}};
+    const nlohmann::json refused = verdict(server, submit(server, forged));
+    EXPECT_EQ(refused.value("status", ""), "refused") << refused.dump();
+    EXPECT_NE(refused.value("reason", "").find("the replay scores"), std::string::npos);
+
+    forged["score"] = game.score;
+    const nlohmann::json ranked = verdict(server, submit(server, forged));
+    ASSERT_EQ(ranked.value("status", ""), "ranked") << ranked.dump() << server.log();
+    submit(server, forged, 409);
+    auto c = server.client();
+    const nlohmann::json top = body(c.Get("/v1/top?mode=" + std::to_string(game.mode)));
+    ASSERT_EQ(top["scores"].size(), 1u) << top.dump();
+    EXPECT_EQ(top["scores"][0]["score"], game.score);
+    EXPECT_EQ(body(c.Get("/v1/best?mode=" + std::to_string(game.mode) +
+                         "&player=" + game.player))["rank"],
+              1);
+    EXPECT_EQ(c.Get("/v1/top?mode=1&day=x")->status, 400);
+}
