@@ -3,7 +3,7 @@
 // SQLite file, sends a bounded number of games from each client (distinct players, so that no
 // rate limit is reached) and prints one JSON line. Each game is a well-formed log the workers
 // then refuse, as they would a forgery: the figure is the server's intake, not the replays.
-//   grimtrail-server-load SERVER ASSETS [CLIENTS [GAMES_PER_CLIENT]]
+//   grimtrail-server-load SERVER ASSETS [CLIENTS [GAMES_PER_CLIENT [POSTGRES_URL]]]
 #include <httplib.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -64,15 +64,22 @@ int main(int argc, char** argv) {
     const std::string server = argv[1], assets = argv[2];
     const int clients = argc > 3 ? std::clamp(std::atoi(argv[3]), 1, 1000) : 200;
     const int games = argc > 4 ? std::clamp(std::atoi(argv[4]), 1, 1000) : 10;
+    const std::string postgres = argc > 5 ? argv[5] : "";
     std::string dir = (std::filesystem::temp_directory_path() / "grimtrail-load-XXXXXX").string();
     if (!::mkdtemp(dir.data())) return 1;
     const int port = 18000 + static_cast<int>(::getpid() % 2000);
     const pid_t pid = ::fork();
     if (pid == 0) {
         const std::string portText = std::to_string(port), db = dir + "/scores.sqlite";
-        ::execl(server.c_str(), server.c_str(), "--port", portText.c_str(), "--database",
-                db.c_str(), "--assets", assets.c_str(), "--address-limit", "1000000",
-                static_cast<char*>(nullptr));
+        if (postgres.empty()) {
+            ::execl(server.c_str(), server.c_str(), "--port", portText.c_str(), "--database",
+                    db.c_str(), "--assets", assets.c_str(), "--address-limit", "1000000",
+                    static_cast<char*>(nullptr));
+        } else {
+            ::execl(server.c_str(), server.c_str(), "--port", portText.c_str(), "--postgres",
+                    postgres.c_str(), "--assets", assets.c_str(), "--address-limit", "1000000",
+                    static_cast<char*>(nullptr));
+        }
         ::_exit(127);
     }
     httplib::Client probe("127.0.0.1", port);
@@ -112,7 +119,7 @@ int main(int argc, char** argv) {
     auto at = [&](double q) {
         return latencies.empty() ? 0.0 : latencies[static_cast<size_t>(q * (latencies.size() - 1))];
     };
-    std::printf("%s\n", nlohmann::json{{"store", "sqlite"},
+    std::printf("%s\n", nlohmann::json{{"store", postgres.empty() ? "sqlite" : "postgresql"},
                                        {"clients", clients},
                                        {"accepted", accepted},
                                        {"failed", failed},
