@@ -3,17 +3,21 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <random>
 
 #include "demos/demo-scenes.h"
 #include "demos/game-bot.h"
 #include "game/asset-folder.h"
 #include "game/command-line.h"
 #include "game/game.h"
+#include "game/replay.h"
 #include "game/run-report.h"
 #include "game/settings.h"
 #include "game/startup.h"
+#include "persistence/game-save.h"
 #include "platform/engine.h"
 #include "platform/input-script.h"
+#include "platform/table-store.h"
 #include "sdl/frame-stats.h"
 #include "sdl/sdl-audio.h"
 #include "sdl/sdl-backend.h"
@@ -73,6 +77,42 @@ int main(int argc, char** argv) {
             findAssetFolder(executableDir, GRIMTRAIL_INSTALLED_ASSETS, GRIMTRAIL_DEFAULT_ASSETS);
     }
 #endif
+
+    // A replay plays the sessions of its log on a virtual clock, each in a scratch folder, and
+    // prints the summary line the last one ends with.
+    if (!cl.replay.empty()) {
+        if (!cl.headless) {
+            std::fprintf(stderr, "grimtrail: --replay plays without a window: add --headless\n");
+            return 2;
+        }
+        auto replayLog = readReplayLog(cl.replay, error);
+        if (!replayLog) {
+            std::fprintf(stderr, "grimtrail: %s\n", error.c_str());
+            return 2;
+        }
+        // Text is measured as the window measures it, so a touch lands where it landed.
+        SdlHost host(log);
+        bool opened = false;
+        ReplayOptions options;
+        options.assets = cl.assets;
+        options.log = &log;
+        options.backend = [&](const StartupPlan& p) -> std::unique_ptr<RenderBackend> {
+            if (!opened &&
+                !host.open(true, p.content.screenWidth, p.content.screenHeight, 0, 0, "Grimtrail"))
+                return std::make_unique<NullBackend>();
+            opened = true;
+            return host.makeBackend(cl.assets);
+        };
+        const ReplayResult result = playReplay(*replayLog, options);
+        printLine(nlohmann::json{{"summary", result.summary}}.dump());
+        if (!result.ok) {
+            log.line("ERROR: the replay does not end as the game did: " + result.problem);
+            return 1;
+        }
+        log.line("replay: " + std::to_string(replayLog->sessions.size()) + " session(s), " +
+                 std::to_string(result.frames) + " frames, as recorded");
+        return 0;
+    }
 
     // The script is read before anything opens: a run that asked for input it cannot have is
     // refused like a bad flag instead of playing on without it.
@@ -143,8 +183,37 @@ int main(int argc, char** argv) {
     // it outlives the game, whose teardown may still report steps.
     std::unique_ptr<RunWatch> watch;
     std::unique_ptr<GameBot> bot;
-    auto game = startGame(engine, cl, plan, [&cl, &watch, &bot](Game& g, uint64_t seed) {
+    // Every game is recorded, demos aside. The recorded run's day and hour follow its own clock
+    // from launch on, so that its replay sees them too.
+    std::unique_ptr<ReplayRecorder> recorder;
+    const bool record = !cl.boardDemo && cl.scene.empty();
+    nlohmann::json startTables;
+    PlayerIdentity player;
+    uint64_t nonce = 0;
+    if (record) {
+        if (cl.localTime.empty()) {
+            const LocalTime now = engine.device().localTime();
+            cl.localTime =
+                formatLocalTime(now.year, now.month, now.day, now.hour, now.min, now.sec);
+        }
+        TableStore before(resolveDocumentsDirectory(cl.documents), log);
+        startTables = GameSave::gameTables(before);
+        player = GameSave::loadOrCreatePlayer(before, log);
+        // A seed drawn for this player, so that a leaderboard can tell whose game it is.
+        if (!cl.seedGiven) {
+            std::random_device entropy;
+            nonce = ((uint64_t(entropy()) << 32) ^ entropy()) | 1;
+            cl.seed = playerSeed(player.id, nonce);
+            cl.seedGiven = true;
+        }
+    }
+    auto game = startGame(engine, cl, plan, [&](Game& g, uint64_t seed) {
         watch = std::make_unique<RunWatch>(g);
+        if (record) {
+            recorder = std::make_unique<ReplayRecorder>(g, cl, seed, std::move(startTables),
+                                                        player.id, nonce);
+            recorder->summary = [&watch] { return watch->summary(); };
+        }
         bot = makeGameBot(g, cl, seed);
         return registerDemoScenes(g, cl, seed);
     });
@@ -167,16 +236,27 @@ int main(int argc, char** argv) {
 
     bool suspended = false;
     HostEvents events;
+    auto suspendGame = [&] {
+        if (recorder) recorder->suspend();
+        onSuspend(*game);
+        if (recorder) recorder->flush();
+    };
+    auto quitGame = [&] {
+        if (recorder) recorder->quit();
+        onQuit(*game);
+        if (recorder) recorder->flush();
+    };
     events.onSuspend = [&] {
         suspended = true;
         if (realClock) realClock->suspend();
-        onSuspend(*game);
+        suspendGame();
     };
     events.onResume = [&] {
         suspended = false;
         if (realClock) realClock->resume();
+        if (recorder) recorder->resume();
     };
-    events.onQuit = [&] { onQuit(*game); };
+    events.onQuit = quitGame;
 
     // One frame; false once the run is over. The desktop calls it in a loop, the browser once per
     // animation frame, where nothing may block.
@@ -200,9 +280,10 @@ int main(int argc, char** argv) {
                         engine.input().queueKey(e.keyName, e.keyPhase);
                         break;
                     case ScriptEvent::Type::suspend:
-                        onSuspend(*game);
+                        suspendGame();
                         break;
                     case ScriptEvent::Type::resume:
+                        if (recorder) recorder->resume();
                         break;
                 }
             }
@@ -212,6 +293,7 @@ int main(int argc, char** argv) {
             engine.frameCount() == 0 ? 0 : engine.nowMs() + unitsToMs(UNITS_PER_FRAME);
         const bool shotDue = nextShot < shots.size() && shots[nextShot].atMs <= nextFrameMs + 1e-9;
         engine.runFrame(!cl.headless || shotDue);
+        if (recorder) recorder->afterFrame();
         while (nextShot < shots.size() && shots[nextShot].atMs <= engine.nowMs() + 1e-9) {
             if (host.saveScreenshot(shots[nextShot].path)) {
                 log.line("screenshot " + shots[nextShot].path + " at " +
@@ -234,7 +316,7 @@ int main(int argc, char** argv) {
         }
         if (runFor >= 0 && engine.nowMs() >= runFor) return false;
         if (engine.device().quitRequested()) {
-            onQuit(*game);
+            quitGame();
             return false;
         }
         return true;
@@ -250,6 +332,8 @@ int main(int argc, char** argv) {
     // line of the run.
     nlohmann::json summary = watch->summary();
     if (bot) summary.update(bot->report());
+    if (recorder) recorder->flush();
+    recorder.reset();
     bot.reset();
     game.reset();
     if (cl.headless) printLine(nlohmann::json{{"summary", summary}}.dump());

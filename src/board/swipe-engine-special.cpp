@@ -183,7 +183,10 @@ void BoardEngine::activateMultiColorPiece(const SwipeIndex& index) {
         TransitionParams t;
         t.x = to.x;
         t.y = to.y;
-        t.time = std::abs(std::hypot(to.x - from.x, to.y - from.y)) * 4;
+        // A square root, not hypot: IEEE rounds it the same in every build, so a replay of a
+        // game played in the browser times the seeker as the native game does.
+        const double dx = to.x - from.x, dy = to.y - from.y;
+        t.time = std::sqrt(dx * dx + dy * dy) * 4;
         t.transition = Easing::inQuart;
         std::weak_ptr<DisplayObject> weakSeeker = seeker;
         std::shared_ptr<SwipeIndex> targetIndex = target->index;

@@ -68,6 +68,9 @@ std::string commandLineHelp() {
            "                           touches only: the tutorial, long paths, special pieces,\n"
            "                           and Retry after a game over; the summary adds its figures\n"
            "  --script FILE            timed input from a JSON-lines file (times up to 10^9 ms)\n"
+           "  --replay FILE            with --headless: play a replay log (replay-log.json beside\n"
+           "                           the save files) again and print its summary line; fails\n"
+           "                           when the replay does not end as the live game did\n"
            "  --log-events             print every analytics event and game-service request as\n"
            "                           one JSON line on standard output\n"
            "  --screenshot MS:FILE.png write a picture of the frame at game time MS (repeatable)\n"
@@ -129,6 +132,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
             if (!value(c.localTime)) return std::nullopt;
         } else if (a == "--script") {
             if (!value(c.script)) return std::nullopt;
+        } else if (a == "--replay") {
+            if (!value(c.replay)) return std::nullopt;
         } else if (a == "--assets") {
             if (!value(c.assets)) return std::nullopt;
         } else if (a == "--scene") {

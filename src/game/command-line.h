@@ -24,6 +24,7 @@ struct CommandLine {
     bool continueGame = false;
     bool autoplay = false;
     std::string script;
+    std::string replay;
     bool logEvents = false;
     bool debugFps = false;
     bool thunder = false;

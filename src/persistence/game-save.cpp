@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <random>
+#include <vector>
 
 #include "game/game.h"
 #include "persistence/legacy-reader.h"
@@ -28,6 +30,88 @@ bool isOwnFormat(const std::optional<std::string>& text) {
 }
 
 }  // namespace
+
+const char* const GameSave::REPLAY_LOG_FILE = "replay-log";
+const char* const GameSave::FINISHED_GAME_FILE = "finished-game";
+
+namespace {
+std::vector<std::string> gameTableNames() {
+    std::vector<std::string> names;
+    for (int mode = 0; mode < 4; ++mode) names.push_back(GameSave::gameFileName(mode));
+    for (const char* n : {STATE_FILE, CONFIG_FILE, AUDIT_FILE, INVENTORY_FILE}) names.push_back(n);
+    return names;
+}
+}  // namespace
+
+nlohmann::json GameSave::gameTables(TableStore& store) {
+    nlohmann::json tables = nlohmann::json::object();
+    for (const auto& name : gameTableNames()) {
+        if (auto t = store.load(name)) tables[name] = std::move(*t);
+    }
+    return tables;
+}
+
+void GameSave::restoreGameTables(TableStore& store, const nlohmann::json& tables) {
+    if (!tables.is_object()) return;
+    for (const auto& name : gameTableNames()) {
+        auto it = tables.find(name);
+        if (it != tables.end() && (it->is_object() || it->is_array())) store.save(name, *it);
+    }
+}
+
+namespace {
+const char* const PLAYER_FILE = "player-data";
+}  // namespace
+
+bool GameSave::validPlayerId(const std::string& id) {
+    return id.size() == 32 && id.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+bool GameSave::validPlayerName(const std::string& name) {
+    if (name.empty() || name.size() > 24 * 4) return false;
+    size_t characters = 0;
+    for (unsigned char c : name) {
+        if (c < 0x20 || c == 0x7f) return false;
+        if ((c & 0xC0) != 0x80) ++characters;
+    }
+    return characters <= 24 && nlohmann::json::accept(nlohmann::json(name).dump());
+}
+
+bool GameSave::savePlayer(TableStore& store, const PlayerIdentity& player) {
+    return store.save(PLAYER_FILE, {{"id", player.id}, {"name", player.name}});
+}
+
+PlayerIdentity GameSave::loadOrCreatePlayer(TableStore& store, Log& log) {
+    if (auto t = store.load(PLAYER_FILE)) {
+        PlayerIdentity p;
+        if (t->is_object()) {
+            p.id = t->value("id", "");
+            p.name = t->value("name", "");
+        }
+        if (validPlayerId(p.id) && validPlayerName(p.name)) return p;
+        auto moved = store.moveAside(store.pathOf(PLAYER_FILE));
+        log.line("ERROR: " + store.pathOf(PLAYER_FILE) + " holds no valid player; " +
+                 (moved ? "moved aside to " + *moved : std::string("left in place")) +
+                 ", a new player is made");
+    }
+    std::random_device entropy;
+    PlayerIdentity p;
+    const char* hex = "0123456789abcdef";
+    for (int i = 0; i < 32; i += 8) {
+        uint32_t r = entropy();
+        for (int k = 0; k < 8; ++k, r >>= 4) p.id += hex[r & 15];
+    }
+    p.name = "Ghost " + std::to_string(1000 + entropy() % 9000);
+    savePlayer(store, p);
+    return p;
+}
+
+void GameSave::saveReplayLog(const nlohmann::json& log) {
+    save(REPLAY_LOG_FILE, log);
+}
+std::optional<nlohmann::json> GameSave::loadReplayLog() {
+    return load(REPLAY_LOG_FILE);
+}
 
 std::string GameSave::gameFileName(int mode) {
     return std::to_string(mode) + "game-data";

@@ -12,6 +12,14 @@
 namespace grimtrail {
 
 class Game;
+class Log;
+class TableStore;
+
+// Who plays on this device, for a shared leaderboard: a random id and a display name.
+struct PlayerIdentity {
+    std::string id;    // 32 lowercase hex digits
+    std::string name;  // "Ghost 4821" until the player chooses another
+};
 
 class GameSave {
   public:
@@ -39,6 +47,29 @@ class GameSave {
     // A report for a reader that drops or defaults part of a file it loaded later on (the board
     // of a saved game): it keeps the file as it is, once, before the first line.
     FieldReport reportFor(const std::string& name);
+
+    // The replay log of the game being played, beside the save files.
+    void saveReplayLog(const nlohmann::json& log);
+    std::optional<nlohmann::json> loadReplayLog();
+    static const char* const REPLAY_LOG_FILE;
+    // The log of the latest game played to its end, as it stood at the game over: what a
+    // leaderboard is sent.
+    static const char* const FINISHED_GAME_FILE;
+
+    // The save files that decide how a game goes on (the saved games, state, config, audit and
+    // inventory), by table name, as `store` holds them now: what a replay starts from.
+    static nlohmann::json gameTables(TableStore& store);
+    // Writes those tables into `store`; names that are not among them are ignored, so a log
+    // names no other file.
+    static void restoreGameTables(TableStore& store, const nlohmann::json& tables);
+
+    // The player of this device from "player-data", made (random) and saved on first use. A file
+    // that holds no valid identity is moved aside and a new one made.
+    static PlayerIdentity loadOrCreatePlayer(TableStore& store, Log& log);
+    static bool savePlayer(TableStore& store, const PlayerIdentity& player);
+    static bool validPlayerId(const std::string& id);
+    // 1 to 24 characters, none of them a control character.
+    static bool validPlayerName(const std::string& name);
 
     // The marker {migrated = true} in "migrated-flag".
     void saveMigrationFlag();

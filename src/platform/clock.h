@@ -3,6 +3,7 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 namespace grimtrail {
 
@@ -33,6 +34,23 @@ class VirtualClock : public FrameClock {
 
   private:
     int64_t frame_ = 0;
+};
+
+// A replay: the frame times a run had, one after another, on a virtual clock; past the last one
+// every frame is one frame later.
+class PlaybackClock : public FrameClock {
+  public:
+    explicit PlaybackClock(std::vector<TimeUnits> frameTimes) : times_(std::move(frameTimes)) {}
+    TimeUnits nextFrameTime() override {
+        if (next_ < times_.size()) return last_ = times_[next_++];
+        return last_ += UNITS_PER_FRAME;
+    }
+    bool isVirtual() const override { return true; }
+
+  private:
+    std::vector<TimeUnits> times_;
+    size_t next_ = 0;
+    TimeUnits last_ = -UNITS_PER_FRAME;
 };
 
 // The window: wall-clock time since the clock was made, less the time spent suspended.

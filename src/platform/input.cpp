@@ -26,6 +26,12 @@ const char* phaseName(TouchPhase p) {
 
 namespace {
 
+// Whether (dx, dy) is at most `reach` long, by exact IEEE operations only: a tap is a tap in
+// every build, and a game played in the browser replays natively to the same taps.
+bool within(double dx, double dy, double reach) {
+    return dx * dx + dy * dy <= reach * reach;
+}
+
 // Objects under the point, topmost first, that have the wanted listener.
 template <class Has>
 void collectHits(const DisplayObjectPtr& o, double x, double y, const Affine& parent,
@@ -92,6 +98,7 @@ void Input::setReach(double contentWidth, double contentHeight, Log* log) {
 }
 
 void Input::queueTouch(TouchPhase phase, double x, double y, int id) {
+    if (onQueueTouch) onQueueTouch(phase, x, y, id);
     const bool finite = std::isfinite(x) && std::isfinite(y);
     const bool limited = reachW_ > 0 && reachH_ > 0;
     const bool inReach =
@@ -127,6 +134,7 @@ void Input::queueTouch(TouchPhase phase, double x, double y, int id) {
 }
 
 void Input::queueKey(const std::string& keyName, const std::string& phase) {
+    if (onQueueKey) onQueueKey(keyName, phase);
     Queued q;
     q.isKey = true;
     q.key = {keyName, phase};
@@ -207,12 +215,12 @@ bool Input::dispatchTouch(GroupObject& root, TouchEvent e, TimeUnits now) {
         const Press p = pit->second;
         presses_.erase(pit);
         if (e.phase == TouchPhase::ended && unitsToMs(now - p.t) <= kTapMaxMs &&
-            std::hypot(e.x - p.x, e.y - p.y) <= kTapMaxMove) {
+            within(e.x - p.x, e.y - p.y, kTapMaxMove)) {
             TapEvent tap;
             tap.x = e.x;
             tap.y = e.y;
             if (hadTap_ && unitsToMs(now - lastTap_.t) <= kMultiTapMaxMs &&
-                std::hypot(e.x - lastTap_.x, e.y - lastTap_.y) <= kMultiTapMaxMove) {
+                within(e.x - lastTap_.x, e.y - lastTap_.y, kMultiTapMaxMove)) {
                 tap.numTaps = lastTap_.n + 1;
             }
             lastTap_ = {e.x, e.y, now, tap.numTaps};

@@ -48,6 +48,11 @@ class Input {
     void queueTouch(TouchPhase phase, double x, double y, int id = 0);
     void queueKey(const std::string& keyName, const std::string& phase);
 
+    // Told of every event as it is queued, before anything is dropped, whoever queued it (the
+    // window, a script, the bot): what a replay of the run needs to queue again.
+    std::function<void(TouchPhase, double x, double y, int id)> onQueueTouch;
+    std::function<void(const std::string& keyName, const std::string& phase)> onQueueKey;
+
     // Delivers the queued events; `blocked` drops touches and taps (during scene changes).
     void deliver(GroupObject& root, TimeUnits now, bool blocked);
 

@@ -144,4 +144,15 @@ TEST(WindowRun, AMinuteOfPlayInAWindowEndsCleanly) {
     // The bot played the game itself in the window, through the window's own touches.
     EXPECT_NE(log.find("autoplay: the bot plays the game"), std::string::npos) << log;
     EXPECT_EQ(log.find("bot: 0 swipes"), std::string::npos) << log;
+
+    // The window's frames came at the real clock's uneven times; the game's replay log plays them
+    // again on a virtual clock to the summary the window had.
+    const std::string replayOut = dir.path + "/replay.out", replayErr = dir.path + "/replay.err";
+    const pid_t replay = spawn({GRIMTRAIL_TEST_BINARY, "--assets", GRIMTRAIL_TEST_ASSETS,
+                                "--headless", "--replay", dir.path + "/documents/replay-log.json"},
+                               replayOut, replayErr);
+    const auto replayStatus = waitFor(replay, std::chrono::seconds(300));
+    ASSERT_TRUE(replayStatus);
+    EXPECT_TRUE(WIFEXITED(*replayStatus) && WEXITSTATUS(*replayStatus) == 0) << slurp(replayErr);
+    EXPECT_NE(slurp(replayErr).find("as recorded"), std::string::npos) << slurp(replayErr);
 }
