@@ -34,6 +34,19 @@ struct Color {
     double r = 1, g = 1, b = 1, a = 1;
 };
 
+// Readability of colours: relative luminance of an sRGB colour (0 black to 1 white), and the
+// contrast of two colours, from 1 (none) to 21 (black on white).
+inline double relativeLuminance(const Color& c) {
+    const auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+inline double contrastRatio(const Color& a, const Color& b) {
+    const double la = relativeLuminance(a), lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 // x' = a x + c y + tx,  y' = b x + d y + ty
 struct Affine {
     double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;

@@ -8,21 +8,6 @@
 
 namespace grimtrail {
 
-namespace {
-double linear(double channel) {
-    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-}
-}  // namespace
-
-double relativeLuminance(const Color& c) {
-    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
-}
-
-double contrastRatio(const Color& a, const Color& b) {
-    const double la = relativeLuminance(a), lb = relativeLuminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 Color hudTextOutlineColor(const Color& text) {
     return contrastRatio(text, HUD_LIGHT_OUTLINE) >= contrastRatio(text, HUD_DARK_OUTLINE)
                ? HUD_LIGHT_OUTLINE

@@ -81,10 +81,7 @@ inline constexpr ColorTable NIGHT_BACKGROUND_COLORS{
     Color{0.94, 0.03, 0.23, 1}, Color{0.94, 0.93, 0.03, 1}, Color{0.94, 0.46, 0.04, 1},
     Color{0.03, 0.86, 0.95, 1}, Color{0.37, 0.94, 0.04, 1}};
 
-// Readability of the tinted texts. Luminance is relative luminance of an sRGB colour (0 black to
-// 1 white); the contrast of two colours runs from 1 (none) to 21 (black on white).
-double relativeLuminance(const Color& c);
-double contrastRatio(const Color& a, const Color& b);
+// Readability of the tinted texts (relativeLuminance and contrastRatio in platform/geometry.h).
 // The two rings a HUD text can get, and the one that keeps a text of this colour readable on any
 // sky: the day's dark text colours sit on dark skies too, so their letters get a light ring.
 inline constexpr Color HUD_LIGHT_OUTLINE{0.93, 0.92, 0.88, 1};
