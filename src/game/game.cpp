@@ -73,6 +73,7 @@ Game::Game(Engine& e, GameOptions options)
     levelManager = std::make_unique<LevelManager>(*this);
     swipeAudio = std::make_unique<SwipeAudio>(*this);
     swipeEngine = std::make_unique<SwipeEngineDelegate>(*this);
+    swipeEngine->feel = &settings->feel;
 }
 
 Game::~Game() {

@@ -137,7 +137,7 @@ Settings readSettings(const nlohmann::json& root, const Settings& fallback, Read
         } else {
             if (auto it = feel->find("pointsPopup"); it != feel->end()) {
                 if (it->is_boolean()) {
-                    s.pointsPopup = it->get<bool>();
+                    s.feel.pointsPopup = it->get<bool>();
                 } else {
                     r.problem("feel.pointsPopup is not true or false; the built-in one is used");
                 }

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "rules/feel-settings.h"
+
 namespace grimtrail {
 
 class App;
@@ -28,9 +30,8 @@ struct Settings {
     // Keyed by the name of the `sgs` field each fills ("LEADERBOARD_ID_ARCADE", ...).
     std::map<std::string, std::string> googlePlayIds;
     StoreKeys appStoreKeys, googlePlayKeys, amazonKeys;
-    // Touches of feel beyond the game's rules, each switchable off ("feel" in the file): a "+N"
-    // rising from a path's last piece when its points are awarded.
-    bool pointsPopup = true;
+    // Touches of feel beyond the game's rules, each switchable off ("feel" in the file).
+    FeelSettings feel;
 
     bool operator==(const Settings&) const = default;
 };

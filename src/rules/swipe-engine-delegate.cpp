@@ -7,7 +7,6 @@
 #include "game/app.h"
 #include "game/game.h"
 #include "game/modal-request.h"
-#include "game/settings.h"
 #include "kiv/kiv-utils.h"
 #include "kiv/timer.h"
 #include "persistence/checked-field.h"
@@ -316,7 +315,7 @@ void SwipeEngineDelegate::awardPlayer(bool fromPlayer, int count, std::optional<
     const int points = game_.pointsManager->trackPoints(count, perfect);
     game_.levelManager->pointsAwarded(points, fromPlayer ? count : 0, lastValue, perfect);
     // The points rise from where the finger left the path.
-    if (fromPlayer && points > 0 && game_.settings->pointsPopup && game_.gameBoard &&
+    if (fromPlayer && points > 0 && feel && feel->pointsPopup && game_.gameBoard &&
         engine_->lastPathEnd) {
         if (const auto* at =
                 game_.swipeUtils->getPiecePos(engine_->lastPathEnd->row, engine_->lastPathEnd->col))

@@ -17,6 +17,7 @@
 #include "board/swipe-index.h"
 #include "platform/geometry.h"
 #include "platform/timer.h"
+#include "rules/feel-settings.h"
 
 namespace grimtrail {
 
@@ -49,6 +50,8 @@ class SwipeEngineDelegate : public BoardEngineDelegate {
     // board's reports then drive the board alone (refill, shuffle, level-up's clear and fill),
     // and no points, level sequence, save, context help or tutorial follows from them.
     bool levelFlow = true;
+    // The touches of feel the game's settings switch on; the Game points this at them.
+    const FeelSettings* feel = nullptr;
     // For whoever watches the board's standing rules (the board demo): called with what just
     // happened, after a destruction and when a refill starts.
     std::function<void(const char* after)> onBoardStep;

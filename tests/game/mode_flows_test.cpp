@@ -349,7 +349,7 @@ TEST_P(ModeFlow, APathsPointsRiseFromItsLastPieceUnlessSwitchedOff) {
     };
     for (bool on : {true, false}) {
         SCOPED_TRACE(on ? "on" : "off");
-        launch(false, [&](Game& game) { game.settings->pointsPopup = on; });
+        launch(false, [&](Game& game) { game.settings->feel.pointsPopup = on; });
         untilPlaying();
         const std::vector<Cell> path = column0(5);
         layBoard(boardWith(path, arcade() ? everyCell() : std::vector<Cell>{}));
