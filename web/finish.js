@@ -32,8 +32,10 @@ const sizes = Object.fromEntries(first.map(f => [f, { bytes: read(f).length, fir
 fs.writeFileSync(path.join(site, 'index.html'),
                  fs.readFileSync(linked, 'utf8').replace('/*GRIMTRAIL_FILES*/{}', JSON.stringify(sizes)));
 
-const served = ['index.html', ...first, 'manifest.webmanifest',
-                ...fs.readdirSync(path.join(site, 'icons')).sort().map(f => 'icons/' + f)];
+// What the page itself loads; the large home-screen icons are read by the browser once, when the
+// app is installed, and are not worth a second download on every first visit.
+const offline = ['icons/icon-192.png', 'icons/apple-touch-icon.png', 'icons/turn-phone.png'];
+const served = ['index.html', ...first, 'manifest.webmanifest', ...offline];
 const hash = f => crypto.createHash('sha256').update(read(f)).digest('hex').slice(0, 16);
 const hashes = Object.fromEntries(served.map(f => [f, hash(f)]));
 fs.writeFileSync(path.join(site, 'sw.js'),

@@ -1,5 +1,5 @@
-// The service worker that lets the installed game start without a connection. Every file of the
-// game is kept in one cache under its content hash, fetched when this version is installed (in
+// The service worker that lets the installed game start without a connection. Every file the
+// page loads is kept in one cache under its content hash, fetched when this version is installed (in
 // the background, after the first visit has drawn its first frame, mostly from the browser's own
 // cache); a file whose hash has not changed since the last version is not fetched again. A new
 // version installs while the old one keeps serving, and takes over at the next launch, never in
