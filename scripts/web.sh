@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the web version of the game into build-web/ (index.html, index.js, index.wasm and
-# index.data, the assets it preloads): the libraries for wasm32 come from scripts/web-libs.sh,
-# the assets from the desktop build's generator, of which one image set and one audio format are
-# preloaded. Then, on request:
-#   --serve   serves build-web/ on localhost (PORT, default 8080) and prints the address
+# index.data, the assets it preloads; the app's manifest, icons and service worker; a gzip and a
+# brotli copy of each file): the libraries for wasm32 come from scripts/web-libs.sh, the assets
+# from the desktop build's generator, of which one image set and one audio format are preloaded.
+# Then, on request:
+#   --serve   serves build-web/ on localhost (PORT, default 8080) with web/serve.js (the copies
+#             compressed ahead, types and cache headers) and prints the address
 #   --test    runs the headless browser test (tests/web) through CTest
 # Environment: GRIMTRAIL_NATIVE_BUILD, the desktop build tree whose generated assets are used
 # (default build/, configured with the release preset when it is not there yet); WEB_JOBS.
@@ -91,21 +93,25 @@ emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DGRIMTRAIL_WEB_IMAGE_SET="$image_set" >build-web/configure.log 2>&1 ||
   { tail -n 30 build-web/configure.log; exit 1; }
 cmake --build build-web --target grimtrail -j "$jobs"
+node web/finish.js build-web "$generated/icons/web"
 step "built build-web/index.html"
 
 # What a first visit downloads, compressed as a web server would send it.
 total_raw=0
 total_gz=0
 {
-  printf '%-12s %12s %12s\n' file bytes gzip
+  printf '%-12s %12s %12s %12s\n' file bytes gzip brotli
+  total_br=0
   for f in index.html index.js index.wasm index.data; do
     raw=$(stat -c %s "build-web/$f")
-    gz=$(gzip -9 -c "build-web/$f" | wc -c)
+    gz=$(stat -c %s "build-web/$f.gz")
+    br=$(stat -c %s "build-web/$f.br")
     total_raw=$((total_raw + raw))
     total_gz=$((total_gz + gz))
-    printf '%-12s %12d %12d\n' "$f" "$raw" "$gz"
+    total_br=$((total_br + br))
+    printf '%-12s %12d %12d %12d\n' "$f" "$raw" "$gz" "$br"
   done
-  printf '%-12s %12d %12d\n' total "$total_raw" "$total_gz"
+  printf '%-12s %12d %12d %12d\n' total "$total_raw" "$total_gz" "$total_br"
   # What index.data holds, by kind of file (each kind compressed on its own).
   printf '\n%-12s %12s %12s %6s\n' 'in .data' bytes gzip files
   (cd "$stage" && find . -type f | sed -n 's/.*\.\([a-z0-9]*\)$/\1/p' | sort | uniq -c) |
@@ -122,6 +128,5 @@ if [ "$test" = 1 ]; then
 fi
 if [ "$serve" = 1 ]; then
   port=${PORT:-8080}
-  echo "web: serving build-web/ at http://127.0.0.1:$port/ (Ctrl-C stops)"
-  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web
+  exec node web/serve.js build-web "$port"
 fi

@@ -12,6 +12,7 @@
 #include "board/swipe-index.h"
 #include "board/swipe-utils.h"
 #include "demos/bot-moves.h"
+#include "game/app.h"
 #include "game/command-line.h"
 #include "game/game.h"
 #include "game/run-report.h"
@@ -21,6 +22,9 @@
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/widgets.h"
+#include "rules/level-manager.h"
+#include "rules/level-timer.h"
+#include "rules/score-manager.h"
 #include "rules/swipe-engine-delegate.h"
 #include "screens/tutorial.h"
 
@@ -32,11 +36,20 @@ namespace grimtrail {
 
 namespace {
 
+// What the last background save kept of a game in play; the next is written when one of them
+// has changed.
+struct KeptProgress {
+    int mode = -1, level = -1, remainingSeconds = -1;
+    long long score = -1;
+    bool operator==(const KeptProgress&) const = default;
+};
+
 struct Running {
     std::function<bool()> frame;
     WebPage page;
     bool hidden = false;
     std::string answer;  // what the last query returned, kept until the next one
+    KeptProgress kept;
 };
 Running* running = nullptr;
 
@@ -51,24 +64,40 @@ EM_JS(void, pageGameClosed, (), {
     if (Module.grimtrailClosed) Module.grimtrailClosed();
 });
 
+// A browser may freeze a hidden tab before the save made as it was hidden has reached its
+// storage, and discard it later; a reload or a closed tab may not wait for it either. So while a
+// level is played its progress is saved whenever it has moved on (a settled move, a second of the
+// countdown) and the board is at rest. The save itself is a small file in memory; the write to
+// the browser's storage runs in the background.
+void keepProgress(Running& r) {
+    Game& game = r.page.game;
+    if (r.hidden || !game.swipeEngine || !game.levelManager || !game.scoreManager ||
+        !game.timerManager || !game.gameBoard)
+        return;
+    if (!r.page.engine.stage().getScene(App::GAME_SCENE)) {
+        r.kept = {};
+        return;
+    }
+    const LevelManager& levels = *game.levelManager;
+    BoardEngine* board = game.swipeEngine->boardEngine();
+    if (levels.gameOver || levels.levelNo < 1 || !board || !board->isBoardReady(true)) return;
+    const KeptProgress now{levels.gameMode, levels.levelNo, game.timerManager->getRemainingTime(),
+                           static_cast<long long>(game.scoreManager->score)};
+    if (now == r.kept) return;
+    const bool first = r.kept.mode < 0;
+    r.kept = now;
+    // A game that has just come up was saved as its board became ready.
+    if (!first) game.swipeEngine->saveGame();
+}
+
 void mainLoopStep(void*) {
     if (!running) return;
     if (!running->frame()) {
         emscripten_cancel_main_loop();
         pageGameClosed();
+        return;
     }
-}
-
-EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
-    if (!running) return EM_FALSE;
-    if (e->hidden && !running->hidden) {
-        running->hidden = true;
-        running->page.onSuspend();
-    } else if (!e->hidden && running->hidden) {
-        running->hidden = false;
-        running->page.onResume();
-    }
-    return EM_FALSE;
+    keepProgress(*running);
 }
 
 nlohmann::json screenPoint(const ContentArea& content, double x, double y) {
@@ -145,8 +174,9 @@ void planWebPage(CommandLine& cl, StartupPlan& plan, Log& log) {
 }
 
 void runWebFrameLoop(std::function<bool()> frame, WebPage page) {
-    running = new Running{std::move(frame), std::move(page), false, {}};
-    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
+    running = new Running{std::move(frame), std::move(page), false, {}, {}};
+    // The page tells the game when it goes out of sight (grimtrail_web_suspend below): it knows
+    // more ways than the visibility event (the page hidden or frozen, the phone turned).
     // 0: the browser's animation frames pace the loop. 1: main ends here without unwinding.
     emscripten_set_main_loop_arg(mainLoopStep, nullptr, 0, 1);
     __builtin_unreachable();
@@ -158,11 +188,38 @@ using grimtrail::running;
 
 extern "C" {
 
-// The browser's back gesture, handed on as the device's back key.
-EMSCRIPTEN_KEEPALIVE void grimtrail_web_back() {
-    if (!running) return;
+// The browser's back gesture, handed on as the device's back key where the game has a use for
+// it (a dialog to close, a game to pause): 1. Elsewhere (the splash, the menu) a phone's back key
+// would close the game; a page instead goes back to where the player came from, so the page is
+// told to let the browser have the gesture: 0.
+EMSCRIPTEN_KEEPALIVE int grimtrail_web_back() {
+    if (!running) return 0;
+    grimtrail::Stage& stage = running->page.engine.stage();
+    const grimtrail::Scene* overlay = stage.overlay();
+    const bool used = (overlay && overlay->sceneName() == grimtrail::App::MODAL_SCENE) ||
+                      stage.getScene(grimtrail::App::GAME_SCENE) != nullptr;
+    if (!used) return 0;
     running->page.engine.input().queueKey("back", "down");
     running->page.engine.input().queueKey("back", "up");
+    return 1;
+}
+
+// The page is out of sight (hidden, frozen, being left, or covered while the phone is turned):
+// the game saves at once, so that the write to the browser's storage starts in the same event
+// handler, and its clock stops. Called again while out of sight, it saves again: a page being
+// left after it was hidden may have nothing newer, but the save costs little.
+EMSCRIPTEN_KEEPALIVE void grimtrail_web_suspend() {
+    if (!running) return;
+    if (!running->hidden) {
+        running->hidden = true;
+        running->page.onSuspend();
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void grimtrail_web_resume() {
+    if (!running || !running->hidden) return;
+    running->hidden = false;
+    running->page.onResume();
 }
 
 // What the page (and its test) can read of the game: the scene and what lies over it, the run's
@@ -183,6 +240,11 @@ EMSCRIPTEN_KEEPALIVE const char* grimtrail_web_state() {
         {"summary", p.watch.summary()},
         {"path", grimtrail::playablePath(p.game, p.content)},
     };
+    // The board as a save keeps it, so that a continued game can be compared with the one left.
+    if (p.game.swipeEngine && p.engine.stage().getScene(grimtrail::App::GAME_SCENE)) {
+        if (grimtrail::BoardEngine* board = p.game.swipeEngine->boardEngine())
+            s["board"] = board->getSaveBoardData();
+    }
     if (const grimtrail::Tutorial* t = p.game.tutorial.get()) {
         s["tutorial"] = {{"showing", t->isShowing}, {"step", t->step}, {"waiting", t->waiting}};
     }

@@ -1,9 +1,12 @@
-// The web version in a headless browser, played as a phone's player would: the page loads and
-// draws the splash, the menu comes at 3000 ms, the first touch starts the music, a game of Time
-// Attack is chosen by taps and its tutorial played through (its double tap as quick as a
-// finger's), a path drawn by touch scores, the back gesture pauses, a hidden tab saves, and a
-// reload continues the game through the menu's continue question; then a turned phone, a tablet,
-// and browsers that lack what it needs.
+// The web version in a headless browser, played as a phone's player would, under a phone's
+// autoplay rule (the page is read only through calls that grant no user activation): the page
+// loads and draws the splash, the menu comes at 3000 ms, no sound before the first touch, which
+// starts the music; a game of Time Attack is chosen by taps and its tutorial played through (its
+// double tap as quick as a finger's), a path drawn by touch scores, the back gesture pauses, a
+// hidden tab saves, a reload mid-level continues mid-level, the installed app reloads and plays
+// offline; then a turned phone, a tablet, a start without IndexedDB or with a full store, the
+// back gesture on the menu, a failed download, browsers that lack what it needs, and a first
+// visit on a slow line with its figures printed.
 // Every step leaves a screenshot in <site>/screenshots/.
 'use strict';
 const { test, before, after } = require('node:test');
@@ -14,28 +17,28 @@ const os = require('node:os');
 const path = require('node:path');
 const zlib = require('node:zlib');
 const puppeteer = require('puppeteer-core');
+const { makeHandler } = require(path.join(__dirname, '..', '..', 'web', 'serve.js'));
 
 const site = process.env.GRIMTRAIL_WEB_SITE;
 const shots = path.join(site, 'screenshots');
 const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const tablet = { width: 820, height: 1180, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 
-// ---- a static server that compresses as a web server would ----
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream' };
-const gzipped = new Map();
-function serve(req, res) {
-  const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
-  const file = path.join(site, path.normalize(name));
-  if (!file.startsWith(site) || !types[path.extname(file)] || !fs.existsSync(file)) {
-    res.writeHead(404).end();
-    return;
-  }
-  if (!gzipped.has(file)) gzipped.set(file, zlib.gzipSync(fs.readFileSync(file), { level: 6 }));
-  res.writeHead(200, { 'Content-Type': types[path.extname(file)], 'Content-Encoding': 'gzip',
-                       'Cache-Control': 'no-cache' });
-  res.end(gzipped.get(file));
-}
+// ---- the game's own server (web/serve.js); a file named in `refused` is answered 404, and the
+// bytes of the bodies it sends are counted ----
+const refused = new Set();
+const sent = { bytes: 0 };
+const serve = (() => {
+  let handler = null;
+  return (req, res) => {
+    const end = res.end;
+    res.end = function (body, ...rest) {
+      if (body && body.length) sent.bytes += body.length;
+      return end.call(this, body, ...rest);
+    };
+    (handler = handler || makeHandler(site, { refuse: n => refused.has(n) }))(req, res);
+  };
+})();
 
 // ---- reading a screenshot: enough of PNG for 8-bit RGB(A), as the browser writes it ----
 function decodePng(buf) {
@@ -99,25 +102,36 @@ async function until(what, fn, ms = 20000) {
     await new Promise(r => setTimeout(r, 100));
   }
 }
+// Reads the page as a script of its own would, through a call that grants no user activation
+// (puppeteer's evaluate does grant it, which would let sound start before any touch).
+const sessions = new WeakMap();
+async function read(p, fn, arg) {
+  if (!sessions.has(p)) sessions.set(p, await p.createCDPSession());
+  const r = await sessions.get(p).send('Runtime.evaluate', {
+    expression: '(' + fn.toString() + ')(' + JSON.stringify(arg === undefined ? null : arg) + ')',
+    returnByValue: true, awaitPromise: true, userGesture: false });
+  if (r.exceptionDetails) throw new Error('in the page: ' + JSON.stringify(r.exceptionDetails).slice(0, 400));
+  return r.result.value;
+}
 let lastState = null;  // shown when a wait times out
-const state = async p => (lastState = await p.evaluate(() => window.Module && Module.calledRun
+const state = async p => (lastState = await read(p, () => window.Module && Module.calledRun
   ? JSON.parse(Module.UTF8ToString(Module._grimtrail_web_state())) : null));
 // A point of the game's screen (its pixels) as a point of the page.
 async function pagePoint(p, screenXY) {
-  return p.evaluate(([sx, sy]) => {
+  return read(p, ([sx, sy]) => {
     const r = document.getElementById('canvas').getBoundingClientRect();
     const s = JSON.parse(Module.UTF8ToString(Module._grimtrail_web_state())).screen;
     return { x: r.left + sx * r.width / s[0], y: r.top + sy * r.height / s[1] };
   }, screenXY);
 }
 async function findButton(p, name) {
-  const at = await p.evaluate(n => Module.calledRun &&
+  const at = await read(p, n => Module.calledRun &&
     JSON.parse(Module.UTF8ToString(Module.ccall('grimtrail_web_button', 'number', ['string'], [n]))), name);
   return at ? pagePoint(p, at) : null;
 }
 // Waits for the browser's next n animation frames: each is one frame of the game, so touches
 // land in frames of their own however slowly the machine draws.
-const frames = (p, n = 1) => p.evaluate(k => new Promise(done => {
+const frames = (p, n = 1) => read(p, k => new Promise(done => {
   const step = () => (--k <= 0 ? done() : requestAnimationFrame(step));
   requestAnimationFrame(step);
 }), n);
@@ -199,9 +213,10 @@ async function openPage(context, viewport) {
   });
   return p;
 }
+const firstFrame = p => until('the first frame', () => read(p, () => window.grimtrailFirstFrameMs), 60000);
 async function load(p) {
   await p.goto(origin + '/index.html');
-  await until('the first frame', () => p.evaluate(() => window.grimtrailFirstFrameMs), 60000);
+  await firstFrame(p);
 }
 const inScene = async (p, name) => ((await state(p)) || {}).scene === name;
 // From the menu into a game of Time Attack by taps: Play, the mode, and the continue question's
@@ -213,7 +228,7 @@ async function chooseTimeAttack(p, answer) {
   if (answer) await pressButton(p, answer);
   await until('the game scene', () => inScene(p, 'scripts.game-scene'), 30000);
 }
-const canvasBox = p => p.evaluate(() => {
+const canvasBox = p => read(p, () => {
   const r = document.getElementById('canvas').getBoundingClientRect();
   return { x: r.left, y: r.top, w: r.width, h: r.height, vw: innerWidth, vh: innerHeight,
            pw: document.getElementById('canvas').width, ph: document.getElementById('canvas').height };
@@ -240,9 +255,9 @@ after(async () => {
 
 test('the page loads, shows a progress bar, draws the splash and the menu at 3000 ms', async () => {
   await page.goto(origin + '/index.html');
-  await until('the first frame', () => page.evaluate(() => window.grimtrailFirstFrameMs), 60000);
-  const firstFrameMs = await page.evaluate(() => window.grimtrailFirstFrameMs);
-  const bytes = await page.evaluate(() => performance.getEntries()
+  await firstFrame(page);
+  const firstFrameMs = await read(page, () => window.grimtrailFirstFrameMs);
+  const bytes = await read(page, () => performance.getEntries()
     .filter(e => e.transferSize !== undefined).reduce((n, e) => n + e.transferSize, 0));
   console.log(`first frame ${Math.round(firstFrameMs)} ms after navigation; ${(bytes / 1e6).toFixed(2)} MB transferred`);
   assert.ok(bytes > 1e6, 'the game was downloaded');
@@ -253,7 +268,7 @@ test('the page loads, shows a progress bar, draws the splash and the menu at 300
   // Laid out as an Android phone of 1170 x 2532 pixels would be: 400 wide, 400 x 2.164 high.
   assert.ok(logs.some(l => /^device browser: 2\.164 aspect, content 400x866 on 1170x2532 pixels, image set @2x/.test(l)),
             'the content area of the start-up rules');
-  assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('loading')).display), 'none');
+  assert.equal(await read(page, () => getComputedStyle(document.getElementById('loading')).display), 'none');
   assert.equal((await state(page)).scene, 'scripts.splash', 'a bare launch shows the splash first');
   const splash = await shot(page, '01-phone-splash.png');
   assert.ok(colours(splash, { x: 0, y: 0, w: splash.width, h: splash.height }) > 20, 'the splash is drawn, not a blank page');
@@ -265,17 +280,19 @@ test('the page loads, shows a progress bar, draws the splash and the menu at 300
   await until('the play button', () => findButton(page, 'play-button'));
   const png = await shot(page, '02-phone-menu.png');
   assert.ok(colours(png, { x: 0, y: 0, w: png.width, h: png.height }) > 60, 'the menu is drawn');
+  assert.equal(await read(page, () => Module.grimtrailStorage.kept), true, 'the saves are kept in IndexedDB');
+  assert.equal(await read(page, () => getComputedStyle(document.getElementById('notice')).display), 'none',
+               'no storage notice where storage works');
 });
 
-test('the first touch starts the sound, and the music plays', async () => {
-  await until('the sound', () => page.evaluate(() => !!(Module.SDL2 && Module.SDL2.audioContext)));
-  // Headless browsers may let sound start on its own; the page must wake it up from a touch.
-  await page.evaluate(() => Module.SDL2.audioContext.suspend());
-  await until('the sound to sleep', () => page.evaluate(() => Module.SDL2.audioContext.state === 'suspended'));
+test('no sound before the first touch; the first touch starts it, and the music plays', async () => {
+  await until('the sound', () => read(page, () => !!(Module.SDL2 && Module.SDL2.audioContext)));
+  assert.equal(await read(page, () => Module.SDL2.audioContext.state), 'suspended', 'a phone keeps sound off until a touch');
+  assert.equal(await read(page, () => grimtrailLoudness()), 0, 'nothing reaches the speakers');
   const box = await canvasBox(page);
   await tap(page, { x: box.x + box.w / 2, y: box.y + 4 });  // the top edge, away from every button
-  await until('the sound to wake', () => page.evaluate(() => Module.SDL2.audioContext.state === 'running'), 5000);
-  await until('music at the speakers', async () => (await page.evaluate(() => grimtrailLoudness())) > 0.001, 10000);
+  await until('the sound to wake', () => read(page, () => Module.SDL2.audioContext.state === 'running'), 5000);
+  await until('music at the speakers', async () => (await read(page, () => grimtrailLoudness())) > 0.001, 10000);
   assert.equal((await state(page)).scene, 'scripts.menu', 'the touch pressed nothing');
 });
 
@@ -315,79 +332,131 @@ test('a game of Time Attack is started by taps, and its tutorial played through 
   await until('the help to close', async () => !(await state(page)).overlay, 10000);
 });
 
-let scoreAfterPath = 0;
-test('a path drawn by touch makes the score grow, and the back gesture pauses the game', async () => {
-  const before_ = await until('a playable path', async () => {
-    const s = await state(page);
-    return s.path.length >= 3 && !s.overlay && !s.changingScene ? s : null;
-  }, 30000);
-  await drawPath(page, before_.path);
-  const afterPath = await until('the score to grow', async () => {
-    const s = await state(page);
+const playable = p => until('a playable path', async () => {
+  const s = await state(p);
+  return s.path.length >= 3 && !s.overlay && !s.changingScene ? s : null;
+}, 30000);
+async function scorePath(p) {
+  const before_ = await playable(p);
+  await drawPath(p, before_.path);
+  return until('the score to grow', async () => {
+    const s = await state(p);
     return s.summary.score > before_.summary.score ? s : null;
   }, 10000);
-  scoreAfterPath = afterPath.summary.score;
-  console.log(`score ${before_.summary.score} -> ${scoreAfterPath}`);
-  await shot(page, '05-phone-path.png');
+}
 
+test('a path drawn by touch makes the score grow, and the back gesture pauses the game', async () => {
+  const scored = await scorePath(page);
+  console.log(`score -> ${scored.summary.score}`);
+  await shot(page, '05-phone-path.png');
   // The browser's back gesture is the back key: in a game it opens the pause dialog, whose close
   // button lets the game go on.
-  await page.evaluate(() => history.back());
+  await read(page, () => history.back());
   await until('the pause dialog', () => findButton(page, 'menu-button'), 10000);
   await pressButton(page, 'close-button');
   await until('the game to go on', async () => !(await state(page)).overlay, 10000);
 });
 
-test('a hidden tab saves and silences the music; a reload continues the game from the menu', async () => {
+const setHidden = (p, hidden) => read(p, h => {
+  Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+  Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+  document.dispatchEvent(new Event('visibilitychange'));
+}, hidden);
+const writes = p => read(p, () => Module.grimtrailStorage.writes);
+
+test('a hidden tab saves at once and silences the music; shown again, the game goes on', async () => {
   const scored = await state(page);
   assert.ok(scored.summary.score > 0, 'the game has something to lose');
-  const syncs = await page.evaluate(() => Module.grimtrailSyncs);
-  const setHidden = hidden => page.evaluate(h => {
-    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
-    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+  const before_ = await writes(page);
+  // The write to the browser's storage is under way when the hiding event has been handled.
+  const started = await read(page, () => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
     document.dispatchEvent(new Event('visibilitychange'));
-  }, hidden);
-  await setHidden(true);
-  await until('the save to reach the browser\'s storage', () => page.evaluate(n => Module.grimtrailSyncs > n, syncs), 10000);
-  await until('the music to stop', () => page.evaluate(() => Module.SDL2.audioContext.state === 'suspended'), 5000);
+    return FS.syncFSRequests;
+  });
+  assert.ok(started > 0, 'the write-back started in the handler');
+  await until('the save to reach the browser\'s storage', async () => (await writes(page)) > before_, 10000);
+  await until('the music to stop', () => read(page, () => Module.SDL2.audioContext.state === 'suspended'), 5000);
   const hidden = await state(page);
   assert.equal(hidden.hidden, true);
   await new Promise(r => setTimeout(r, 500));
-  assert.equal((await state(page)).frames > 0, true);
-  const saved = (await state(page)).summary;
-  assert.equal(saved.score, hidden.summary.score, 'no game time passes while hidden');
+  assert.equal((await state(page)).summary.remainingTime, hidden.summary.remainingTime, 'no game time passes while hidden');
+  await setHidden(page, false);
+  await until('the game to go on', async () => !(await state(page)).hidden, 5000);
+});
 
+test('a reload mid-level, with no warning, continues with the same score, board and time', async () => {
+  await scorePath(page);
+  // The board at rest after the move, a second or two of the countdown gone by: then the tab is
+  // reloaded at once, as a crashing or closing browser would leave it.
+  const left = await until('the board at rest', async () => {
+    const s = await state(page);
+    return s.path.length >= 3 && !s.overlay ? s : null;
+  });
+  await new Promise(r => setTimeout(r, 1500));
+  const last = await state(page);
   await page.reload();
-  await until('the first frame after the reload', () => page.evaluate(() => window.grimtrailFirstFrameMs), 60000);
+  await firstFrame(page);
   assert.equal((await state(page)).scene, 'scripts.splash', 'a reload launches the game anew');
   await chooseTimeAttack(page, 'continue-button');
   const back = await until('the saved game', async () => {
     const s = await state(page);
-    return s.summary.score > 0 ? s : null;
+    return s.board && s.summary.score > 0 ? s : null;
   }, 30000);
-  assert.equal(back.summary.mode, 3);
-  assert.equal(back.summary.level, saved.level);
-  assert.ok(back.summary.score >= scored.summary.score, `the score ${back.summary.score} goes on from ${scored.summary.score}`);
-  // The level goes on where it was saved: its countdown runs on from the time that was left.
-  await until('the continued countdown', async () => {
-    const s = await state(page);
-    return s.summary.remainingTime < saved.remainingTime && !s.overlay && !s.changingScene;
-  }, 30000);
+  assert.equal(back.summary.level, last.summary.level);
+  assert.equal(back.summary.score, last.summary.score, 'the same score');
+  assert.deepEqual(back.board, left.board, 'the same board');
+  assert.ok(Math.abs(back.summary.remainingTime - last.summary.remainingTime) <= 1,
+            `the countdown goes on from ${back.summary.remainingTime} s, left at ${last.summary.remainingTime} s`);
+  console.log(`reload mid-level: score ${last.summary.score} -> ${back.summary.score}, time ${last.summary.remainingTime} s -> ${back.summary.remainingTime} s`);
   await shot(page, '06-phone-reloaded.png');
 });
 
-test('a turned phone letterboxes the same screen, nothing cut', async () => {
+test('the app is installable, and after one visit a reload without a connection plays', async () => {
+  const cdp = await page.createCDPSession();
+  const manifest = await cdp.send('Page.getAppManifest');
+  assert.deepEqual(manifest.errors, [], 'the manifest parses');
+  const m = JSON.parse(manifest.data);
+  assert.equal(m.display, 'standalone');
+  assert.equal(m.orientation, 'portrait');
+  assert.ok(m.icons.some(i => i.purpose === 'maskable'), 'a maskable icon');
+  const installability = await cdp.send('Page.getInstallabilityErrors');
+  assert.deepEqual(installability.installabilityErrors, [], 'chromium takes it as an installable app');
+  await until('the service worker', () => read(page, () => navigator.serviceWorker.ready.then(r => !!r.active)), 30000);
+  await until('the page under the service worker', () => read(page, () => !!navigator.serviceWorker.controller), 30000);
+  await cdp.detach();
+
+  await page.setOfflineMode(true);
+  try {
+    await page.reload();
+    await firstFrame(page);
+    await chooseTimeAttack(page, 'new-game-button');
+    await playable(page);
+    const played = await scorePath(page);
+    assert.ok(played.summary.score > 0, 'offline, a path scores');
+    await shot(page, '07-phone-offline.png');
+  } finally {
+    await page.setOfflineMode(false);
+  }
+});
+
+test('a phone turned sideways shows the turn picture and stops the game; upright, it goes on as it was', async () => {
   const before_ = await canvasBox(page);
+  const playing = await state(page);
   await page.setViewport({ ...phone, width: phone.height, height: phone.width });
-  await until('the canvas to fit the turned phone', async () => (await canvasBox(page)).h === phone.width);
-  const box = await canvasBox(page);
-  assert.ok(box.x >= 0 && box.x + box.w <= box.vw && box.y === 0, 'inside the viewport');
-  assert.ok(Math.abs(box.w / box.h - before_.w / before_.h) < 0.01, 'the same shape');
-  assert.ok(Math.abs(box.x - (box.vw - box.x - box.w)) <= 1, 'centred');
-  const png = await shot(page, '07-phone-turned.png');
-  const bar = colours(png, { x: 0, y: 0, w: Math.floor(box.x * 3) - 2, h: png.height });
-  assert.equal(bar, 1, 'plain bars beside the screen');
+  await until('the turn picture', () => read(page, () => getComputedStyle(document.getElementById('turn')).display === 'flex'));
+  await until('the game to stop', async () => (await state(page)).hidden, 5000);
+  const png = await shot(page, '08-phone-turned.png');
+  assert.ok(colours(png, { x: 0, y: 0, w: png.width, h: png.height }) > 4, 'a picture, not a blank page');
+  const stopped = await state(page);
+  await new Promise(r => setTimeout(r, 1200));
+  assert.equal((await state(page)).summary.remainingTime, stopped.summary.remainingTime, 'the countdown waits');
   await page.setViewport(phone);
+  await until('the game to go on', async () => !(await state(page)).hidden, 5000);
+  assert.equal(await read(page, () => getComputedStyle(document.getElementById('turn')).display), 'none');
+  assert.deepEqual(await canvasBox(page), before_, 'the same crisp full screen');
+  assert.equal((await state(page)).summary.score, playing.summary.score);
 });
 
 test('a tablet gets its own content size, the same menu and the same game', async () => {
@@ -401,12 +470,92 @@ test('a tablet gets its own content size, the same menu and the same game', asyn
   assert.deepEqual([box.w, box.h, box.pw, box.ph], [820, 1180, 1640, 2360]);
   await until('the tablet\'s menu', () => inScene(p, 'scripts.menu'), 30000);
   await until('the play button', () => findButton(p, 'play-button'));
-  const menu = await shot(p, '08-tablet-menu.png');
+  const menu = await shot(p, '09-tablet-menu.png');
   assert.ok(colours(menu, { x: 0, y: 0, w: menu.width, h: menu.height }) > 60);
+  // A tablet turned sideways letterboxes its portrait screen: there is room for it.
+  await p.setViewport({ ...tablet, width: tablet.height, height: tablet.width });
+  await until('the canvas to fit', async () => (await canvasBox(p)).h === tablet.width);
+  const turned = await canvasBox(p);
+  assert.ok(Math.abs(turned.w / turned.h - box.w / box.h) < 0.01 && Math.abs(turned.x - (turned.vw - turned.x - turned.w)) <= 1,
+            'the same shape, centred');
+  assert.equal(await read(p, () => getComputedStyle(document.getElementById('turn')).display), 'none');
+  await p.setViewport(tablet);
   await chooseTimeAttack(p, null);
   await until('the tablet\'s board', async () => (await state(p)).path.length >= 3, 30000);
-  const png = await shot(p, '09-tablet-game.png');
+  const png = await shot(p, '10-tablet-game.png');
   assert.ok(colours(png, { x: 0, y: 0, w: png.width, h: png.height }) > 60);
+  await context.close();
+});
+
+test('without IndexedDB the game plays from memory and says so once, on the menu; back there leaves the page', async () => {
+  const context = await browser.createBrowserContext();
+  const p = await openPage(context, phone);
+  await p.evaluateOnNewDocument(() => { delete window.indexedDB; });
+  await p.goto(origin + '/manifest.webmanifest');  // somewhere to go back to
+  await load(p);
+  await until('the menu', () => inScene(p, 'scripts.menu'), 30000);
+  const text = await until('the notice', () => read(p, () =>
+    getComputedStyle(document.getElementById('notice')).display !== 'none' && document.getElementById('notice-text').textContent));
+  assert.match(text, /^Progress will not be kept in this browser \(this browser has no IndexedDB\)/);
+  assert.ok(!(await read(p, () => document.body.innerText)).includes('saved games are kept'));
+  await new Promise(r => setTimeout(r, 300));  // the notice's own frame
+  await shot(p, '11-no-storage-notice.png');
+  const at = await read(p, () => {
+    const r = document.getElementById('notice-ok').getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+  });
+  await tap(p, at);
+  assert.equal(await read(p, () => getComputedStyle(document.getElementById('notice')).display), 'none', 'the notice goes when tapped');
+  // The back gesture on the menu leaves the game for the page the player came from.
+  await read(p, () => history.back());
+  await until('the page before', () => p.url().endsWith('/manifest.webmanifest'), 10000);
+  assert.ok(!logs.some(l => /Thanks for playing/.test(l)));
+  await context.close();
+});
+
+// A store of one byte: chromium's writes then never answer, as a full phone's have been seen to.
+test('a full store is reported on the menu the same way; a phone opened sideways starts once upright', async () => {
+  const context = await browser.createBrowserContext();
+  const p = await openPage(context, { ...phone, width: phone.height, height: phone.width });
+  const cdp = await p.createCDPSession();
+  await cdp.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 1 });
+  await p.goto(origin + '/index.html');
+  await until('the turn picture', () => read(p, () => getComputedStyle(document.getElementById('turn')).display === 'flex'));
+  await new Promise(r => setTimeout(r, 500));
+  assert.equal(await read(p, () => !!(window.Module && Module.calledRun)), false, 'the game waits to be upright');
+  await p.setViewport(phone);
+  await firstFrame(p);
+  const box = await canvasBox(p);
+  assert.deepEqual([box.x, box.y, box.w, box.h, box.pw, box.ph], [0, 0, phone.width, phone.height, phone.width * 3, phone.height * 3],
+                   'the same crisp full screen as opened upright');
+  await until('the menu', () => inScene(p, 'scripts.menu'), 30000);
+  const text = await until('the notice', () => read(p, () =>
+    getComputedStyle(document.getElementById('notice')).display !== 'none' && document.getElementById('notice-text').textContent), 20000);
+  assert.match(text, /^Progress will not be kept in this browser \(its storage (is full|refused the saves|does not answer)\)/);
+  await cdp.detach();
+  await context.close();
+});
+
+test('a failed download says so with a Retry button, which loads the game', async () => {
+  const context = await browser.createBrowserContext();
+  const p = await openPage(context, phone);
+  refused.add('index.data');
+  try {
+    await p.goto(origin + '/index.html');
+    const text = await until('the message', () => read(p, () =>
+      getComputedStyle(document.getElementById('message')).display !== 'none' && document.getElementById('message-text').textContent), 20000);
+    assert.match(text, /^Grimtrail could not be downloaded: index\.data did not arrive\. Check the connection and try again\.$/);
+    await shot(p, '12-download-failed.png');
+  } finally {
+    refused.delete('index.data');
+  }
+  const retry = await read(p, () => {
+    const r = document.getElementById('retry').getBoundingClientRect();
+    return r.width > 0 && { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+  });
+  assert.ok(retry, 'a Retry button');
+  await tap(p, retry);
+  await firstFrame(p);
   await context.close();
 });
 
@@ -426,12 +575,39 @@ test('a browser without WebAssembly or WebGL gets a clear message instead of a b
     await p.setViewport(phone);
     await p.evaluateOnNewDocument(c.hide);
     await p.goto(origin + '/index.html');
-    const text = await until('the message', () => p.evaluate(() =>
+    const text = await until('the message', () => read(p, () =>
       getComputedStyle(document.getElementById('message')).display !== 'none' &&
       document.getElementById('message-text').textContent), 10000);
     assert.match(text, new RegExp('Grimtrail needs .*' + c.lacks), c.lacks);
-    assert.equal(await p.evaluate(() => !!window.Module), false, 'the game is not started');
-    await shot(p, `10-no-${c.lacks.toLowerCase()}.png`);
+    assert.equal(await read(p, () => !!window.Module), false, 'the game is not started');
+    await shot(p, `13-no-${c.lacks.toLowerCase()}.png`);
     await context.close();
   }
+});
+
+// A first visit on a phone's slow line: 1.6 Mbit/s down, 150 ms each way, emulated by the
+// browser. Prints the bytes and the time to the menu and to a playable game, and the whole
+// visit's bytes (the service worker's copies included).
+test('a first visit on a 1.6 Mbit/s line with 150 ms latency', async () => {
+  const context = await browser.createBrowserContext();
+  const p = await openPage(context, phone);
+  const cdp = await p.createCDPSession();
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions', {
+    offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 });
+  const from = sent.bytes;
+  const t0 = Date.now();
+  await p.goto(origin + '/index.html', { waitUntil: 'domcontentloaded' });
+  await until('the menu', () => inScene(p, 'scripts.menu'), 120000);
+  const menuMs = Date.now() - t0, menuBytes = sent.bytes - from;
+  await chooseTimeAttack(p, null);
+  await playable(p);
+  const playMs = Date.now() - t0;
+  await until('the service worker\'s copies', () => read(p, () =>
+    navigator.serviceWorker.ready.then(r => !!r.active)), 120000);
+  const bytes = sent.bytes - from;
+  console.log(`slow line: menu after ${(menuMs / 1000).toFixed(1)} s and ${(menuBytes / 1e6).toFixed(2)} MB; ` +
+              `a game playable after ${(playMs / 1000).toFixed(1)} s; the whole visit ${(bytes / 1e6).toFixed(2)} MB`);
+  await cdp.detach();
+  await context.close();
 });
