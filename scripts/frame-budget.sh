@@ -17,6 +17,12 @@
 # per CPU second of the whole process (start-up and saves on disk included) is printed with its
 # CPU seconds, as one "headless-speed" line per mode.
 #
+# With FRAME_BUDGET_WINDOW_PLAY_MS=N, the memory of long play in the window too: the bot plays
+# Time Attack in the window for N ms while the bare window runs as long beside it on the same X
+# server and driver, once, and their peak resident memory (the kernel's, through time -v) is
+# printed as one "window-play" line with the difference. Ten minutes (600000) is the figure the
+# game is held to; the two share the CPU, which changes their frame rates but not their memory.
+#
 # Last, when the build has the benchmarks, the pixels a frame covers per scene, in screens
 # (BM_PixelsPerFrame: the menu and each mode, every layer drawn and with the still layers
 # composed), as one "pixels" line each.
@@ -160,6 +166,36 @@ if peaks:
     print(json.dumps({"scene": "headless-play", "runs": len(peaks), "playMs": int(sys.argv[3]),
                       "residentMbPeak": round(statistics.median(peaks), 2)}))
 PY
+window_play_ms=${FRAME_BUDGET_WINDOW_PLAY_MS:-0}
+if [ "$window_play_ms" -gt 0 ] && [ -x "$bare" ]; then
+    rm -rf "$work/docs"
+    mkdir -p "$work/docs"
+    echo '{"firstRun":false,"showedTutorial":true,"isShowGameplayTut":false,"isShowZenModeTut":false,"showedGameContextHelp":{"0":true,"1":true,"2":true,"3":true}}' \
+        >"$work/docs/state-data.json"
+    cp "$work/migrated-flag.json" "$work/docs/"
+    DISPLAY=$display LP_NUM_THREADS=1 SDL_RENDER_DRIVER=opengl SDL_AUDIODRIVER=dummy \
+        /usr/bin/time -f '%M' -o "$work/window-game.kb" "$program" --autoplay --mode 3 \
+        --window 720x1280 --seed 11 --assets "$build/assets" --documents "$work/docs" \
+        --run-for "$window_play_ms" >/dev/null 2>&1 &
+    game_pid=$!
+    DISPLAY=$display LP_NUM_THREADS=1 SDL_RENDER_DRIVER=opengl \
+        /usr/bin/time -f '%M' -o "$work/window-bare.kb" "$bare" "$build/assets" 720x1280 \
+        "$window_play_ms" >/dev/null 2>&1 &
+    bare_pid=$!
+    wait "$game_pid" "$bare_pid" || true
+    python3 - "$work/window-game.kb" "$work/window-bare.kb" "$window_play_ms" <<'PY'
+import json, sys
+def mb(path):
+    try:
+        return int(open(path).read().split()[-1]) / 1024
+    except (OSError, ValueError, IndexError):
+        return None
+game, bare = mb(sys.argv[1]), mb(sys.argv[2])
+print(json.dumps({"scene": "window-play", "playMs": int(sys.argv[3]),
+                  "residentMbPeak": game and round(game, 2), "bareResidentMbPeak": bare and round(bare, 2),
+                  "overBareMb": round(game - bare, 2) if game and bare else None}))
+PY
+fi
 bench="$build/bench/grimtrail_bench"
 if [ -x "$bench" ]; then
     { "$bench" --benchmark_filter=BM_PixelsPerFrame --benchmark_format=json 2>/dev/null || true; } |
