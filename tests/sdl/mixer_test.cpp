@@ -360,8 +360,9 @@ TEST(Mixer, DamagedTracksAreNamedOnceAndPlayWhatTheyHold) {
          "what it holds"},
         {"zeros in the middle",
          [](std::string b) {
-             std::fill(b.begin() + b.size() / 3, b.begin() + b.size() / 3 + 4000, '\0');
-             return b;
+             // replace() rather than a fill over iterators, which GCC 12 at -O3 takes for a
+             // write past a short string.
+             return b.replace(b.size() / 3, 4000, 4000, '\0');
          },
          "bytes between its frames are no MP3 data); it plays what it holds"},
     };
