@@ -19,13 +19,6 @@ constexpr double SECTOR_OUTLINE = 1.5;
 constexpr Color EDGE_ON_LIGHT{0.08, 0.05, 0.1, 1};
 constexpr Color EDGE_ON_DARK{0.97, 0.95, 0.88, 1};
 
-double channelToLinear(double c) {
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-double relativeLuminance(Color c) {
-    return 0.2126 * channelToLinear(c.r) + 0.7152 * channelToLinear(c.g) +
-           0.0722 * channelToLinear(c.b);
-}
 }  // namespace
 
 Color Clock::sectorEdgeColor(Color face, Color) {
