@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -18,108 +19,113 @@ constexpr time_t kConnectSeconds = 3;
 // A submission carries a log of up to a mebibyte.
 constexpr time_t kReadWriteSeconds = 15;
 
+// What the game's thread and the worker share. The worker keeps it alive on its own, so that a
+// transport going while a request waits on a server that does not answer never waits for it:
+// the worker ends once that request has.
+struct Shared {
+    std::mutex mutex;
+    std::condition_variable wake, done;
+    std::deque<HttpRequest> requests;
+    std::deque<HttpReply> replies;
+    int outstanding = 0;
+    bool stopping = false;
+};
+
+HttpReply perform(httplib::Client& client, const HttpRequest& request) {
+    HttpReply reply;
+    reply.tag = request.tag;
+    bool tooLarge = false;
+    std::string body;
+    httplib::Result result =
+        request.method == "POST"
+            ? client.Post(request.path.c_str(), request.body, "application/json")
+            : client.Get(request.path.c_str(), [&](const char* data, size_t length) {
+                  if (body.size() + length > kMaxReplyBytes) {
+                      tooLarge = true;
+                      return false;
+                  }
+                  body.append(data, length);
+                  return true;
+              });
+    if (result && request.method == "POST") {
+        tooLarge = result->body.size() > kMaxReplyBytes;
+        body = std::move(result->body);
+    }
+    if (tooLarge) {
+        reply.error = "the reply is far too large";
+    } else if (!result) {
+        reply.error = httplib::to_string(result.error());
+    } else {
+        reply.status = result->status;
+        reply.body = std::move(body);
+    }
+    return reply;
+}
+
+void work(const std::shared_ptr<Shared>& shared, const std::string& host, int port) {
+    Shared& s = *shared;
+    httplib::Client client(host, port);
+    client.set_connection_timeout(kConnectSeconds, 0);
+    client.set_read_timeout(kReadWriteSeconds, 0);
+    client.set_write_timeout(kReadWriteSeconds, 0);
+    for (;;) {
+        HttpRequest request;
+        {
+            std::unique_lock lock(s.mutex);
+            s.wake.wait(lock, [&] { return s.stopping || !s.requests.empty(); });
+            if (s.stopping) return;
+            request = std::move(s.requests.front());
+            s.requests.pop_front();
+        }
+        HttpReply reply = perform(client, request);
+        {
+            std::lock_guard lock(s.mutex);
+            if (s.stopping) return;
+            s.replies.push_back(std::move(reply));
+            --s.outstanding;
+        }
+        s.done.notify_all();
+    }
+}
+
 class HttplibTransport : public HttpTransport {
   public:
-    HttplibTransport(std::string host, int port) : host_(std::move(host)), port_(port) {
-        worker_ = std::thread([this] { run(); });
+    HttplibTransport(const std::string& host, int port) : shared_(std::make_shared<Shared>()) {
+        std::thread([shared = shared_, host, port] { work(shared, host, port); }).detach();
     }
     ~HttplibTransport() override {
         {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
+            std::lock_guard lock(shared_->mutex);
+            shared_->stopping = true;
         }
-        wake_.notify_all();
-        worker_.join();
+        shared_->wake.notify_all();
     }
 
     void send(HttpRequest request) override {
         {
-            std::lock_guard lock(mutex_);
-            requests_.push_back(std::move(request));
-            ++outstanding_;
+            std::lock_guard lock(shared_->mutex);
+            shared_->requests.push_back(std::move(request));
+            ++shared_->outstanding;
         }
-        wake_.notify_all();
+        shared_->wake.notify_all();
     }
 
     std::vector<HttpReply> poll() override {
-        std::lock_guard lock(mutex_);
-        std::vector<HttpReply> out(std::make_move_iterator(replies_.begin()),
-                                   std::make_move_iterator(replies_.end()));
-        replies_.clear();
+        std::lock_guard lock(shared_->mutex);
+        std::vector<HttpReply> out(std::make_move_iterator(shared_->replies.begin()),
+                                   std::make_move_iterator(shared_->replies.end()));
+        shared_->replies.clear();
         return out;
     }
 
     void drain(double ms) override {
-        std::unique_lock lock(mutex_);
-        done_.wait_for(lock, std::chrono::duration<double, std::milli>(ms),
-                       [this] { return outstanding_ == 0; });
+        std::unique_lock lock(shared_->mutex);
+        shared_->done.wait_for(lock, std::chrono::duration<double, std::milli>(ms),
+                               [this] { return shared_->outstanding == 0; });
     }
 
   private:
-    void run() {
-        httplib::Client client(host_, port_);
-        client.set_connection_timeout(kConnectSeconds, 0);
-        client.set_read_timeout(kReadWriteSeconds, 0);
-        client.set_write_timeout(kReadWriteSeconds, 0);
-        for (;;) {
-            HttpRequest request;
-            {
-                std::unique_lock lock(mutex_);
-                wake_.wait(lock, [this] { return stopping_ || !requests_.empty(); });
-                if (stopping_) return;
-                request = std::move(requests_.front());
-                requests_.pop_front();
-            }
-            HttpReply reply = perform(client, request);
-            {
-                std::lock_guard lock(mutex_);
-                replies_.push_back(std::move(reply));
-                --outstanding_;
-            }
-            done_.notify_all();
-        }
-    }
-
-    static HttpReply perform(httplib::Client& client, const HttpRequest& request) {
-        HttpReply reply;
-        reply.tag = request.tag;
-        bool tooLarge = false;
-        std::string body;
-        httplib::Result result =
-            request.method == "POST"
-                ? client.Post(request.path.c_str(), request.body, "application/json")
-                : client.Get(request.path.c_str(), [&](const char* data, size_t length) {
-                      if (body.size() + length > kMaxReplyBytes) {
-                          tooLarge = true;
-                          return false;
-                      }
-                      body.append(data, length);
-                      return true;
-                  });
-        if (result && request.method == "POST") {
-            tooLarge = result->body.size() > kMaxReplyBytes;
-            body = std::move(result->body);
-        }
-        if (tooLarge) {
-            reply.error = "the reply is far too large";
-        } else if (!result) {
-            reply.error = httplib::to_string(result.error());
-        } else {
-            reply.status = result->status;
-            reply.body = std::move(body);
-        }
-        return reply;
-    }
-
-    const std::string host_;
-    const int port_;
-    std::mutex mutex_;
-    std::condition_variable wake_, done_;
-    std::deque<HttpRequest> requests_;
-    std::deque<HttpReply> replies_;
-    int outstanding_ = 0;
-    bool stopping_ = false;
-    std::thread worker_;
+    std::shared_ptr<Shared> shared_;
 };
 
 }  // namespace

@@ -102,7 +102,8 @@ void LeaderboardScreen::fillTables(ScrollView& list, bool scrollToWanted) {
                 ->name = "world";
             top += kRowHeight - 4;
             if (w.top.empty()) {
-                row(kNoScores, centre, kEmpty, Align::centre)->name = "no-world-scores";
+                row(w.loaded ? kNoScores : kWaiting, centre, kEmpty, Align::centre)->name =
+                    "no-world-scores";
                 top += kRowHeight;
             }
             for (const WorldScore& s : w.top) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "persistence/checked-field.h"
 #include "platform/engine.h"
 #include "platform/http.h"
 #include "platform/log.h"
@@ -76,18 +77,20 @@ void WorldLeaderboard::loadQueue() {
     sent_.clear();
     const auto table = saves_.loadScoreQueue();
     if (!table) return;
+    // What is left out is the player's still: the file is kept as it was before the first line.
+    FieldReport report = saves_.reportFor(GameSave::SCORE_QUEUE_FILE);
     if (const auto games = table->find("games"); games != table->end() && games->is_array()) {
-        for (const auto& g : *games) {
+        for (size_t i = 0; i < games->size(); ++i) {
+            const nlohmann::json& g = (*games)[i];
             Queued q;
             const auto mode = g.is_object() ? wholeNumber(g, "mode", 0) : std::nullopt;
             const auto score = g.is_object() ? wholeNumber(g, "score", 0) : std::nullopt;
-            if (!mode || *mode >= kModes || !score || !g.contains("log") || !g["log"].is_object() ||
-                !g.contains("key") || !g["key"].is_string()) {
-                log_.line("ERROR: " + std::string(GameSave::SCORE_QUEUE_FILE) +
-                          ": an entry that is no queued game is left out");
+            if (!mode || *mode >= kModes || !score || !g.contains("log") || !g["log"].is_object()) {
+                report.reject("games[" + std::to_string(i) + "]", "no queued game",
+                              "nothing; it is not sent");
                 continue;
             }
-            q.key = g["key"].get<std::string>();
+            q.serial = nextSerial_++;
             q.mode = static_cast<int>(*mode);
             q.score = *score;
             q.log = g["log"];
@@ -109,7 +112,7 @@ void WorldLeaderboard::loadQueue() {
 void WorldLeaderboard::saveQueue() {
     nlohmann::json games = nlohmann::json::array(), sent = nlohmann::json::array();
     for (const Queued& q : queue_)
-        games.push_back({{"key", q.key}, {"mode", q.mode}, {"score", q.score}, {"log", q.log}});
+        games.push_back({{"mode", q.mode}, {"score", q.score}, {"log", q.log}});
     for (const Sent& s : sent_)
         sent.push_back({{"id", s.id}, {"mode", s.mode}, {"score", s.score}});
     saves_.saveScoreQueue({{"games", games}, {"sent", sent}});
@@ -139,7 +142,6 @@ void WorldLeaderboard::enqueue(const nlohmann::json& finishedLog) {
     if (!configured()) return;
     const auto sessions = finishedLog.find("sessions");
     if (sessions == finishedLog.end() || !sessions->is_array() || sessions->empty()) return;
-    const nlohmann::json& first = sessions->front();
     const nlohmann::json& summary = sessions->back().value("summary", nlohmann::json::object());
     const auto mode = summary.is_object() ? wholeNumber(summary, "mode", 0) : std::nullopt;
     const auto score = summary.is_object() ? wholeNumber(summary, "score", 0) : std::nullopt;
@@ -148,9 +150,7 @@ void WorldLeaderboard::enqueue(const nlohmann::json& finishedLog) {
         return;
     }
     Queued q;
-    q.key = first.value("player", std::string()) + ":" +
-            first.value("seed", nlohmann::json()).dump() + ":" +
-            first.value("nonce", nlohmann::json()).dump();
+    q.serial = nextSerial_++;
     q.mode = static_cast<int>(*mode);
     q.score = *score;
     q.log = finishedLog;
@@ -180,9 +180,9 @@ void WorldLeaderboard::refresh() {
     if (!transport_) return;
     for (int mode = 0; mode < kModes; ++mode) {
         const std::string m = std::to_string(mode);
-        request({Ask::top, mode, {}, 0}, "GET",
+        request({Ask::top, mode, 0, 0}, "GET",
                 "/v1/top?mode=" + m + "&limit=" + std::to_string(kTopScores));
-        request({Ask::best, mode, {}, 0}, "GET", "/v1/best?mode=" + m + "&player=" + player_.id);
+        request({Ask::best, mode, 0, 0}, "GET", "/v1/best?mode=" + m + "&player=" + player_.id);
     }
 }
 
@@ -193,14 +193,14 @@ void WorldLeaderboard::sendNext() {
         {"player", player_.id}, {"name", player_.name}, {"score", q.score}, {"log", q.log}};
     sending_ = true;
     log_.line("leaderboard: sending " + describe(q.mode, q.score));
-    request({Ask::submit, q.mode, q.key, 0}, "POST", "/v1/scores",
+    request({Ask::submit, q.mode, q.serial, 0}, "POST", "/v1/scores",
             body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 void WorldLeaderboard::checkVerdict() {
     if (sent_.empty() || checking_) return;
     checking_ = true;
-    request({Ask::verdict, sent_.front().mode, {}, sent_.front().id}, "GET",
+    request({Ask::verdict, sent_.front().mode, 0, sent_.front().id}, "GET",
             "/v1/scores/" + std::to_string(sent_.front().id));
 }
 
@@ -226,8 +226,12 @@ void WorldLeaderboard::wentOffline(const std::string& why) {
 }
 
 void WorldLeaderboard::wentOnline() {
-    if (status_ != Status::online) log_.line("leaderboard: " + server_ + " answers");
+    if (status_ == Status::online) return;
+    const bool wasOffline = status_ == Status::offline;
+    log_.line("leaderboard: " + server_ + " answers");
     status_ = Status::online;
+    // Back after a time offline: the world's tables are read afresh.
+    if (wasOffline) refresh();
 }
 
 void WorldLeaderboard::changed() {
@@ -295,7 +299,7 @@ void WorldLeaderboard::handle(const HttpReply& reply) {
 void WorldLeaderboard::handleSubmit(const Asked& what, const HttpReply& reply) {
     sending_ = false;
     const auto at = std::find_if(queue_.begin(), queue_.end(),
-                                 [&](const Queued& q) { return q.key == what.key; });
+                                 [&](const Queued& q) { return q.serial == what.serial; });
     if (at == queue_.end()) return;
     const std::string game = describe(at->mode, at->score);
     if (worthRetrying(reply.status)) {

@@ -87,7 +87,9 @@ class WorldLeaderboard {
 
   private:
     struct Queued {
-        std::string key;
+        // Tells the entries apart within a run: two games of one launch (a retry) share their
+        // first session.
+        uint64_t serial = 0;
         int mode = 0;
         long long score = 0;
         nlohmann::json log;
@@ -102,7 +104,7 @@ class WorldLeaderboard {
     struct Asked {
         Ask ask = Ask::top;
         int mode = 0;
-        std::string key;
+        uint64_t serial = 0;
         long long id = 0;
     };
 
@@ -135,6 +137,7 @@ class WorldLeaderboard {
     WorldBoard boards_[kModes];
     std::map<uint64_t, Asked> asked_;
     uint64_t nextTag_ = 1;
+    uint64_t nextSerial_ = 1;
     bool sending_ = false;
     bool checking_ = false;
     double nextTryMs_ = 0, retryMs_ = kFirstRetryMs, nextVerdictMs_ = 0;
