@@ -17,14 +17,13 @@
 #include <nlohmann/json.hpp>
 
 #include "persistence/game-save.h"
+#include "platform/http.h"
 #include "platform/registration.h"
 
 namespace grimtrail {
 
 class Engine;
 class Log;
-class HttpTransport;
-struct HttpReply;
 
 struct WorldScore {
     long long rank = 0;
