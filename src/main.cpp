@@ -22,13 +22,18 @@
 #include "sdl/sdl-audio.h"
 #include "sdl/sdl-backend.h"
 #include "sdl/sdl-host.h"
+#include "services/world-leaderboard.h"
 #ifdef __EMSCRIPTEN__
 #include "web-loop.h"
+#else
+#include "net/httplib-transport.h"
 #endif
 
 using namespace grimtrail;
 
 namespace {
+
+constexpr double kLastAnswerMs = 5000;
 
 // A window that fits the desktop: the device's shape at up to 85 % of the display's height.
 void defaultWindowSize(int screenW, int screenH, int& w, int& h) {
@@ -219,6 +224,14 @@ int main(int argc, char** argv) {
     });
     if (!game || !watch) return 1;
     host.markLaunch("game");
+    if (WorldLeaderboard& world = *game->worldLeaderboard; world.configured()) {
+#ifdef __EMSCRIPTEN__
+        // The page has no sockets; its games stay queued until it reaches the server by fetch.
+        world.connect(nullptr);
+#else
+        world.connect(makeHttplibTransport(world.server()));
+#endif
+    }
     // After the start-up line, which names the seed first.
     log.line("assets: " + cl.assets);
 
@@ -333,6 +346,9 @@ int main(int argc, char** argv) {
     nlohmann::json summary = watch->summary();
     if (bot) summary.update(bot->report());
     if (recorder) recorder->flush();
+    // A send on its way may have its answer in a moment: without it the game would be sent
+    // again at the next launch (and the server would say it has it).
+    game->worldLeaderboard->finish(kLastAnswerMs);
     recorder.reset();
     bot.reset();
     game.reset();

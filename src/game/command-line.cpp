@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "game/settings.h"
 #include "platform/input-script.h"
 
 namespace grimtrail {
@@ -83,6 +84,8 @@ std::string commandLineHelp() {
            "main\n"
            "                           thread's CPU per shown frame, resident memory and when the\n"
            "                           first frame was shown\n"
+           "  --leaderboard-server URL send finished games to the grimtrail-server at URL\n"
+           "                           (http://host:port) and show its scores; \"\" for none\n"
            "  --help                   this text\n";
 }
 
@@ -136,6 +139,13 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
             if (!value(c.replay)) return std::nullopt;
         } else if (a == "--assets") {
             if (!value(c.assets)) return std::nullopt;
+        } else if (a == "--leaderboard-server") {
+            if (!value(v)) return std::nullopt;
+            if (!v.empty() && !isLeaderboardServerUrl(v)) {
+                error = "--leaderboard-server wants http://host[:port], or \"\" for none";
+                return std::nullopt;
+            }
+            c.leaderboardServer = v;
         } else if (a == "--scene") {
             if (!value(c.scene)) return std::nullopt;
         } else if (a == "--window") {

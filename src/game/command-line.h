@@ -34,6 +34,8 @@ struct CommandLine {
     bool boardDemo = false;
     bool frameStats = false;
     bool help = false;
+    // Overrides the settings' leaderboard server for this run.
+    std::optional<std::string> leaderboardServer;
 };
 
 // Parses argv; on a bad argument returns nothing and sets `error` to one line saying why.

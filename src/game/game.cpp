@@ -30,6 +30,7 @@
 #include "services/analytics.h"
 #include "services/app-rater.h"
 #include "services/sgs.h"
+#include "services/world-leaderboard.h"
 #include "services/zeus-thunder.h"
 
 namespace grimtrail {
@@ -54,6 +55,7 @@ Game::Game(Engine& e, GameOptions options)
     tableStore = std::make_unique<TableStore>(resolveDocumentsDirectory(options.documentsDir), log);
     GameData = std::make_unique<GameSave>(*this);
     sgs = std::make_unique<Sgs>(*this);
+    worldLeaderboard = std::make_unique<WorldLeaderboard>(e, log, *GameData);
     tutorial = std::make_unique<Tutorial>(*this);
     analytics = std::make_unique<Analytics>(*this);
     AppRater = std::make_unique<AppRaterService>(*this);

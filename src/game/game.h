@@ -47,6 +47,7 @@ class GameSave;
 class TableStore;
 class Inventory;
 class Sgs;
+class WorldLeaderboard;
 class Analytics;
 class AppRaterService;
 class ZeusThunderPowerUp;
@@ -96,6 +97,8 @@ class Game {
     std::unique_ptr<TableStore> tableStore;
     std::unique_ptr<GameSave> GameData;
     std::unique_ptr<Sgs> sgs;
+    // The shared leaderboard server, when the settings name one.
+    std::unique_ptr<WorldLeaderboard> worldLeaderboard;
     std::unique_ptr<Tutorial> tutorial;
     std::unique_ptr<Analytics> analytics;
     std::unique_ptr<AppRaterService> AppRater;

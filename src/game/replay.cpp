@@ -13,6 +13,7 @@
 #include "platform/render.h"
 #include "platform/table-store.h"
 #include "rules/level-manager.h"
+#include "services/world-leaderboard.h"
 
 #ifndef GRIMTRAIL_VERSION
 #error "the build names its version"
@@ -179,7 +180,11 @@ void ReplayRecorder::afterFrame() {
     const bool over = game_.levelManager && game_.levelManager->gameOver;
     if (over && !wasGameOver_) {
         flush();
-        if (session().complete) store_->save(GameSave::FINISHED_GAME_FILE, replayLogToJson(log_));
+        if (session().complete) {
+            const nlohmann::json finished = replayLogToJson(log_);
+            store_->save(GameSave::FINISHED_GAME_FILE, finished);
+            if (game_.worldLeaderboard) game_.worldLeaderboard->enqueue(finished);
+        }
     }
     wasGameOver_ = over;
 }
@@ -245,6 +250,8 @@ ReplayResult playReplay(const ReplayLog& log, const ReplayOptions& options) {
         cl.localTime = s.localTime;
         cl.documents = documents.path;
         cl.assets = options.assets;
+        // A replay sends nothing anywhere, whatever the settings say.
+        cl.leaderboardServer = "";
         StartupPlan plan;
         std::string error;
         if (!planStartup(cl, plan, error)) return refuse(at + error);

@@ -125,11 +125,44 @@ bool isOpenableLink(std::string_view url) {
            });
 }
 
+bool isLeaderboardServerUrl(std::string_view url) {
+    constexpr std::string_view scheme = "http://";
+    if (url.size() > 255 || url.substr(0, scheme.size()) != scheme) return false;
+    std::string_view rest = url.substr(scheme.size());
+    if (!rest.empty() && rest.back() == '/') rest.remove_suffix(1);
+    const size_t colon = rest.find(':');
+    const std::string_view host = rest.substr(0, colon);
+    if (host.empty() || host.front() == '-' || host.front() == '.' ||
+        !std::all_of(host.begin(), host.end(),
+                     [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '-'; }))
+        return false;
+    if (colon == std::string_view::npos) return true;
+    const std::string_view port = rest.substr(colon + 1);
+    if (port.empty() || port.size() > 5 ||
+        !std::all_of(port.begin(), port.end(), [](unsigned char c) { return std::isdigit(c); }))
+        return false;
+    const int n = std::stoi(std::string(port));
+    return n >= 1 && n <= 65535;
+}
+
 namespace {
 
 Settings readSettings(const nlohmann::json& root, const Settings& fallback, Reader& r) {
     Settings s = fallback;
-    r.unknown(root, "", {"about", "links", "googlePlayIds", "analyticsKeys", "feel"});
+    r.unknown(root, "",
+              {"about", "links", "googlePlayIds", "analyticsKeys", "feel", "leaderboardServer"});
+    // Optional too: without it, or empty, no game is ever sent anywhere.
+    if (auto it = root.find("leaderboardServer"); it != root.end()) {
+        if (it->is_string() && (it->get_ref<const std::string&>().empty() ||
+                                isLeaderboardServerUrl(it->get_ref<const std::string&>()))) {
+            s.leaderboardServer = it->get<std::string>();
+        } else {
+            r.problem(
+                "leaderboardServer is not an address http://host[:port] or empty; no "
+                "leaderboard server is used");
+            s.leaderboardServer.clear();
+        }
+    }
     // An optional section: a file without it keeps every touch of feel on.
     if (auto feel = root.find("feel"); feel != root.end()) {
         if (!feel->is_object()) {

@@ -32,6 +32,8 @@ struct Settings {
     StoreKeys appStoreKeys, googlePlayKeys, amazonKeys;
     // Touches of feel beyond the game's rules, each switchable off ("feel" in the file).
     FeelSettings feel;
+    // The shared leaderboard's address ("http://host:port"); empty: none, and nothing is sent.
+    std::string leaderboardServer;
 
     bool operator==(const Settings&) const = default;
 };
@@ -42,6 +44,11 @@ const std::vector<std::string>& googlePlayIdNames();
 // True for a link the game may hand to the platform: http, https or a store application's
 // scheme, with no blanks or control characters.
 bool isOpenableLink(std::string_view url);
+
+// True for an address the game may send its finished games to: "http://", a host name of
+// letters, digits, dots and dashes, and an optional port. Only plain HTTP: the native client
+// is built without TLS.
+bool isLeaderboardServerUrl(std::string_view url);
 
 // The settings compiled in from the shipped file.
 const Settings& builtInSettings();

@@ -25,6 +25,7 @@
 #include "screens/splash.h"
 #include "services/analytics.h"
 #include "services/sgs.h"
+#include "services/world-leaderboard.h"
 
 namespace grimtrail {
 
@@ -90,6 +91,7 @@ std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const Sta
     g.tableStore->removeStaleTemporaries();
     loadGlobalTables(g);
     loadSettings(g);
+    g.worldLeaderboard->configure(cl.leaderboardServer.value_or(g.settings->leaderboardServer));
     if (DEBUG_FPS || cl.debugFps) g.fpsCounter = std::make_unique<FpsCounter>(g);
 
     if (cl.logEvents) printServiceCalls(g, printLine);

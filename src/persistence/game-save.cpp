@@ -101,9 +101,32 @@ PlayerIdentity GameSave::loadOrCreatePlayer(TableStore& store, Log& log) {
         uint32_t r = entropy();
         for (int k = 0; k < 8; ++k, r >>= 4) p.id += hex[r & 15];
     }
-    p.name = "Ghost " + std::to_string(1000 + entropy() % 9000);
+    p.name = newPlayerName();
     savePlayer(store, p);
     return p;
+}
+
+std::string GameSave::newPlayerName() {
+    std::random_device entropy;
+    return "Ghost " + std::to_string(1000 + entropy() % 9000);
+}
+
+PlayerIdentity GameSave::loadOrCreatePlayer() {
+    return loadOrCreatePlayer(*game_.tableStore, game_.log);
+}
+
+bool GameSave::savePlayer(const PlayerIdentity& player) {
+    return savePlayer(*game_.tableStore, player);
+}
+
+const char* const GameSave::SCORE_QUEUE_FILE = "score-queue";
+
+bool GameSave::saveScoreQueue(const nlohmann::json& queue) {
+    return game_.tableStore->save(SCORE_QUEUE_FILE, queue);
+}
+
+std::optional<nlohmann::json> GameSave::loadScoreQueue() {
+    return load(SCORE_QUEUE_FILE);
 }
 
 void GameSave::saveReplayLog(const nlohmann::json& log) {

@@ -70,6 +70,17 @@ class GameSave {
     static bool validPlayerId(const std::string& id);
     // 1 to 24 characters, none of them a control character.
     static bool validPlayerName(const std::string& name);
+    // A name drawn afresh from the system's entropy (never the game's generator, which decides
+    // the board): "Ghost 1000" to "Ghost 9999".
+    static std::string newPlayerName();
+    PlayerIdentity loadOrCreatePlayer();
+    bool savePlayer(const PlayerIdentity& player);
+
+    // The finished games waiting for the leaderboard server, and those it took but has not
+    // judged yet.
+    static const char* const SCORE_QUEUE_FILE;
+    bool saveScoreQueue(const nlohmann::json& queue);
+    std::optional<nlohmann::json> loadScoreQueue();
 
     // The marker {migrated = true} in "migrated-flag".
     void saveMigrationFlag();

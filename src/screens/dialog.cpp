@@ -17,6 +17,7 @@
 #include "rules/swipe-engine-delegate.h"
 #include "services/analytics.h"
 #include "services/app-rater.h"
+#include "services/world-leaderboard.h"
 
 namespace grimtrail {
 
@@ -205,6 +206,30 @@ void Dialog::addSoundCheckBox(DialogRecord& d, const char* setting, const char* 
 void Dialog::showOptions() {
     DialogPtr d = buildFrame(stringParam(request_.options.params, "title", "Options"));
     addSoundOptions(*d);
+    addPlayerName(*d);
+}
+
+void Dialog::addPlayerName(DialogRecord& d) {
+    // The game has no text entry: a press draws another generated name, as many times as the
+    // player likes, and the choice is kept at once.
+    Engine& engine = game_.engine;
+    const std::string font = game_.gameFont->getFontName(DIALOG_TEXT_FONT).value_or("");
+    auto name = engine.newText(d.group.get(), game_.GameData->loadOrCreatePlayer().name, -40, 45,
+                               font, DIALOG_TEXT_FONT_SIZE, 0, TextAlign::Center);
+    name->name = "player-name";
+    name->tint = DIALOG_TEXT_COLOR;
+    auto button = std::make_shared<TextButton>(engine, "New Name", font, DIALOG_TEXT_FONT_SIZE,
+                                               kLinkColor, kLinkPressedColor);
+    button->name = "new-name";
+    button->x = 60;
+    button->y = 45;
+    std::weak_ptr<TextObject> shown = name;
+    button->onRelease = game_.kiv->newButtonCallback([this, shown](const TouchEvent&) {
+        const std::string now = game_.worldLeaderboard->renamePlayer();
+        if (auto text = shown.lock()) text->setText(now);
+        return true;
+    });
+    d.group->insert(button);
 }
 
 void Dialog::showPause() {

@@ -76,6 +76,8 @@ class Dialog : public ModalHandler {
                      double width);
     void addSoundOptions(DialogRecord& d);
     void addSoundCheckBox(DialogRecord& d, const char* setting, const char* name, double y);
+    // The player's generated name and a button that draws another.
+    void addPlayerName(DialogRecord& d);
 
     void showOptions();
     void showPause();

@@ -47,15 +47,19 @@ void ServiceScreen::create(const ModalRequest& request, GroupObject& view) {
     scrollView->name = listName();
     scrollView->y = kListY;
     fill(*scrollView, request);
-    // Scrolled to its end, the list's last line stays clear of the board's bottom edge.
-    const Rect filled = scrollView->content().localBounds();
-    auto spacer = engine.newRect(nullptr, VIEW_WIDTH / 2, filled.y + filled.h + kBottomGap / 2, 10,
-                                 kBottomGap);
-    spacer->name = "spacer";
-    spacer->fill = {0, 0, 0, 0};
-    scrollView->insertContent(spacer);
+    endList(*scrollView);
 
     newDialogSheetButton(game_, *page, "close-button", 140, -145, [this] { closeScreen(); });
+}
+
+void ServiceScreen::endList(ScrollView& list) {
+    // Scrolled to its end, the list's last line stays clear of the board's bottom edge.
+    const Rect filled = list.content().localBounds();
+    auto spacer = game_.engine.newRect(nullptr, VIEW_WIDTH / 2,
+                                       filled.y + filled.h + kBottomGap / 2, 10, kBottomGap);
+    spacer->name = "spacer";
+    spacer->fill = {0, 0, 0, 0};
+    list.insertContent(spacer);
 }
 
 std::shared_ptr<TextObject> ServiceScreen::addLine(GroupObject& parent, const std::string& text,

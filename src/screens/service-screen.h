@@ -36,6 +36,8 @@ class ServiceScreen : public ModalHandler {
     // The scroll view's name, by which a test or a bot finds the list.
     virtual const char* listName() const = 0;
     virtual void fill(ScrollView& list, const ModalRequest& request) = 0;
+    // After a fill: room below the list's last line.
+    void endList(ScrollView& list);
 
     // A line of text in `parent` (the list's content or a row of it) with its top at `top`,
     // left-aligned at `x`, right-aligned at `x` or centred on it.

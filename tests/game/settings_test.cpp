@@ -156,3 +156,32 @@ TEST(Settings, AMissingOrBrokenFileIsOneLineAndTheGameKeepsTheBuiltInLinks) {
     ASSERT_EQ(huge.settingsLines().size(), 1u);
     EXPECT_NE(huge.settingsLines()[0].find("too large"), std::string::npos);
 }
+
+// The leaderboard server is an address the game sends games to: only plain http to a host name
+// or address with an optional port, nothing that could carry more (a path, a user, a query, a
+// blank); a bad one names no server at all, so nothing goes anywhere unasked.
+TEST(Settings, TheLeaderboardServerIsAPlainAddressOrNone) {
+    const std::pair<const char*, bool> cases[] = {
+        {"http://127.0.0.1:8642", true}, {"http://localhost:8642/", true},
+        {"http://scores.example", true}, {"https://scores.example", false},
+        {"http://user@host:1", false},   {"http://host:8642/v1", false},
+        {"http://host:0", false},        {"http://host:65536", false},
+        {"http://host :1", false},       {"http://", false},
+        {"file:///etc/passwd", false},   {"http://host:1?x=1", false},
+    };
+    for (const auto& [url, ok] : cases) EXPECT_EQ(isLeaderboardServerUrl(url), ok) << url;
+
+    EXPECT_EQ(builtInSettings().leaderboardServer, "") << "none is set unless the player sets one";
+    for (const auto& [value, expected] : std::vector<std::pair<nlohmann::json, std::string>>{
+             {"http://127.0.0.1:9000", "http://127.0.0.1:9000"},
+             {"", ""},
+             {"ftp://host", ""},
+             {42, ""}}) {
+        nlohmann::json file = nlohmann::json::parse(shippedText());
+        file["leaderboardServer"] = value;
+        std::vector<std::string> problems;
+        EXPECT_EQ(parseSettings(file.dump(), problems).leaderboardServer, expected) << value;
+        EXPECT_EQ(mentions(problems, "leaderboardServer"), expected.empty() && value != "")
+            << value;
+    }
+}
