@@ -23,7 +23,7 @@ bool BoardEngine::selectPieceAt(int row, int col) {
         getCell(*selectingList.getLast())->deselect(true);
         selectingList.pop();
         getCell(*selectingList.getLast())->hideConnectArrow();
-        game.swipeAudio->playSelectPieceSound();
+        game.swipeAudio->playSelectPieceSound(selectingList.length());
         return true;
     }
     if (n > 0) {
@@ -38,12 +38,12 @@ bool BoardEngine::selectPieceAt(int row, int col) {
                 getCell(*index)->shake();
             });
         }
-        game.swipeAudio->playSelectPieceSound();
+        game.swipeAudio->playSelectPieceSound(selectingList.length());
         return true;
     }
     selectingList.add(cell->index);
     cell->doSelect(group);
-    game.swipeAudio->playSelectPieceSound();
+    game.swipeAudio->playSelectPieceSound(selectingList.length());
     return true;
 }
 

@@ -110,6 +110,30 @@ bool BoardEngine::checkAvailableMoves() const {
     return false;
 }
 
+std::vector<MoveCell> BoardEngine::findAvailableMove() const {
+    if (matchMin > 3) return {};
+    auto counts = [this](int k) {
+        const SwipeCell& cell = *board[k / BOARD_COLS][k % BOARD_COLS];
+        return isOrdinary(cell.value) && !cell.isContainFrozenPiece();
+    };
+    for (int c = BOARD_COLS - 1; c >= 0; --c) {
+        for (int r = BOARD_ROWS - 1; r >= 0; --r) {
+            const int k = cellNumber(r, c);
+            if (!counts(k)) continue;
+            const int v = board[r][c]->value;
+            std::vector<MoveCell> like;
+            for (const int n : NEIGHBOURS[k]) {
+                if (n < 0 || !counts(n) || board[n / BOARD_COLS][n % BOARD_COLS]->value != v)
+                    continue;
+                like.push_back({n / BOARD_COLS, n % BOARD_COLS});
+            }
+            if (like.size() < 2) continue;
+            return {like[0], {r, c}, like[1]};
+        }
+    }
+    return {};
+}
+
 void BoardEngine::shuffleBoard() {
     state = ENGINE_STATE_SHUFFLE_BOARD;
     shouldReshuffleBoard = false;

@@ -49,6 +49,13 @@ struct SavedBoardData {
     static SavedBoardData fromJson(const nlohmann::json& data, std::vector<std::string>& problems);
 };
 
+// A cell named by its row and column, counted from 0.
+struct MoveCell {
+    int row = 0;
+    int col = 0;
+    bool operator==(const MoveCell&) const = default;
+};
+
 class BoardEngine : public SwipeIndexBoard {
   public:
     static constexpr int ENGINE_STATE_INIT = 0;
@@ -165,6 +172,11 @@ class BoardEngine : public SwipeIndexBoard {
 
     // Moves and shuffle.
     bool checkAvailableMoves() const;
+    // A path of three that the move test finds, in the order a finger draws it: a like
+    // neighbour, the cell the test found with two like neighbours, the other neighbour. It
+    // visits the cells in the test's order, so the same board always gives the same path; empty
+    // when there is none (and for a match minimum above three, which it cannot show).
+    std::vector<MoveCell> findAvailableMove() const;
     void prepareShuffleBoard() { state = ENGINE_STATE_PRE_SHUFFLE_BOARD; }
     void shuffleBoard();
     void movePiece(const SwipeCellPtr& cell, int row, int col, bool animate);

@@ -168,14 +168,24 @@ Settings readSettings(const nlohmann::json& root, const Settings& fallback, Read
         if (!feel->is_object()) {
             r.problem("feel is not a table; the built-in ones are used");
         } else {
-            if (auto it = feel->find("pointsPopup"); it != feel->end()) {
+            const std::pair<const char*, bool FeelSettings::*> switches[] = {
+                {"pointsPopup", &FeelSettings::pointsPopup},
+                {"risingSelectSound", &FeelSettings::risingSelectSound},
+                {"idleHint", &FeelSettings::idleHint},
+            };
+            std::vector<std::string> known;
+            for (const auto& [name, field] : switches) {
+                known.push_back(name);
+                auto it = feel->find(name);
+                if (it == feel->end()) continue;
                 if (it->is_boolean()) {
-                    s.feel.pointsPopup = it->get<bool>();
+                    s.feel.*field = it->get<bool>();
                 } else {
-                    r.problem("feel.pointsPopup is not true or false; the built-in one is used");
+                    r.problem(std::string("feel.") + name +
+                              " is not true or false; the built-in one is used");
                 }
             }
-            r.unknown(*feel, "feel.", {"pointsPopup"});
+            r.unknown(*feel, "feel.", known);
         }
     }
     if (const nlohmann::json* links = r.section(root, "links")) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "board/swipe-constants.h"
+#include "board/swipe-engine.h"
 #include "board/swipe-utils.h"
 #include "common/utils.h"
 #include "game/app.h"
@@ -23,9 +24,11 @@
 #include "presentation/datablock.h"
 #include "presentation/effect-generator.h"
 #include "presentation/font.h"
+#include "presentation/idle-hint.h"
 #include "presentation/swipe-audio.h"
 #include "rules/clock.h"
 #include "rules/collectible-item-manager.h"
+#include "rules/feel-settings.h"
 #include "rules/level-manager.h"
 #include "rules/level-timer.h"
 #include "rules/progress-meter.h"
@@ -121,13 +124,49 @@ void GameScene::create(const nlohmann::json& params) {
 
     Input& input = game_.engine.input();
     touchListener_ = input.addTouchListener([this](const TouchEvent& e) {
+        if (idleHint_) idleHint_->touched();
         game_.swipeEngine->processTouch(e);
         return true;
     });
     tapListener_ = input.addTapListener([this](const TapEvent& e) {
+        if (idleHint_) idleHint_->touched();
         game_.swipeEngine->processTouch(e);
         return true;
     });
+    const FeelSettings* feel = game_.swipeEngine->feel;
+    if (feel && feel->idleHint) createIdleHint();
+}
+
+void GameScene::createIdleHint() {
+    IdleHint::Hooks hooks;
+    hooks.inPlay = [this] { return isInPlay(); };
+    hooks.path = [this] {
+        std::vector<Point> points;
+        const BoardEngine* board = game_.swipeEngine->boardEngine();
+        if (!board) return points;
+        for (const MoveCell& cell : board->findAvailableMove()) {
+            const Point* at = game_.swipeUtils->getPiecePos(cell.row, cell.col);
+            if (!at) return std::vector<Point>{};
+            points.push_back(*at);
+        }
+        return points;
+    };
+    idleHint_ = std::make_unique<IdleHint>(game_.engine, effectsGroup,
+                                           game_.constants.BOARD_CELL_WIDTH / 2, std::move(hooks));
+}
+
+bool GameScene::isInPlay() const {
+    if (starting_ || pauseBlocker_ || game_.gameBoard != this) return false;
+    if (game_.tutorial->isShowing || game_.swipeEngine->isShowingFirstTutorial) return false;
+    const Stage& stage = game_.engine.stage();
+    if (stage.overlay() || stage.isChangingScene()) return false;
+    const LevelManager& levels = *game_.levelManager;
+    if (levels.gameOver || levels.levelCompleted || levels.isPrepareLevelUp) return false;
+    // The countdown runs: the level has started and no "NO MOVES!" or time-up holds it.
+    const TimerHandle& countdown = game_.levelTimer->countdownTimer;
+    if (!countdown || !game_.kivtimer->isRegistered(countdown)) return false;
+    const BoardEngine* board = game_.swipeEngine->boardEngine();
+    return board && board->isStateReady() && board->selectingList.length() == 0;
 }
 
 void GameScene::show(ScenePhase phase, const nlohmann::json&) {
@@ -145,6 +184,7 @@ void GameScene::show(ScenePhase phase, const nlohmann::json&) {
 void GameScene::destroy() {
     starting_ = true;
     stopListening();
+    idleHint_.reset();
     for (auto* fire : {&leftFireEffect, &rightFireEffect}) {
         if (*fire) {
             (*fire)->stop();

@@ -32,6 +32,7 @@ class TextObject;
 class ImageButton;
 class ParticleEmitter;
 class SpriteObject;
+class IdleHint;
 
 // One slot of "Bone Collector": the bar, the bone, the count still to collect and the tick that
 // replaces the count once the bones of that kind are all collected.
@@ -126,8 +127,15 @@ class GameScene : public Scene {
     void resumeGame();
     void showPause();
 
+    // Play is on and the board would take the player's next path: what the idle hint waits
+    // for.
+    bool isInPlay() const;
+    // The idle hint, while the scene exists and the hint is switched on.
+    IdleHint* idleHint() const { return idleHint_.get(); }
+
   private:
     void createBoard();
+    void createIdleHint();
     void removeBoard();
     void alignHudTexts();
     std::shared_ptr<BitmapTextObject> hudText(const std::string& text, const char* font,
@@ -158,6 +166,7 @@ class GameScene : public Scene {
     std::deque<std::string> pendingAnnouncements_;
     int shakeCounter_ = 0;
     int shakeListener_ = 0;
+    std::unique_ptr<IdleHint> idleHint_;
     int touchListener_ = 0;
     int tapListener_ = 0;
 };

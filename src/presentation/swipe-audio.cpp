@@ -2,6 +2,8 @@
 
 #include "persistence/game-save.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "game/game.h"
@@ -21,6 +23,16 @@ bool isSwitchOn(Log& log, const nlohmann::json& config, const char* key) {
 }
 
 }  // namespace
+
+int selectPieceStepFor(int pathLength) {
+    return std::clamp(pathLength, 1, SELECT_PIECE_STEPS);
+}
+
+std::string selectPieceStepSound(int step) {
+    step = std::clamp(step, 1, SELECT_PIECE_STEPS);
+    return step == 1 ? SFX_SELECT_PIECE
+                     : std::string(SFX_SELECT_PIECE) + "-" + std::to_string(step);
+}
 
 SwipeAudio::SwipeAudio(Game& game) : game_(game) {
     if (game_.kiv) game_.kiv->buttonSound = [this] { playButtonSound(); };
@@ -77,6 +89,17 @@ void SwipeAudio::init() {
                            "); it plays what it holds");
         sfx[id] = std::move(sound);
     }
+
+    selectPieceSteps.clear();
+    if (!feel || !feel->risingSelectSound) return;
+    for (int step = 2; step <= SELECT_PIECE_STEPS; ++step) {
+        const std::string file = std::string(SOUND_DIR) + selectPieceStepSound(step) + audioFormat;
+        SoundHandle sound = audio.loadSound(game_.engine.assetPath(file));
+        if (!sound)
+            game_.log.line("ERROR: cannot load sound " + file + " (" + audio.lastError() +
+                           "); the plain select sound plays in its place");
+        selectPieceSteps.push_back(std::move(sound));
+    }
 }
 
 int SwipeAudio::playEffect(const char* id, int channel) {
@@ -92,6 +115,16 @@ void SwipeAudio::playButtonSound() {
 }
 void SwipeAudio::playSelectPieceSound() {
     playEffect(SFX_SELECT_PIECE);
+}
+void SwipeAudio::playSelectPieceSound(int pathLength) {
+    const int step = selectPieceStepFor(pathLength);
+    const auto i = static_cast<size_t>(step - 2);
+    if (step == 1 || !feel || !feel->risingSelectSound || i >= selectPieceSteps.size() ||
+        !selectPieceSteps[i]) {
+        playSelectPieceSound();
+        return;
+    }
+    game_.engine.audio().play(selectPieceSteps[i], PlayOptions{});
 }
 void SwipeAudio::playPieceDestroySound() {
     playEffect(SFX_PIECE_DESTROY);

@@ -7,11 +7,13 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/audio.h"
 #include "platform/timer.h"
+#include "rules/feel-settings.h"
 
 namespace grimtrail {
 
@@ -57,6 +59,15 @@ inline constexpr const char* SFX_ALL[] = {
     SFX_PIECE_DROP,    SFX_SELECT_PIECE,  SFX_THUNDER_STRIKE,
     SFX_FIRE_BLAST,    SFX_PIECE_UNLOCK};
 
+// The select sound's pitch ladder: step 1 is the select sound itself, each step above it a note
+// higher; a path longer than the ladder holds its top step.
+inline constexpr int SELECT_PIECE_STEPS = 8;
+
+// The step a path of `pathLength` pieces sounds: 1 to SELECT_PIECE_STEPS.
+int selectPieceStepFor(int pathLength);
+// The sound of a step: "select-piece" for step 1, "select-piece-2" and up for the others.
+std::string selectPieceStepSound(int step);
+
 // How long stopMusic fades channel 1 out before it stops it and lets the stream go.
 inline constexpr double MUSIC_FADE_OUT_MS = 2000;
 
@@ -71,6 +82,9 @@ class SwipeAudio {
     void init();
     void playButtonSound();
     void playSelectPieceSound();
+    // The select sound of a path now `pathLength` pieces long: a step of the ladder, or with the
+    // rising select sound switched off the one select sound.
+    void playSelectPieceSound(int pathLength);
     void playPieceDestroySound();
     void playPieceDropSound();
     void playMatch3BombExplodeSound();
@@ -100,6 +114,11 @@ class SwipeAudio {
     std::string musicFormat = ".mp3";
     // The loaded effects by identifier; an effect that could not be loaded is absent.
     std::map<std::string, SoundHandle> sfx;
+    // The touches of feel the game's settings switch on; the Game points this at them.
+    const FeelSettings* feel = nullptr;
+    // The ladder's steps 2 and up, loaded by init when the rising select sound is on; a step
+    // that could not be loaded is empty and sounds the plain select sound.
+    std::vector<SoundHandle> selectPieceSteps;
     // The channel of the last countdown tick, 0 before the first.
     int countDownChannel = 0;
     // The music stream from playMusic until the release that follows stopMusic.

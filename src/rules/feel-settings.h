@@ -7,6 +7,12 @@ namespace grimtrail {
 struct FeelSettings {
     // A "+N" rising from a path's last piece when its points are awarded.
     bool pointsPopup = true;
+    // The select sound climbs a ladder of pitches as the path grows and steps down as it backs
+    // up; off, every piece sounds the one select sound.
+    bool risingSelectSound = true;
+    // After a while in play without a touch, one path the board holds pulses gently until the
+    // next touch.
+    bool idleHint = true;
 
     bool operator==(const FeelSettings&) const = default;
 };

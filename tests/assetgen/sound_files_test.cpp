@@ -27,10 +27,14 @@ using grimtrail::testing::slurp;
 constexpr int kRate = 44100;
 
 const std::vector<std::string> kEffects = {
-    "bomb-explode",     "collect-done",  "countdown-timer-tick", "cross-destroy", "freeze-timer",
-    "freezing-destroy", "game-over",     "hit-button",           "ice-broken",    "level-start",
-    "multi-destroy",    "piece-destroy", "piece-drop",           "select-piece",  "thunder-strike",
-    "fire-blast",       "piece-unlock"};
+    "bomb-explode",   "collect-done",   "countdown-timer-tick",
+    "cross-destroy",  "freeze-timer",   "freezing-destroy",
+    "game-over",      "hit-button",     "ice-broken",
+    "level-start",    "multi-destroy",  "piece-destroy",
+    "piece-drop",     "select-piece",   "thunder-strike",
+    "fire-blast",     "piece-unlock",   "select-piece-2",
+    "select-piece-3", "select-piece-4", "select-piece-5",
+    "select-piece-6", "select-piece-7", "select-piece-8"};
 const std::vector<std::string> kTracks = {"menu", "track1", "track2", "track3", "track4"};
 
 std::vector<std::string> effectFiles() {
@@ -245,6 +249,25 @@ TEST_F(AudioFiles, EffectsHaveTheCharacterOfTheirNames) {
         EXPECT_GE(rate, e.minCrossing);
         EXPECT_LE(rate, e.maxCrossing);
     }
+}
+
+// The select sound's ladder: the same blip, each step higher than the one below, the top an
+// octave over the plain select sound.
+TEST_F(AudioFiles, TheSelectLadderClimbsAnOctaveInEightSteps) {
+    const Decoded& base = load("select-piece.wav");
+    double below = crossingRate(base);
+    for (int step = 2; step <= 8; ++step) {
+        const std::string name = "select-piece-" + std::to_string(step);
+        SCOPED_TRACE(name);
+        const Decoded& d = load(name + ".wav");
+        EXPECT_EQ(d.frames(), base.frames());
+        const double rate = crossingRate(d);
+        EXPECT_GT(rate, below * 1.03);
+        below = rate;
+    }
+    const double octave = below / crossingRate(base);
+    EXPECT_GT(octave, 1.85);
+    EXPECT_LT(octave, 2.15);
 }
 
 // The browser's download: `--quality web` writes the Ogg files alone, the music at about half the

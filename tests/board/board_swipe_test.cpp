@@ -60,7 +60,13 @@ TEST_F(BoardSwipe, PathGrowsOverLikeNeighboursAndRefusesEverythingElse) {
     EXPECT_FALSE(cell(3, 0).isShaking);
     EXPECT_TRUE(cell(2, 0).selectPieceEffect);
     EXPECT_FALSE(cell(3, 0).selectPieceEffect);
-    EXPECT_EQ(sounds("select-piece"), 7);
+    // Each accepted step sounds the ladder's step for the path's new length: up as it grows,
+    // down as it backs up.
+    std::vector<std::string> played;
+    for (const auto& p : audio().history()) played.push_back(std::filesystem::path(p.path).stem());
+    EXPECT_EQ(played, (std::vector<std::string>{"select-piece", "select-piece-2", "select-piece",
+                                                "select-piece-2", "select-piece-3",
+                                                "select-piece-4", "select-piece-3"}));
 }
 
 TEST_F(BoardSwipe, ConnectArrowSitsBetweenTheTwoCentresPointingAlongThePath) {

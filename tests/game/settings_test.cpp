@@ -139,6 +139,29 @@ TEST(Settings, AnEntryOfTheWrongFormKeepsItsBuiltInValueAndAKeyIsNeverLogged) {
     EXPECT_FALSE(mentions(problems, leakedSecret.substr(0, 12)));
 }
 
+// Every touch of feel is on in the shipped file; each can be switched off on its own, and an
+// entry that is no switch keeps the built-in one with a line naming it.
+TEST(Settings, EachSwitchOfFeelTurnsOffAloneAndAnythingElseKeepsItOn) {
+    const FeelSettings& builtIn = builtInSettings().feel;
+    EXPECT_TRUE(builtIn.pointsPopup && builtIn.risingSelectSound && builtIn.idleHint);
+    auto file = nlohmann::json::parse(shippedText());
+    file["feel"] = {
+        {"pointsPopup", true}, {"risingSelectSound", false}, {"idleHint", "no"}, {"shake", false}};
+    std::vector<std::string> problems;
+    const FeelSettings feel = parseSettings(file.dump(), problems).feel;
+    EXPECT_TRUE(feel.pointsPopup);
+    EXPECT_FALSE(feel.risingSelectSound);
+    EXPECT_TRUE(feel.idleHint);
+    EXPECT_EQ(problems,
+              (std::vector<std::string>{
+                  "settings: feel.idleHint is not true or false; the built-in one is used",
+                  "settings: unknown entry feel.shake is ignored"}));
+    file["feel"] = false;
+    problems.clear();
+    EXPECT_EQ(parseSettings(file.dump(), problems).feel, builtIn);
+    EXPECT_EQ(problems.size(), 1u);
+}
+
 TEST(Settings, AMissingOrBrokenFileIsOneLineAndTheGameKeepsTheBuiltInLinks) {
     GameWithAssets missing(nullptr);
     ASSERT_EQ(missing.settingsLines().size(), 1u);

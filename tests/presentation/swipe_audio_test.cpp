@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "game/settings.h"
 #include "kiv/kiv-utils.h"
 #include "kiv/timer.h"
 #include "platform/audio.h"
@@ -149,6 +150,32 @@ TEST(SwipeAudioPieceDrop, TwentyLandingsAtOnceGiveOneDropSoundOnChannelTwo) {
     t.advance(200);
     t.sound.playSelectPieceSound();
     EXPECT_EQ(t.last().channel, 3);
+}
+
+// A path's select sound climbs the ladder with its length and holds the top step beyond it;
+// with the rising select sound switched off every length sounds the one select sound.
+TEST(SwipeAudioSelectLadder, EachPathLengthSoundsItsStepUnlessSwitchedOff) {
+    const std::vector<std::pair<int, std::string>> table = {
+        {1, "select-piece.wav"},    {2, "select-piece-2.wav"}, {3, "select-piece-3.wav"},
+        {7, "select-piece-7.wav"},  {8, "select-piece-8.wav"}, {9, "select-piece-8.wav"},
+        {49, "select-piece-8.wav"}, {0, "select-piece.wav"},   {-2, "select-piece.wav"},
+    };
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        SoundGame t;
+        t.game->settings->feel.risingSelectSound = on;
+        t.sound.init();
+        EXPECT_EQ(t.sound.selectPieceSteps.size(), on ? 7u : 0u);
+        for (const auto& [length, file] : table) {
+            SCOPED_TRACE(length);
+            const size_t before = t.audio.history().size();
+            t.sound.playSelectPieceSound(length);
+            ASSERT_EQ(t.played(before), std::vector<std::string>{on ? file : "select-piece.wav"});
+            EXPECT_GE(t.last().channel, 3);
+            t.advance(200);
+        }
+        EXPECT_TRUE(t.log.lines().empty()) << t.log.lines().front();
+    }
 }
 
 TEST(SwipeAudioCountdown, RemembersTheTickChannelAndStopsOnlyThatTick) {
@@ -338,10 +365,14 @@ TEST(SwipeAudioFiles, AMissingOrBrokenFileIsLoggedAndOnlyThatSoundIsSilent) {
         fs::temp_directory_path() / ("grimtrail-sound-" + std::to_string(getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "audio");
-    for (const char* id : SFX_ALL)
-        fs::copy_file(fs::path(GRIMTRAIL_TEST_ASSETS) / "audio" / (std::string(id) + ".wav"),
-                      root / "audio" / (std::string(id) + ".wav"));
+    std::vector<std::string> names(std::begin(SFX_ALL), std::end(SFX_ALL));
+    for (int step = 2; step <= SELECT_PIECE_STEPS; ++step)
+        names.push_back(selectPieceStepSound(step));
+    for (const std::string& name : names)
+        fs::copy_file(fs::path(GRIMTRAIL_TEST_ASSETS) / "audio" / (name + ".wav"),
+                      root / "audio" / (name + ".wav"));
     fs::remove(root / "audio" / "piece-drop.wav");
+    fs::remove(root / "audio" / "select-piece-5.wav");
     std::ofstream(root / "audio" / "hit-button.wav") << "not a sound";
 
     Log log(false);
@@ -354,15 +385,24 @@ TEST(SwipeAudioFiles, AMissingOrBrokenFileIsLoggedAndOnlyThatSoundIsSilent) {
     EXPECT_TRUE(log.contains("ERROR: cannot load sound audio/piece-drop.wav"));
     EXPECT_TRUE(log.contains("ERROR: cannot load sound audio/hit-button.wav (not a WAV file)"));
     EXPECT_EQ(game.swipeAudio->sfx.size(), 15u);
+    // A missing step of the select ladder sounds the plain select sound; the others climb on.
+    EXPECT_TRUE(log.contains("ERROR: cannot load sound audio/select-piece-5.wav"));
+    game.swipeAudio->playSelectPieceSound(5);
+    game.swipeAudio->playSelectPieceSound(6);
+    ASSERT_EQ(audio.history().size(), 2u);
+    EXPECT_EQ(fileName(audio.history()[0].path), "select-piece.wav");
+    EXPECT_EQ(fileName(audio.history()[1].path), "select-piece-6.wav");
+    engine.advance(200);
+    const size_t earlier = audio.history().size();
     game.swipeAudio->playPieceDropSound();
     game.swipeAudio->playButtonSound();
     game.swipeAudio->playMusic({"track1", -1, 0});
     EXPECT_TRUE(log.contains("ERROR: cannot load music audio/track1.mp3"));
-    EXPECT_TRUE(audio.history().empty());
+    EXPECT_EQ(audio.history().size(), earlier);
     game.swipeAudio->stopMusic();
     game.swipeAudio->playIceBrokenSound();
-    ASSERT_EQ(audio.history().size(), 1u);
-    EXPECT_EQ(fileName(audio.history()[0].path), "ice-broken.wav");
+    ASSERT_EQ(audio.history().size(), earlier + 1);
+    EXPECT_EQ(fileName(audio.history().back().path), "ice-broken.wav");
     fs::remove_all(root);
 }
 

@@ -284,13 +284,25 @@ Mono pieceDrop(Rng& rng) {
     return m;
 }
 
-// A short bright blip that lifts a little in pitch.
-Mono selectPiece(Rng&) {
+// A short bright blip that lifts a little in pitch, `semitones` above the plain select sound.
+Mono selectBlip(double semitones) {
+    const double ratio = std::pow(2.0, semitones / 12.0);
     Mono m(samplesFor(0.1), 0.0);
     glide(
-        m, 0.0, 0.095, 1320.0, 1560.0, 0.8, [](double t) { return expDecay(t, 0.002, 0.028); },
-        0.3);
+        m, 0.0, 0.095, 1320.0 * ratio, 1560.0 * ratio, 0.8,
+        [](double t) { return expDecay(t, 0.002, 0.028); }, 0.3);
     return m;
+}
+
+Mono selectPiece(Rng&) {
+    return selectBlip(0);
+}
+
+// The ladder a growing path climbs: the steps above the plain select sound, up a major scale to
+// its octave, so that a long path sounds like a tune rising rather than a siren.
+template <int Semitones>
+Mono selectPieceStep(Rng&) {
+    return selectBlip(Semitones);
 }
 
 // A crack of lightning and a long rolling rumble.
@@ -371,6 +383,13 @@ const std::vector<Effect>& allEffects() {
         {"piece-destroy", pieceDestroy},
         {"piece-drop", pieceDrop},
         {"select-piece", selectPiece},
+        {"select-piece-2", selectPieceStep<2>},
+        {"select-piece-3", selectPieceStep<4>},
+        {"select-piece-4", selectPieceStep<5>},
+        {"select-piece-5", selectPieceStep<7>},
+        {"select-piece-6", selectPieceStep<9>},
+        {"select-piece-7", selectPieceStep<11>},
+        {"select-piece-8", selectPieceStep<12>},
         {"thunder-strike", thunderStrike},
         {"fire-blast", fireBlast},
         {"piece-unlock", pieceUnlock},
