@@ -5,6 +5,7 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -90,6 +91,9 @@ class SwipeAudio {
     void playFireBlastSound();
     void playMusic(const MusicOptions& options);
     void stopMusic();
+    // Starts the music last asked for while the music files were still on their way (the
+    // browser's last download), once they are there.
+    void musicArrived();
     void onSoundOptionChanged();
     // The music switch of the sound settings; absent or malformed, it is on.
     bool isMusicOn() const;
@@ -115,6 +119,7 @@ class SwipeAudio {
 
     Game& game_;
     TimerHandle musicRelease_;
+    std::optional<MusicOptions> awaitedMusic_;
 };
 
 }  // namespace grimtrail
