@@ -27,13 +27,16 @@ const tablet = { width: 820, height: 1180, deviceScaleFactor: 2, isMobile: true,
 // ---- the game's own server (web/serve.js); a file named in `refused` is answered 404, and the
 // bytes of the bodies it sends are counted ----
 const refused = new Set();
-const sent = { bytes: 0 };
+// later: what went out of the parts the page fetches once the menu shows.
+const sent = { bytes: 0, later: 0 };
 const serve = (() => {
   let handler = null;
   return (req, res) => {
     const end = res.end;
+    const later = /^\/(game|more)\.(js|data)$/.test(new URL(req.url, 'http://x').pathname);
     res.end = function (body, ...rest) {
       if (body && body.length) sent.bytes += body.length;
+      if (body && body.length && later) sent.later += body.length;
       return end.call(this, body, ...rest);
     };
     (handler = handler || makeHandler(site, { refuse: n => refused.has(n) }))(req, res);
@@ -604,11 +607,13 @@ test('a first visit on a 1.6 Mbit/s line with 150 ms latency', async () => {
   await cdp.send('Network.enable');
   await cdp.send('Network.emulateNetworkConditions', {
     offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 });
-  const from = sent.bytes;
+  const from = sent.bytes, laterFrom = sent.later;
   const t0 = Date.now();
   await p.goto(origin + '/index.html', { waitUntil: 'domcontentloaded' });
   await until('the menu', () => inScene(p, 'scripts.menu'), 120000);
-  const menuMs = Date.now() - t0, menuBytes = sent.bytes - from;
+  // The later parts start as the menu shows, and the server hands a file to the emulated line
+  // at once: what the menu took is everything else.
+  const menuMs = Date.now() - t0, menuBytes = sent.bytes - from - (sent.later - laterFrom);
   const firstPart = await read(p, () => performance.getEntries()
     .filter(e => /\/index\.(html|js|wasm|data)$/.test(e.name)).reduce((n, e) => n + e.transferSize, 0));
   // The game's files are still on their way: the chosen game waits on the game-modes dialog,
