@@ -42,12 +42,13 @@ function(grimtrail_web_page)
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   target_link_options(grimtrail PRIVATE
     -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sMINIFY_HTML=0
-    -lidbfs.js
+    -lidbfs.js -sFORCE_FILESYSTEM=1
     # SDL's audio needs two library functions it does not pull in ($autoResumeAudioContext,
     # $dynCall): without them the page dies before its first frame. Listed in a file, since a
     # dollar sign does not pass unharmed through CMake, Ninja and the shell.
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web}/library-funcs.json
-    "-sEXPORTED_RUNTIME_METHODS=[\"UTF8ToString\",\"ccall\"]"
+    # The file packager's loaders of the later parts (game.js, more.js) call the last four.
+    "-sEXPORTED_RUNTIME_METHODS=[\"UTF8ToString\",\"ccall\",\"FS_createPath\",\"FS_createDataFile\",\"addRunDependency\",\"removeRunDependency\"]"
     --shell-file ${web}/shell.html --pre-js ${web}/pre.js
     --preload-file ${GRIMTRAIL_WEB_ASSETS}@/assets)
   # emcc's optimiser is a node program that needs Debian's acorn.

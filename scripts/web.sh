@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the web version of the game into build-web/ (index.html, index.js, index.wasm and
-# index.data, the assets it preloads; the app's manifest, icons and service worker; a gzip and a
-# brotli copy of each file): the libraries for wasm32 come from scripts/web-libs.sh, the assets
-# from the desktop build's generator, of which one image set and one audio format are preloaded.
+# index.data, the assets the splash and the menu need; game.data and more.data with their
+# loaders game.js and more.js, fetched while the menu shows; the app's manifest, icons and
+# service worker; a gzip and a brotli copy of each file): the libraries for wasm32 come from
+# scripts/web-libs.sh, the assets from the desktop build's generator, of which one image set and
+# one audio format are taken.
 # Then, on request:
 #   --serve   serves build-web/ on localhost (PORT, default 8080) with web/serve.js (the copies
 #             compressed ahead, types and cache headers) and prints the address
@@ -18,7 +20,7 @@ for a in "$@"; do
   case "$a" in
     --serve) serve=1 ;;
     --test) test=1 ;;
-    -h | --help) sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "web.sh: unknown argument $a (--serve, --test)" >&2; exit 2 ;;
   esac
 done
@@ -54,9 +56,22 @@ step "assets generated in $generated"
 # One image set (the double one: phones have 2 to 3 pixels per CSS pixel, and the quadruple set
 # would more than double the download), and only what the game reads: the base sheet descriptors
 # and font (frames are given in base units), not the larger sets' copies, nor the app icons.
+# The files come in three parts, so that the menu comes up early on a slow line: what the splash
+# and the menu show (preloaded before the first frame: index.data), then what a game shows
+# (game.data) and last the music and the menu's other pictures (more.data), fetched by the page
+# while the menu shows. The
+# game opens no file of a later part before the page has told it that the part is there.
 image_set=@2x
-stage=build-web/stage/assets
-mkdir -p "$stage"
+part_of() {
+  case "$1" in
+    ./audio/menu.ogg | ./audio/track*.ogg) echo more ;;
+    ./images/game/background-1"$image_set".png) echo first ;;  # the first menu's picture
+    ./images/game/background-*) echo more ;;
+    ./images/effects/particles/menu-ghost"$image_set".png) echo first ;;
+    ./images/game/*.png | ./images/effects/*.png | ./images/tutorial/* | ./fonts/* | ./arial-rounded.ttf) echo game ;;
+    *) echo first ;;
+  esac
+}
 staged=$(mktemp)
 (
   cd "$generated"
@@ -70,23 +85,35 @@ staged=$(mktemp)
     echo "$f"
   done
 ) >"$staged"
-rm -rf "$stage.new"
-mkdir -p "$stage.new"
-(cd "$generated" && while read -r f; do
-  mkdir -p "$root/$stage.new/$(dirname "$f")"
-  cp -p "$f" "$root/$stage.new/$f"
-done) <"$staged"
-rm -f "$staged"
-# The page is linked again only when what it preloads changed.
-stamp_new=$(cd "$stage.new" && find . -type f | sort | xargs sha256sum | sha256sum | cut -c1-64)
-if [ "$(cat build-web/stage/assets.stamp 2>/dev/null)" != "$stamp_new" ]; then
-  rm -rf "$stage"
-  mv "$stage.new" "$stage"
-  echo "$stamp_new" >build-web/stage/assets.stamp
-else
+for part in first game more; do
+  stage=build-web/stage/$part/assets
   rm -rf "$stage.new"
-fi
-step "staged $(find "$stage" -type f | wc -l) asset files ($(du -sh "$stage" | cut -f1))"
+  mkdir -p "$stage.new"
+  (cd "$generated" && while read -r f; do
+    [ "$(part_of "$f")" = "$part" ] || continue
+    mkdir -p "$root/$stage.new/$(dirname "$f")"
+    cp -p "$f" "$root/$stage.new/$f"
+  done) <"$staged"
+  # A part is packed (or the page linked) again only when what it holds changed.
+  stamp_new=$(cd "$stage.new" && find . -type f | sort | xargs sha256sum | sha256sum | cut -c1-64)
+  if [ "$(cat "build-web/stage/$part/assets.stamp" 2>/dev/null)" != "$stamp_new" ] || [ ! -d "$stage" ]; then
+    rm -rf "$stage"
+    mv "$stage.new" "$stage"
+    echo "$stamp_new" >"build-web/stage/$part/assets.stamp"
+  else
+    rm -rf "$stage.new"
+  fi
+  step "staged $part: $(find "$stage" -type f | wc -l) asset files ($(du -sh "$stage" | cut -f1))"
+  # The later parts are mounted into the same folder by emscripten's file packager; the service
+  # worker keeps them, so they have no cache of their own in IndexedDB.
+  if [ "$part" != first ] && { [ ! -f "build-web/$part.js" ] || [ "build-web/stage/$part/assets.stamp" -nt "build-web/$part.js" ]; }; then
+    python3 /usr/share/emscripten/tools/file_packager.py "build-web/$part.data" --preload "$stage@/assets" \
+      --js-output="build-web/$part.js" --no-node >/dev/null
+  fi
+done
+rm -f "$staged"
+rm -rf build-web/stage/assets build-web/stage/assets.stamp  # the single part of earlier builds
+stage=build-web/stage/first/assets
 
 emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DGRIMTRAIL_WEB_PREFIX="$prefix" -DGRIMTRAIL_WEB_ASSETS="$root/$stage" \
@@ -102,7 +129,7 @@ total_gz=0
 {
   printf '%-12s %12s %12s %12s\n' file bytes gzip brotli
   total_br=0
-  for f in index.html index.js index.wasm index.data; do
+  for f in index.html index.js index.wasm index.data game.js game.data more.js more.data; do
     raw=$(stat -c %s "build-web/$f")
     gz=$(stat -c %s "build-web/$f.gz")
     br=$(stat -c %s "build-web/$f.br")
@@ -112,14 +139,18 @@ total_gz=0
     printf '%-12s %12d %12d %12d\n' "$f" "$raw" "$gz" "$br"
   done
   printf '%-12s %12d %12d %12d\n' total "$total_raw" "$total_gz" "$total_br"
-  # What index.data holds, by kind of file (each kind compressed on its own).
-  printf '\n%-12s %12s %12s %6s\n' 'in .data' bytes gzip files
-  (cd "$stage" && find . -type f | sed -n 's/.*\.\([a-z0-9]*\)$/\1/p' | sort | uniq -c) |
-    while read -r count kind; do
-      raw=$(find "$stage" -type f -name "*.$kind" -exec cat {} + | wc -c)
-      gz=$(find "$stage" -type f -name "*.$kind" -exec cat {} + | gzip -9 -c | wc -c)
-      printf '%-12s %12d %12d %6d\n' ".$kind" "$raw" "$gz" "$count"
-    done
+  # What each part holds, by kind of file (each kind compressed on its own).
+  for part in first game more; do
+    stage=build-web/stage/$part/assets
+    name=$([ "$part" = first ] && echo index || echo "$part")
+    printf '\n%-12s %12s %12s %6s\n' "in $name.data" bytes gzip files
+    (cd "$stage" && find . -type f | sed -n 's/.*\.\([a-z0-9]*\)$/\1/p' | sort | uniq -c) |
+      while read -r count kind; do
+        raw=$(find "$stage" -type f -name "*.$kind" -exec cat {} + | wc -c)
+        gz=$(find "$stage" -type f -name "*.$kind" -exec cat {} + | gzip -9 -c | wc -c)
+        printf '%-12s %12d %12d %6d\n' ".$kind" "$raw" "$gz" "$count"
+      done
+  done
 } | tee build-web/sizes.txt
 
 if [ "$test" = 1 ]; then

@@ -19,9 +19,11 @@
 #include "game/startup.h"
 #include "kiv/kiv-utils.h"
 #include "platform/engine.h"
+#include "platform/later-assets.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/widgets.h"
+#include "presentation/swipe-audio.h"
 #include "rules/level-manager.h"
 #include "rules/level-timer.h"
 #include "rules/score-manager.h"
@@ -60,6 +62,10 @@ EM_JS(double, pagePixelRatio, (), { return window.devicePixelRatio || 1; });
 EM_JS(void, pageShowScreen, (int w, int h), {
     if (Module.grimtrailScreen) Module.grimtrailScreen(w, h);
 });
+// Which of the later downloads are not there yet: 1, the game's files; 2, the music and the
+// menu's other pictures.
+EM_JS(int, pageLaterPending, (),
+      { return Module.grimtrailLaterPending ? Module.grimtrailLaterPending() : 0; });
 EM_JS(void, pageGameClosed, (), {
     if (Module.grimtrailClosed) Module.grimtrailClosed();
 });
@@ -171,6 +177,9 @@ void planWebPage(CommandLine& cl, StartupPlan& plan, Log& log) {
     if (cl.documents.empty()) cl.documents = "/documents";
     if (cl.assets.empty()) cl.assets = "/assets";
     pageShowScreen(cl.windowWidth, cl.windowHeight);
+    const int later = pageLaterPending();
+    laterAssets().gamePending = (later & 1) != 0;
+    laterAssets().morePending = (later & 2) != 0;
 }
 
 void runWebFrameLoop(std::function<bool()> frame, WebPage page) {
@@ -222,6 +231,24 @@ EMSCRIPTEN_KEEPALIVE void grimtrail_web_resume() {
     running->page.onResume();
 }
 
+// The page's later downloads: how much of the one under way has arrived, and which part is now
+// mounted in the file system (1, the game's files; 2, the music and the menu's other pictures).
+// Until then the game does not open those files: a game chosen waits on the game-modes dialog, the
+// music starts on arrival.
+EMSCRIPTEN_KEEPALIVE void grimtrail_web_later_progress(double arrived, double total) {
+    grimtrail::laterAssets().arrivedBytes = arrived;
+    grimtrail::laterAssets().totalBytes = total;
+}
+
+EMSCRIPTEN_KEEPALIVE void grimtrail_web_later_arrived(int part) {
+    grimtrail::LaterAssets& later = grimtrail::laterAssets();
+    if (part == 1) later.gamePending = false;
+    if (part == 2) {
+        later.morePending = false;
+        if (running && running->page.game.swipeAudio) running->page.game.swipeAudio->musicArrived();
+    }
+}
+
 // What the page (and its test) can read of the game: the scene and what lies over it, the run's
 // summary, the screen's size, and a playable path in screen pixels. JSON text, valid until the next
 // call.
@@ -236,6 +263,9 @@ EMSCRIPTEN_KEEPALIVE const char* grimtrail_web_state() {
         {"frames", p.engine.frameCount()},
         {"nowMs", p.engine.nowMs()},
         {"hidden", running->hidden},
+        {"later",
+         {{"game", grimtrail::laterAssets().gamePending},
+          {"more", grimtrail::laterAssets().morePending}}},
         {"screen", {p.content.screenWidth, p.content.screenHeight}},
         {"summary", p.watch.summary()},
         {"path", grimtrail::playablePath(p.game, p.content)},

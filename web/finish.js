@@ -1,6 +1,6 @@
 // The last step of the web build (scripts/web.sh): puts the app's icons and manifest beside the
 // linked page, writes into the page the sizes of the files its first frame needs (for the
-// progress bar) and into the service worker every file's content hash, and compresses each file
+// progress bars) and into the service worker every file's content hash, and compresses each file
 // ahead of time (gzip and brotli) for the server.
 //   node web/finish.js BUILD_WEB_DIR ICONS_DIR
 'use strict';
@@ -28,14 +28,17 @@ const linked = path.join(site, 'index.linked.html');
 const page = fs.readFileSync(path.join(site, 'index.html'), 'utf8');
 if (page.includes('/*GRIMTRAIL_FILES*/{}')) fs.writeFileSync(linked, page);
 const first = ['index.js', 'index.wasm', 'index.data'];
-const sizes = Object.fromEntries(first.map(f => [f, { bytes: read(f).length, first: true }]));
+// Fetched by the page while the menu shows, in this order: what a game shows, then the music.
+const later = ['game.data', 'game.js', 'more.data', 'more.js'];
+const sizes = Object.fromEntries([...first.map(f => [f, { bytes: read(f).length, first: true }]),
+                                  ...later.map(f => [f, { bytes: read(f).length, first: false }])]);
 fs.writeFileSync(path.join(site, 'index.html'),
                  fs.readFileSync(linked, 'utf8').replace('/*GRIMTRAIL_FILES*/{}', JSON.stringify(sizes)));
 
 // What the page itself loads; the large home-screen icons are read by the browser once, when the
 // app is installed, and are not worth a second download on every first visit.
 const offline = ['icons/icon-192.png', 'icons/apple-touch-icon.png', 'icons/turn-phone.png'];
-const served = ['index.html', ...first, 'manifest.webmanifest', ...offline];
+const served = ['index.html', ...first, ...later, 'manifest.webmanifest', ...offline];
 const hash = f => crypto.createHash('sha256').update(read(f)).digest('hex').slice(0, 16);
 const hashes = Object.fromEntries(served.map(f => [f, hash(f)]));
 fs.writeFileSync(path.join(site, 'sw.js'),

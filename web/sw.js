@@ -1,7 +1,7 @@
 // The service worker that lets the installed game start without a connection. Every file the
 // page loads is kept in one cache under its content hash, fetched when this version is installed (in
-// the background, after the first visit has drawn its first frame, mostly from the browser's own
-// cache); a file whose hash has not changed since the last version is not fetched again. A new
+// the background, once the first visit has fetched every part of the game's files, mostly from
+// the browser's own cache); a file whose hash has not changed since the last version is not fetched again. A new
 // version installs while the old one keeps serving, and takes over at the next launch, never in
 // the middle of a game.
 'use strict';

@@ -9,6 +9,7 @@
 #include "kiv/kiv-utils.h"
 #include "kiv/timer.h"
 #include "platform/engine.h"
+#include "platform/later-assets.h"
 #include "presentation/color-manager.h"
 #include "presentation/effect-generator.h"
 #include "presentation/swipe-audio.h"
@@ -160,6 +161,8 @@ void BackgroundManager::loadBackgroundForMenu() {
     // A menu built again before any board was filled: the earlier picture would otherwise stay
     // under everything for the rest of the run.
     if (menuBackground) unloadMenuBackground();
+    // The browser's first download holds one of the pictures, the others come last.
+    if (laterAssets().morePending) bgNum = 1;
     const ContentArea& c = game_.engine.content();
     menuBackground = game_.engine.newImageRect(
         group.get(), "images/game/background-" + std::to_string(bgNum) + ".png", c.contentWidth,

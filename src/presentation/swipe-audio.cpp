@@ -11,6 +11,7 @@
 #include "kiv/timer.h"
 #include "persistence/checked-field.h"
 #include "platform/engine.h"
+#include "platform/later-assets.h"
 
 namespace grimtrail {
 
@@ -215,6 +216,12 @@ void SwipeAudio::playMusic(const MusicOptions& options) {
         musicRelease_.reset();
         releaseMusic();
     }
+    awaitedMusic_.reset();
+    if (laterAssets().morePending) {
+        releaseMusic();
+        awaitedMusic_ = options;
+        return;
+    }
     const std::string file = std::string(SOUND_DIR) + options.soundFile + musicFormat;
     currentMusic = audio.loadStream(game_.engine.assetPath(file));
     if (!currentMusic) {
@@ -235,7 +242,14 @@ void SwipeAudio::playMusic(const MusicOptions& options) {
     audio.playStream(currentMusic, play);
 }
 
+void SwipeAudio::musicArrived() {
+    if (laterAssets().morePending || !awaitedMusic_) return;
+    const MusicOptions options = *awaitedMusic_;
+    playMusic(options);
+}
+
 void SwipeAudio::stopMusic() {
+    awaitedMusic_.reset();
     // Nothing loaded, or a stop already under way: nothing to do.
     if (!currentMusic || isReleasePending()) return;
     game_.engine.audio().fadeOut(MUSIC_CHANNEL, MUSIC_FADE_OUT_MS);

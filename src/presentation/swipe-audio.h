@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,9 @@ class SwipeAudio {
     void playFireBlastSound();
     void playMusic(const MusicOptions& options);
     void stopMusic();
+    // Starts the music last asked for while the music files were still on their way (the
+    // browser's last download), once they are there.
+    void musicArrived();
     void onSoundOptionChanged();
     // The music switch of the sound settings; absent or malformed, it is on.
     bool isMusicOn() const;
@@ -137,6 +141,7 @@ class SwipeAudio {
     TimerHandle musicRelease_;
     // Damaged tracks already named in the log: a track comes round again every few levels.
     std::set<std::string> warnedMusic_;
+    std::optional<MusicOptions> awaitedMusic_;
 };
 
 }  // namespace grimtrail

@@ -1,13 +1,17 @@
 #include "screens/dialog.h"
 
+#include <algorithm>
+
 #include "board/swipe-constants.h"
 #include "board/swipe-utils.h"
 #include "game/app.h"
 #include "game/game.h"
 #include "kiv/kiv-utils.h"
 #include "persistence/checked-field.h"
+#include "kiv/timer.h"
 #include "persistence/game-save.h"
 #include "platform/engine.h"
+#include "platform/later-assets.h"
 #include "platform/sprite-sheet.h"
 #include "platform/widgets.h"
 #include "presentation/datablock.h"
@@ -447,6 +451,13 @@ void Dialog::openModeDescription(const DialogPtr& dialog, int mode) {
 }
 
 void Dialog::startMode(int mode, bool continueGame) {
+    if (laterAssets().gamePending) {
+        awaitGameAssets(mode, continueGame);
+        return;
+    }
+    if (awaitTimer_) game_.kivtimer->cancel(awaitTimer_);
+    awaitTimer_.reset();
+    awaitText_.reset();
     // The game starts under a closed overlay: the game-modes dialog goes with the menu.
     const auto selected = request_.gameModeSelected;
     while (DialogPtr top = getTopDialog()) closeDialog(top);
@@ -455,6 +466,40 @@ void Dialog::startMode(int mode, bool continueGame) {
     } else {
         game_.log.line("game modes: nobody asked for a mode; none starts");
     }
+}
+
+void Dialog::awaitGameAssets(int mode, bool continueGame) {
+    DialogPtr dialog = getTopDialog();
+    if (!dialog) return;
+    if (awaitTimer_) game_.kivtimer->cancel(awaitTimer_);
+    if (!awaitText_ || awaitText_->parent() != dialog->group.get()) {
+        const std::string font = game_.gameFont->getFontName(DIALOG_TEXT_FONT).value_or("");
+        awaitText_ = game_.engine.newText(dialog->group.get(), "", 0, BUTTON_ROW_Y + 8, font,
+                                          DIALOG_TEXT_FONT_SIZE, 0, TextAlign::Center);
+        awaitText_->name = "awaiting-game";
+        awaitText_->tint = DIALOG_TEXT_COLOR;
+    }
+    std::weak_ptr<DialogRecord> weak = dialog;
+    const auto step = [this, weak, mode, continueGame] {
+        auto self = weak.lock();
+        if (!self || self->closed) {
+            if (awaitTimer_) game_.kivtimer->cancel(awaitTimer_);
+            return;
+        }
+        const LaterAssets& later = laterAssets();
+        if (!later.gamePending) {
+            game_.kivtimer->cancel(awaitTimer_);
+            startMode(mode, continueGame);
+            return;
+        }
+        const int percent = later.totalBytes > 0
+                                ? static_cast<int>(std::clamp(
+                                      100 * later.arrivedBytes / later.totalBytes, 0.0, 99.0))
+                                : 0;
+        awaitText_->setText("Loading the game... " + std::to_string(percent) + " %");
+    };
+    step();
+    awaitTimer_ = game_.kivtimer->performWithDelay(100, step, 0);
 }
 
 void Dialog::leaveForMenu(const DialogPtr& dialog, bool cancelAll) {

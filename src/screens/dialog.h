@@ -17,6 +17,7 @@
 #include "kiv/kiv-list.h"
 #include "platform/display-fwd.h"
 #include "platform/geometry.h"
+#include "platform/timer.h"
 #include "screens/modal.h"
 
 namespace grimtrail {
@@ -93,6 +94,10 @@ class Dialog : public ModalHandler {
     void openModeDescription(const DialogPtr& dialog, int mode);
     // The game-modes dialog's choice: the overlay closes and the game starts.
     void startMode(int mode, bool continueGame);
+    // The choice made while the game's files are still on their way (the browser's later
+    // download): the dialog stays, says how much has arrived, and the game starts when they are
+    // there. A later choice replaces an earlier one; closing the dialog drops it.
+    void awaitGameAssets(int mode, bool continueGame);
     // The pause's and the game over's Menu: the game ends (saved) and the menu comes back.
     void leaveForMenu(const DialogPtr& dialog, bool cancelAll);
     void retry(const DialogPtr& dialog);
@@ -102,6 +107,8 @@ class Dialog : public ModalHandler {
     ModalRequest request_;
     std::shared_ptr<ScrollView> ratingView_;
     std::weak_ptr<DialogRecord> ratingDialog_;
+    std::shared_ptr<TextObject> awaitText_;
+    TimerHandle awaitTimer_;
     // Expires with the module, for the rating prompt's refill that comes a second later.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -10,6 +10,7 @@
 #include "kiv/timer.h"
 #include "persistence/game-save.h"
 #include "persistence/global-tables.h"
+#include "platform/later-assets.h"
 #include "platform/widgets.h"
 #include "presentation/datablock.h"
 #include "presentation/game-scene.h"
@@ -389,6 +390,49 @@ TEST(ModalHost, ContinueQuestionAndItsAnswers) {
         } else {
             EXPECT_EQ(f.host(), nullptr);
         }
+    }
+}
+
+// The browser fetches the game's files while the menu shows: a mode chosen before they are there
+// waits on the game-modes dialog, which says how much has arrived; the last choice starts once they
+// are there, and a dialog closed meanwhile starts nothing.
+TEST(ModalHost, AModeChosenBeforeTheGamesFilesArriveWaitsForThem) {
+    struct Restore {
+        ~Restore() { laterAssets() = {}; }
+    } restore;
+    const auto awaiting = [](HostFixture& f) -> std::string {
+        for (const auto& child : f.dialog()->getTopDialog()->group->children())
+            if (auto t = std::dynamic_pointer_cast<TextObject>(child);
+                t && t->name == "awaiting-game")
+                return t->text();
+        return "";
+    };
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "closed while waiting" : "waited");
+        HostFixture f;
+        laterAssets() = {};
+        laterAssets().gamePending = true;
+        laterAssets().totalBytes = 4000;
+        f.engine.stage().gotoScene(MenuScene::kName);
+        f.open({{"id", "gameModes"}});
+        f.press("score-panic-button");
+        EXPECT_TRUE(f.selected.empty());
+        ASSERT_EQ(f.topId(), "gameModes");
+        EXPECT_EQ(awaiting(f), "Loading the game... 0 %");
+        laterAssets().arrivedBytes = 1000;
+        f.engine.advance(200);
+        EXPECT_EQ(awaiting(f), "Loading the game... 25 %");
+        f.press("time-attack-button");
+        if (closed) {
+            EXPECT_TRUE(f.back());
+        }
+        laterAssets().gamePending = false;
+        f.engine.advance(200);
+        const std::vector<std::pair<int, bool>> started =
+            closed ? std::vector<std::pair<int, bool>>{}
+                   : std::vector<std::pair<int, bool>>{{3, false}};
+        EXPECT_EQ(f.selected, started);
+        EXPECT_EQ(f.host(), nullptr);
     }
 }
 

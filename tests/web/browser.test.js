@@ -27,13 +27,16 @@ const tablet = { width: 820, height: 1180, deviceScaleFactor: 2, isMobile: true,
 // ---- the game's own server (web/serve.js); a file named in `refused` is answered 404, and the
 // bytes of the bodies it sends are counted ----
 const refused = new Set();
-const sent = { bytes: 0 };
+// later: what went out of the parts the page fetches once the menu shows.
+const sent = { bytes: 0, later: 0 };
 const serve = (() => {
   let handler = null;
   return (req, res) => {
     const end = res.end;
+    const later = /^\/(game|more)\.(js|data)$/.test(new URL(req.url, 'http://x').pathname);
     res.end = function (body, ...rest) {
       if (body && body.length) sent.bytes += body.length;
+      if (body && body.length && later) sent.later += body.length;
       return end.call(this, body, ...rest);
     };
     (handler = handler || makeHandler(site, { refuse: n => refused.has(n) }))(req, res);
@@ -554,8 +557,17 @@ test('a failed download says so with a Retry button, which loads the game', asyn
     return r.width > 0 && { x: r.left + r.width / 2, y: r.top + r.height / 2 };
   });
   assert.ok(retry, 'a Retry button');
-  await tap(p, retry);
-  await firstFrame(p);
+  // The files fetched after the first frame are fetched again until they come; the game waits.
+  refused.add('game.data');
+  try {
+    await tap(p, retry);
+    await firstFrame(p);
+    await until('a refused game.data', () => logs.some(l => /^web: game\.data did not arrive/.test(l)), 30000);
+    assert.equal((await state(p)).later.game, true, 'the game knows its files are missing');
+  } finally {
+    refused.delete('game.data');
+  }
+  await until('game.data, fetched again', async () => !(await state(p)).later.game, 30000);
   await context.close();
 });
 
@@ -595,17 +607,38 @@ test('a first visit on a 1.6 Mbit/s line with 150 ms latency', async () => {
   await cdp.send('Network.enable');
   await cdp.send('Network.emulateNetworkConditions', {
     offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 });
-  const from = sent.bytes;
+  const from = sent.bytes, laterFrom = sent.later;
   const t0 = Date.now();
   await p.goto(origin + '/index.html', { waitUntil: 'domcontentloaded' });
   await until('the menu', () => inScene(p, 'scripts.menu'), 120000);
-  const menuMs = Date.now() - t0, menuBytes = sent.bytes - from;
-  await chooseTimeAttack(p, null);
+  // The later parts start as the menu shows, and the server hands a file to the emulated line
+  // at once: what the menu took is everything else.
+  const menuMs = Date.now() - t0, menuBytes = sent.bytes - from - (sent.later - laterFrom);
+  const firstPart = await read(p, () => performance.getEntries()
+    .filter(e => /\/index\.(html|js|wasm|data)$/.test(e.name)).reduce((n, e) => n + e.transferSize, 0));
+  // The game's files are still on their way: the chosen game waits on the game-modes dialog,
+  // saying how much has arrived, and the menu's music waits for its file.
+  assert.deepEqual((await state(p)).later, { game: true, more: true }, 'the menu came before the rest of the files');
+  await pressButton(p, 'play-button');
+  await pressButton(p, 'time-attack-button');
+  const waiting = await until('the waiting game-modes dialog', async () => {
+    const s = await state(p);
+    return s.overlay && s.scene === 'scripts.menu' && s.later.game ? s : null;
+  }, 10000);
+  assert.ok(waiting.frames > 0);
+  await frames(p, 20);
+  await shot(p, '14-slow-line-waiting-for-the-game.png');
+  const stillDrawing = (await state(p)).frames;
+  await frames(p, 5);
+  assert.ok((await state(p)).frames > stillDrawing, 'the waiting dialog keeps drawing');
+  await until('the game scene', () => inScene(p, 'scripts.game-scene'), 120000);
   await playable(p);
   const playMs = Date.now() - t0;
   await until('the service worker\'s copies', () => read(p, () =>
     navigator.serviceWorker.ready.then(r => !!r.active)), 120000);
   const bytes = sent.bytes - from;
+  await until('the last part', async () => !(await state(p)).later.more, 120000);
+  console.log(`slow line: the menu's own files ${(firstPart / 1e6).toFixed(2)} MB`);
   console.log(`slow line: menu after ${(menuMs / 1000).toFixed(1)} s and ${(menuBytes / 1e6).toFixed(2)} MB; ` +
               `a game playable after ${(playMs / 1000).toFixed(1)} s; the whole visit ${(bytes / 1e6).toFixed(2)} MB`);
   await cdp.detach();

@@ -1,0 +1,10 @@
+#include "platform/later-assets.h"
+
+namespace grimtrail {
+
+LaterAssets& laterAssets() {
+    static LaterAssets assets;
+    return assets;
+}
+
+}  // namespace grimtrail
