@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
 
 #include "platform/table-store.h"
 #include "sdl/quiet-alsa.h"
@@ -70,6 +73,38 @@ std::unique_ptr<std::string> readSoundFile(const std::string& path, std::string&
     return std::make_unique<std::string>(std::move(*bytes));
 }
 
+// A RIFF chunk that claims more bytes than the file holds makes SDL's WAV reader allocate what
+// it claims (up to 4 GB) before it finds the file short. Such sizes are cut to what is there, so
+// a cut sound still plays what it holds and a lying header costs nothing. Nothing when the file
+// is no WAV or every size fits.
+std::optional<std::string> fittedWave(const std::string& bytes) {
+    const size_t total = bytes.size();
+    if (total < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
+        return std::nullopt;
+    auto read32 = [](const std::string& b, size_t at) {
+        return static_cast<uint32_t>(static_cast<unsigned char>(b[at])) |
+               static_cast<uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
+               static_cast<uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
+               static_cast<uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
+    };
+    auto write32 = [](std::string& b, size_t at, uint64_t v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xff);
+    };
+    std::optional<std::string> fitted;
+    if (read32(bytes, 4) > total - 8) write32(fitted.emplace(bytes), 4, total - 8);
+    for (size_t at = 12; at + 8 <= total;) {
+        const uint64_t size = read32(bytes, at + 4);
+        const uint64_t room = total - at - 8;
+        if (size > room) {
+            if (!fitted) fitted.emplace(bytes);
+            write32(*fitted, at + 4, room);
+            break;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return fitted;
+}
+
 SDL_RWops* memoryOf(const std::string& bytes) {
     return SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
 }
@@ -130,7 +165,8 @@ SoundHandle SdlAudio::loadSound(const std::string& path) {
     setWarning(soundDamage(*bytes, path));
     // Decoded whole here, so the bytes can go once it is loaded.
     // Closed here, not by the mixer, which leaves it open on some of its refusals.
-    SDL_RWops* rw = memoryOf(*bytes);
+    const auto wave = fittedWave(*bytes);
+    SDL_RWops* rw = memoryOf(wave ? *wave : *bytes);
     Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
     if (rw) SDL_RWclose(rw);
     if (!chunk) {
