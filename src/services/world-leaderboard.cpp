@@ -27,12 +27,15 @@ bool worthRetrying(int status) {
     return status == 0 || status == 408 || status == 429 || status >= 500;
 }
 
-std::optional<long long> wholeNumber(const nlohmann::json& j, const char* key, long long lo) {
+// A whole number in lo..10^12 under key, or false. An out-parameter rather than an optional:
+// GCC 12 at -O3 warns that the optional's value may be read uninitialised, which it never is.
+bool wholeNumber(const nlohmann::json& j, const char* key, long long lo, long long& out) {
     const auto it = j.find(key);
-    if (it == j.end() || !it->is_number_integer()) return std::nullopt;
+    if (it == j.end() || !it->is_number_integer()) return false;
     const long long v = it->get<long long>();
-    if (v < lo || v > 1000000000000LL) return std::nullopt;
-    return v;
+    if (v < lo || v > 1000000000000LL) return false;
+    out = v;
+    return true;
 }
 
 }  // namespace
@@ -83,16 +86,16 @@ void WorldLeaderboard::loadQueue() {
         for (size_t i = 0; i < games->size(); ++i) {
             const nlohmann::json& g = (*games)[i];
             Queued q;
-            const auto mode = g.is_object() ? wholeNumber(g, "mode", 0) : std::nullopt;
-            const auto score = g.is_object() ? wholeNumber(g, "score", 0) : std::nullopt;
-            if (!mode || *mode >= kModes || !score || !g.contains("log") || !g["log"].is_object()) {
+            long long mode = 0, score = 0;
+            if (!g.is_object() || !wholeNumber(g, "mode", 0, mode) || mode >= kModes ||
+                !wholeNumber(g, "score", 0, score) || !g.contains("log") || !g["log"].is_object()) {
                 report.reject("games[" + std::to_string(i) + "]", "no queued game",
                               "nothing; it is not sent");
                 continue;
             }
             q.serial = nextSerial_++;
-            q.mode = static_cast<int>(*mode);
-            q.score = *score;
+            q.mode = static_cast<int>(mode);
+            q.score = score;
             q.log = g["log"];
             q.bytes = q.log.dump().size();
             queue_.push_back(std::move(q));
@@ -101,10 +104,10 @@ void WorldLeaderboard::loadQueue() {
     if (const auto sent = table->find("sent"); sent != table->end() && sent->is_array()) {
         for (const auto& g : *sent) {
             if (!g.is_object()) continue;
-            const auto id = wholeNumber(g, "id", 1), mode = wholeNumber(g, "mode", 0),
-                       score = wholeNumber(g, "score", 0);
-            if (id && mode && score && *mode < kModes)
-                sent_.push_back({*id, static_cast<int>(*mode), *score});
+            long long id = 0, mode = 0, score = 0;
+            if (wholeNumber(g, "id", 1, id) && wholeNumber(g, "mode", 0, mode) &&
+                wholeNumber(g, "score", 0, score) && mode < kModes)
+                sent_.push_back({id, static_cast<int>(mode), score});
         }
     }
 }
@@ -143,22 +146,22 @@ void WorldLeaderboard::enqueue(const nlohmann::json& finishedLog) {
     const auto sessions = finishedLog.find("sessions");
     if (sessions == finishedLog.end() || !sessions->is_array() || sessions->empty()) return;
     const nlohmann::json& summary = sessions->back().value("summary", nlohmann::json::object());
-    const auto mode = summary.is_object() ? wholeNumber(summary, "mode", 0) : std::nullopt;
-    const auto score = summary.is_object() ? wholeNumber(summary, "score", 0) : std::nullopt;
-    if (!mode || *mode >= kModes || !score) {
+    long long mode = 0, score = 0;
+    if (!summary.is_object() || !wholeNumber(summary, "mode", 0, mode) || mode >= kModes ||
+        !wholeNumber(summary, "score", 0, score)) {
         log_.line("ERROR: leaderboard: the finished game names no mode or score; not queued");
         return;
     }
     Queued q;
     q.serial = nextSerial_++;
-    q.mode = static_cast<int>(*mode);
-    q.score = *score;
+    q.mode = static_cast<int>(mode);
+    q.score = score;
     q.log = finishedLog;
     q.bytes = finishedLog.dump().size();
     queue_.push_back(std::move(q));
     makeRoom();
     saveQueue();
-    log_.line("leaderboard: " + describe(static_cast<int>(*mode), *score) + " is queued (" +
+    log_.line("leaderboard: " + describe(static_cast<int>(mode), score) + " is queued (" +
               std::to_string(queue_.size()) + " waiting)");
     // A game over is a good moment to try again at once.
     nextTryMs_ = 0;
@@ -265,13 +268,14 @@ void WorldLeaderboard::handle(const HttpReply& reply) {
             b.top.clear();
             for (const auto& e : j["scores"]) {
                 if (!e.is_object() || b.top.size() >= kTopScores) continue;
-                const auto rank = wholeNumber(e, "rank", 1), score = wholeNumber(e, "score", 0);
+                long long rank = 0, score = 0;
                 const auto name = e.find("name");
                 // Another player's name is shown only when it is one a player could have.
-                if (!rank || !score || name == e.end() || !name->is_string() ||
+                if (!wholeNumber(e, "rank", 1, rank) || !wholeNumber(e, "score", 0, score) ||
+                    name == e.end() || !name->is_string() ||
                     !GameSave::validPlayerName(name->get<std::string>()))
                     continue;
-                b.top.push_back({*rank, name->get<std::string>(), *score});
+                b.top.push_back({rank, name->get<std::string>(), score});
             }
             changed();
             break;
@@ -280,8 +284,8 @@ void WorldLeaderboard::handle(const HttpReply& reply) {
             WorldBoard& b = boards_[what.mode];
             const auto j = nlohmann::json::parse(reply.body, nullptr, false);
             if (reply.status == 200 && j.is_object()) {
-                const auto rank = wholeNumber(j, "rank", 1), score = wholeNumber(j, "score", 0);
-                if (rank && score) {
+                long long rank = 0, score = 0;
+                if (wholeNumber(j, "rank", 1, rank) && wholeNumber(j, "score", 0, score)) {
                     b.playerRank = rank;
                     b.playerScore = score;
                 }
@@ -315,11 +319,12 @@ void WorldLeaderboard::handleSubmit(const Asked& what, const HttpReply& reply) {
     nextTryMs_ = 0;
     if (reply.status == 202) {
         const auto j = nlohmann::json::parse(reply.body, nullptr, false);
-        const auto id = j.is_object() ? wholeNumber(j, "id", 1) : std::nullopt;
+        long long id = 0;
+        const bool known = j.is_object() && wholeNumber(j, "id", 1, id);
         log_.line("leaderboard: " + game + " was sent" +
-                  (id ? ", the server's game " + std::to_string(*id) : std::string()));
-        if (id) {
-            sent_.push_back({*id, at->mode, at->score});
+                  (known ? ", the server's game " + std::to_string(id) : std::string()));
+        if (known) {
+            sent_.push_back({id, at->mode, at->score});
             if (sent_.size() > kMaxSentGames) sent_.erase(sent_.begin());
             nextVerdictMs_ = engine_.nowMs() + kVerdictCheckMs;
         }
