@@ -27,6 +27,13 @@ GRIMTRAIL_NATIVE_BUILD=build-asan scripts/web.sh --test
 web_rc=$?
 echo "web: build and browser test $([ $web_rc -eq 0 ] && echo passed || echo FAILED) in $(( $(date +%s) - web_start ))s"
 
+# The game as the play command builds it: -O3 finds warnings the sanitizer build does not.
+release_start=$(date +%s)
+cmake --preset release >/dev/null && cmake --build --preset release --target grimtrail -j "$jobs" >build/grimtrail-build.log 2>&1
+release_rc=$?
+[ $release_rc -eq 0 ] || tail -n 40 build/grimtrail-build.log
+echo "release: the game $([ $release_rc -eq 0 ] && echo built || echo FAILED to build) in $(( $(date +%s) - release_start ))s"
+
 fuzz_failed=0
 fuzz_run=0
 fuzz_seconds=${FUZZ_SECONDS:-60}
@@ -75,5 +82,5 @@ if [ "$fuzz_seconds" -gt 0 ] && ls fuzz/*.cpp >/dev/null 2>&1; then
 fi
 
 elapsed=$(( $(date +%s) - start ))
-echo "summary: tests $([ $tests_rc -eq 0 ] && echo passed || echo FAILED), web $([ $web_rc -eq 0 ] && echo passed || echo FAILED), fuzz targets $((fuzz_run - fuzz_failed)) of $fuzz_run clean, ${elapsed}s"
-[ $tests_rc -eq 0 ] && [ $web_rc -eq 0 ] && [ $fuzz_failed -eq 0 ]
+echo "summary: tests $([ $tests_rc -eq 0 ] && echo passed || echo FAILED), web $([ $web_rc -eq 0 ] && echo passed || echo FAILED), release $([ $release_rc -eq 0 ] && echo built || echo FAILED), fuzz targets $((fuzz_run - fuzz_failed)) of $fuzz_run clean, ${elapsed}s"
+[ $tests_rc -eq 0 ] && [ $web_rc -eq 0 ] && [ $release_rc -eq 0 ] && [ $fuzz_failed -eq 0 ]
