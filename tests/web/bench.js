@@ -3,7 +3,8 @@
 // game with a finger drawing paths. For each pixel ratio the game may draw at (GRIMTRAIL_BENCH_RATIOS,
 // default "3 2"), each run a fresh visit, it prints the frames per second the browser presented,
 // the game's own frames per second and the main thread's time per frame (Performance.getMetrics'
-// TaskDuration over the game's frames), the medians over GRIMTRAIL_BENCH_RUNS runs (default 3).
+// TaskDuration over the game's frames), and beside them a bare WebGL clear of a canvas of the same
+// pixels, the medians over GRIMTRAIL_BENCH_RUNS runs (default 3).
 // A 1:1 crop of each screen at each ratio lands in <site>/bench/. It prints and never fails on
 // speed: a loaded machine draws slower.
 'use strict';
@@ -193,6 +194,30 @@ async function one(ratio, run) {
   return { canvas, menu, play };
 }
 
+// The floor of the same machine: a canvas of that many pixels cleared by WebGL each frame and
+// nothing drawn, so that a loaded machine's figures can be read against it.
+async function bareClear(ratio) {
+  const context = await browser.createBrowserContext();
+  const p = await context.newPage();
+  await p.setViewport(phone);
+  await p.setContent(`<body style="margin:0"><canvas id="c" width="${Math.round(phone.width * ratio)}"
+    height="${Math.round(phone.height * ratio)}" style="width:${phone.width}px;height:${phone.height}px"></canvas>`);
+  const fps = await read(p, ms => new Promise(done => {
+    const gl = document.getElementById('c').getContext('webgl');
+    let n = 0, t0 = 0;
+    (function frame(t) {
+      gl.clearColor((n % 60) / 60, 0.1, 0.2, 1);
+      gl.clear(gl.COLOR_BUFFER_BIT);
+      if (!t0 && t) t0 = t;
+      if (t0 && t - t0 >= ms) return done(n / ((t - t0) / 1000));
+      if (t0) n++;
+      requestAnimationFrame(frame);
+    })(0);
+  }), seconds * 1000);
+  await context.close();
+  return fps;
+}
+
 const median = xs => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const f1 = x => x.toFixed(1);
 
@@ -213,10 +238,12 @@ const f1 = x => x.toFixed(1);
     for (let run = 0; run < runs; run++) {
       for (const ratio of ratios) {
         const r = await one(ratio, run);
+        r.clear = await bareClear(ratio);
         results[ratio].push(r);
         console.log(`run ${run + 1}, at most ${ratio}x: canvas ${r.canvas.join('x')}; ` +
                     `menu ${f1(r.menu.fps)} fps (game ${f1(r.menu.gameFps)}), main thread ${r.menu.mainMs.toFixed(2)} ms a frame; ` +
-                    `play ${f1(r.play.fps)} fps (game ${f1(r.play.gameFps)}), main thread ${r.play.mainMs.toFixed(2)} ms a frame`);
+                    `play ${f1(r.play.fps)} fps (game ${f1(r.play.gameFps)}), main thread ${r.play.mainMs.toFixed(2)} ms a frame; ` +
+                    `a bare WebGL clear ${f1(r.clear)} fps`);
       }
     }
   } finally {
@@ -224,11 +251,12 @@ const f1 = x => x.toFixed(1);
     server.close();
   }
   console.log(`\nmedians of ${runs} runs, ${seconds} s each, 390x844 CSS pixels at device pixel ratio 3 (load: ${os.loadavg().map(f1).join(' ')})`);
-  console.log('at most  canvas      menu fps  menu main ms  play fps  play main ms');
+  console.log('at most  canvas      menu fps  menu main ms  play fps  play main ms  clear fps');
   for (const ratio of ratios) {
     const rs = results[ratio], m = k => median(rs.map(k));
     console.log(`${String(ratio + 'x').padEnd(8)} ${rs[0].canvas.join('x').padEnd(11)} ${f1(m(r => r.menu.fps)).padStart(8)}` +
-                `  ${m(r => r.menu.mainMs).toFixed(2).padStart(12)}  ${f1(m(r => r.play.fps)).padStart(8)}  ${m(r => r.play.mainMs).toFixed(2).padStart(12)}`);
+                `  ${m(r => r.menu.mainMs).toFixed(2).padStart(12)}  ${f1(m(r => r.play.fps)).padStart(8)}  ${m(r => r.play.mainMs).toFixed(2).padStart(12)}` +
+                `  ${f1(m(r => r.clear)).padStart(9)}`);
   }
   console.log(`crops (1:1 device pixels) in ${out}`);
 })().catch(e => {
