@@ -9,6 +9,8 @@
 #   --serve   serves build-web/ on localhost (PORT, default 8080) with web/serve.js (the copies
 #             compressed ahead, types and cache headers) and prints the address
 #   --test    runs the headless browser test (tests/web) through CTest
+#   --bench   prints the frame rates of a phone's 3x screen in headless chromium (tests/web/bench.js:
+#             GRIMTRAIL_BENCH_RUNS, GRIMTRAIL_BENCH_SECONDS, GRIMTRAIL_BENCH_RATIOS)
 # Environment: GRIMTRAIL_NATIVE_BUILD, the desktop build tree whose generated assets are used
 # (default build/, configured with the release preset when it is not there yet); WEB_JOBS.
 set -euo pipefail
@@ -16,12 +18,14 @@ cd "$(dirname "$0")/.."
 root=$PWD
 serve=0
 test=0
+bench=0
 for a in "$@"; do
   case "$a" in
     --serve) serve=1 ;;
     --test) test=1 ;;
-    -h | --help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
-    *) echo "web.sh: unknown argument $a (--serve, --test)" >&2; exit 2 ;;
+    --bench) bench=1 ;;
+    -h | --help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "web.sh: unknown argument $a (--serve, --test, --bench)" >&2; exit 2 ;;
   esac
 done
 jobs=${WEB_JOBS:-$(( $(nproc) < 6 ? $(nproc) : 6 ))}
@@ -156,6 +160,9 @@ total_gz=0
 if [ "$test" = 1 ]; then
   ctest --test-dir build-web --output-on-failure --timeout 600 || exit 1
   step "browser test done"
+fi
+if [ "$bench" = 1 ]; then
+  tests/web/run.sh build-web --bench || exit 1
 fi
 if [ "$serve" = 1 ]; then
   port=${PORT:-8080}

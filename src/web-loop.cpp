@@ -59,6 +59,11 @@ Running* running = nullptr;
 EM_JS(double, pageViewportWidth, (), { return window.innerWidth; });
 EM_JS(double, pageViewportHeight, (), { return window.innerHeight; });
 EM_JS(double, pagePixelRatio, (), { return window.devicePixelRatio || 1; });
+// The most pixels per CSS pixel the page wants drawn, or 0 for the game's own limit.
+EM_JS(double, pageMaxPixelRatio, (), {
+    var r = Module.grimtrailMaxPixelRatio;
+    return typeof r == 'number' && isFinite(r) ? r : 0;
+});
 EM_JS(void, pageShowScreen, (int w, int h), {
     if (Module.grimtrailScreen) Module.grimtrailScreen(w, h);
 });
@@ -111,16 +116,32 @@ nlohmann::json screenPoint(const ContentArea& content, double x, double y) {
     return {p.x, p.y};
 }
 
+// The centre of a cell in screen pixels; the cell must be on the board.
+nlohmann::json cellPoint(Game& game, const ContentArea& content, int r, int c) {
+    const Point* p = game.swipeUtils->getPiecePos(r, c);
+    return screenPoint(content, game.kiv->centerPosX(p->x), game.kiv->centerPosY(p->y));
+}
+
+// The cells of the path a finger is drawing, as centres in screen pixels, in the order taken.
+nlohmann::json selectedPath(Game& game, const ContentArea& content) {
+    nlohmann::json out = nlohmann::json::array();
+    if (!game.gameBoard || !game.swipeEngine || !game.swipeEngine->boardEngine()) return out;
+    const BoardEngine& board = *game.swipeEngine->boardEngine();
+    for (int i = 1; i <= board.selectingList.length(); i++) {
+        const auto index = board.selectingList.objectAtIndex(i);
+        if (!index || !game.swipeUtils->getPiecePos(index->row, index->col)) break;
+        out.push_back(cellPoint(game, content, index->row, index->col));
+    }
+    return out;
+}
+
 // A path of three like neighbouring pieces, in screen pixels, when the board takes touches.
 nlohmann::json playablePath(Game& game, const ContentArea& content) {
     if (!game.gameBoard || !game.swipeEngine || !game.swipeEngine->boardEngine())
         return nlohmann::json::array();
     BoardEngine& board = *game.swipeEngine->boardEngine();
     if (!board.isBoardReady(true) || !game.tutorial) return nlohmann::json::array();
-    auto point = [&](int r, int c) {
-        const Point* p = game.swipeUtils->getPiecePos(r, c);
-        return screenPoint(content, game.kiv->centerPosX(p->x), game.kiv->centerPosY(p->y));
-    };
+    auto point = [&](int r, int c) { return cellPoint(game, content, r, c); };
     // The tutorial takes only the path it shows.
     const Tutorial& tutorial = *game.tutorial;
     if (tutorial.isShowing) {
@@ -150,7 +171,15 @@ nlohmann::json playablePath(Game& game, const ContentArea& content) {
 void planWebPage(CommandLine& cl, StartupPlan& plan, Log& log) {
     const double cssW = std::max(1.0, pageViewportWidth());
     const double cssH = std::max(1.0, pageViewportHeight());
-    const double ratio = std::clamp(pagePixelRatio(), 0.5, 8.0);
+    const double deviceRatio = std::clamp(pagePixelRatio(), 0.5, 8.0);
+    // A phone's browser fills its pixels in software or on a small GPU, and a frame's cost grows
+    // with them: at 3 pixels per CSS pixel the menu and the game fell well short of 60 frames a
+    // second where 2 kept it. The canvas holds at most kWebMaxPixelRatio pixels per CSS pixel
+    // and the page scales it up; the pictures are the double set, drawn 1:1 at 2, so only the
+    // text loses a little edge on a 3x screen.
+    const double asked = pageMaxPixelRatio();
+    const double cap = asked > 0 ? std::clamp(asked, 0.5, 8.0) : kWebMaxPixelRatio;
+    const double ratio = std::min(deviceRatio, cap);
     // The game stands upright: a landscape viewport (a desktop browser, a turned tablet) gets a
     // portrait screen of its full height, letterboxed.
     const double screenCssH = cssH;
@@ -167,16 +196,20 @@ void planWebPage(CommandLine& cl, StartupPlan& plan, Log& log) {
     plan.imageSetScale = plan.imageSuffix == "@4x" ? 4 : plan.imageSuffix == "@2x" ? 2 : 1;
     log.line("web: viewport " + std::to_string(static_cast<int>(cssW)) + "x" +
              std::to_string(static_cast<int>(cssH)) + " at pixel ratio " +
+             std::to_string(deviceRatio).substr(0, 4) + ", drawn at " +
              std::to_string(ratio).substr(0, 4) + ": screen " + std::to_string(pw) + "x" +
              std::to_string(ph) + ", image set " +
              (plan.imageSuffix.empty() ? std::string("base") : plan.imageSuffix) +
              " (the screen would take " + (wanted.suffix.empty() ? "base" : wanted.suffix) + ")");
     cl.device = "browser";  // the start-up line names the device it lays out for
-    cl.windowWidth = static_cast<int>(std::lround(screenCssW));
-    cl.windowHeight = static_cast<int>(std::lround(screenCssH));
+    // The window is the canvas' pixels, one for each of the screen's; the page gives it its box
+    // in CSS pixels, and touches are read as fractions of that box.
+    cl.windowWidth = pw;
+    cl.windowHeight = ph;
     if (cl.documents.empty()) cl.documents = "/documents";
     if (cl.assets.empty()) cl.assets = "/assets";
-    pageShowScreen(cl.windowWidth, cl.windowHeight);
+    pageShowScreen(static_cast<int>(std::lround(screenCssW)),
+                   static_cast<int>(std::lround(screenCssH)));
     const int later = pageLaterPending();
     laterAssets().gamePending = (later & 1) != 0;
     laterAssets().morePending = (later & 2) != 0;
@@ -250,8 +283,8 @@ EMSCRIPTEN_KEEPALIVE void grimtrail_web_later_arrived(int part) {
 }
 
 // What the page (and its test) can read of the game: the scene and what lies over it, the run's
-// summary, the screen's size, and a playable path in screen pixels. JSON text, valid until the next
-// call.
+// summary, the screen's size, a playable path and the path being drawn in screen pixels. JSON text,
+// valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* grimtrail_web_state() {
     if (!running) return "{}";
     grimtrail::WebPage& p = running->page;
@@ -269,6 +302,7 @@ EMSCRIPTEN_KEEPALIVE const char* grimtrail_web_state() {
         {"screen", {p.content.screenWidth, p.content.screenHeight}},
         {"summary", p.watch.summary()},
         {"path", grimtrail::playablePath(p.game, p.content)},
+        {"selected", grimtrail::selectedPath(p.game, p.content)},
     };
     // The board as a save keeps it, so that a continued game can be compared with the one left.
     if (p.game.swipeEngine && p.engine.stage().getScene(grimtrail::App::GAME_SCENE)) {

@@ -15,9 +15,13 @@ class RunWatch;
 struct CommandLine;
 struct StartupPlan;
 
-// The screen is the viewport's pixels (CSS size times the device pixel ratio), portrait; the
-// content size and the image set follow from it as on any phone that is not an iOS one. The page's
-// file system holds the preloaded assets and the saves.
+// The most pixels per CSS pixel the game draws; a screen with more gets its canvas scaled up by
+// the page.
+inline constexpr double kWebMaxPixelRatio = 2.0;
+
+// The screen is the viewport's pixels (CSS size times the device pixel ratio, at most
+// kWebMaxPixelRatio), portrait; the content size and the image set follow from it as on any phone
+// that is not an iOS one. The page's file system holds the preloaded assets and the saves.
 void planWebPage(CommandLine& cl, StartupPlan& plan, Log& log);
 
 struct WebPage {

@@ -131,9 +131,16 @@ bool SdlHost::open(bool headless, int screenWidth, int screenHeight, int windowW
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
-    window_ =
-        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
-                         windowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+#ifdef __EMSCRIPTEN__
+    // A page's window is its canvas, sized in the canvas' own pixels, which may be fewer than
+    // the device's; the page sets its box, and SDL is kept from sizing it again to the device's
+    // pixel ratio when the viewport changes.
+    const Uint32 windowFlags = 0;
+#else
+    const Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               windowWidth, windowHeight, windowFlags);
     if (!window_) {
         log_.line(std::string("ERROR: cannot open the window: ") + SDL_GetError());
         return false;

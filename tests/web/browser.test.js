@@ -2,7 +2,8 @@
 // autoplay rule (the page is read only through calls that grant no user activation): the page
 // loads and draws the splash, the menu comes at 3000 ms, no sound before the first touch, which
 // starts the music; a game of Time Attack is chosen by taps and its tutorial played through (its
-// double tap as quick as a finger's), a path drawn by touch scores, the back gesture pauses, a
+// double tap as quick as a finger's), a path drawn by touch scores, each touch takes the cell
+// under it on a canvas of fewer pixels than the phone's, the back gesture pauses, a
 // hidden tab saves, a reload mid-level continues mid-level, the installed app reloads and plays
 // offline; then a turned phone, a tablet, a start without IndexedDB or with a full store, the
 // back gesture on the menu, a failed download, browsers that lack what it needs, and a first
@@ -266,10 +267,12 @@ test('the page loads, shows a progress bar, draws the splash and the menu at 300
   assert.ok(bytes > 1e6, 'the game was downloaded');
   const box = await canvasBox(page);
   assert.deepEqual([box.x, box.y, box.w, box.h], [0, 0, phone.width, phone.height], 'the screen fills the phone');
-  assert.deepEqual([box.pw, box.ph], [phone.width * 3, phone.height * 3], 'drawn at the device\'s pixels');
-  assert.ok(logs.some(l => /web: viewport 390x844 at pixel ratio 3/.test(l)), 'the device is the viewport');
-  // Laid out as an Android phone of 1170 x 2532 pixels would be: 400 wide, 400 x 2.164 high.
-  assert.ok(logs.some(l => /^device browser: 2\.164 aspect, content 400x866 on 1170x2532 pixels, image set @2x/.test(l)),
+  // A phone of 3 pixels per CSS pixel is drawn at 2, and the page scales the canvas up.
+  assert.deepEqual([box.pw, box.ph], [phone.width * 2, phone.height * 2], 'drawn at 2 pixels per CSS pixel');
+  assert.ok(logs.some(l => /web: viewport 390x844 at pixel ratio 3\.00, drawn at 2\.00: screen 780x1688/.test(l)),
+            'the device is the viewport');
+  // Laid out as an Android phone of 780 x 1688 pixels would be: 400 wide, 400 x 2.164 high.
+  assert.ok(logs.some(l => /^device browser: 2\.164 aspect, content 400x866 on 780x1688 pixels, image set @2x/.test(l)),
             'the content area of the start-up rules');
   assert.equal(await read(page, () => getComputedStyle(document.getElementById('loading')).display), 'none');
   assert.equal((await state(page)).scene, 'scripts.splash', 'a bare launch shows the splash first');
@@ -358,6 +361,37 @@ test('a path drawn by touch makes the score grow, and the back gesture pauses th
   await until('the pause dialog', () => findButton(page, 'menu-button'), 10000);
   await pressButton(page, 'close-button');
   await until('the game to go on', async () => !(await state(page)).overlay, 10000);
+});
+
+// The canvas has fewer pixels than the phone, and the game's screen is the canvas: a finger is
+// read as a fraction of the canvas' box, so it takes the cell under it wherever on the board,
+// off the cell's centre too.
+test('each touch of a path takes the cell under the finger on the canvas scaled up by the page', async () => {
+  const s = await playable(page);
+  const box = await canvasBox(page);
+  assert.deepEqual(s.screen, [box.pw, box.ph], 'the game draws the canvas\' own pixels');
+  assert.ok(box.pw < box.w * phone.deviceScaleFactor, 'fewer than the device\'s');
+  const off = { x: 6, y: -5 };  // CSS pixels, about a tenth of a cell
+  const pts = [];
+  for (const sp of s.path) {
+    const at = await pagePoint(page, sp);
+    pts.push({ x: at.x + off.x, y: at.y + off.y });
+  }
+  await page.touchscreen.touchStart(pts[0].x, pts[0].y);
+  await frames(page);
+  const taken = [(await state(page)).selected];
+  for (let i = 1; i < pts.length; i++) {
+    for (let k = 1; k <= 3; k++) {
+      await page.touchscreen.touchMove(pts[i - 1].x + (pts[i].x - pts[i - 1].x) * k / 3,
+                                       pts[i - 1].y + (pts[i].y - pts[i - 1].y) * k / 3);
+      await frames(page);
+    }
+    taken.push((await state(page)).selected);
+  }
+  await page.touchscreen.touchEnd();
+  await frames(page);
+  taken.forEach((sel, i) => assert.deepEqual(sel, s.path.slice(0, i + 1), `after touch ${i + 1} of ${s.path.length}`));
+  await until('the score to grow', async () => (await state(page)).summary.score > s.summary.score, 10000);
 });
 
 const setHidden = (p, hidden) => read(p, h => {
@@ -468,7 +502,7 @@ test('a tablet gets its own content size, the same menu and the same game', asyn
   const p = await openPage(context, tablet);
   const from = logs.length;
   await load(p);
-  assert.ok(logs.slice(from).some(l => /web: viewport 820x1180 at pixel ratio 2.00: screen 1640x2360/.test(l)));
+  assert.ok(logs.slice(from).some(l => /web: viewport 820x1180 at pixel ratio 2\.00, drawn at 2\.00: screen 1640x2360/.test(l)));
   const box = await canvasBox(p);
   assert.deepEqual([box.w, box.h, box.pw, box.ph], [820, 1180, 1640, 2360]);
   await until('the tablet\'s menu', () => inScene(p, 'scripts.menu'), 30000);
@@ -529,7 +563,7 @@ test('a full store is reported on the menu the same way; a phone opened sideways
   await p.setViewport(phone);
   await firstFrame(p);
   const box = await canvasBox(p);
-  assert.deepEqual([box.x, box.y, box.w, box.h, box.pw, box.ph], [0, 0, phone.width, phone.height, phone.width * 3, phone.height * 3],
+  assert.deepEqual([box.x, box.y, box.w, box.h, box.pw, box.ph], [0, 0, phone.width, phone.height, phone.width * 2, phone.height * 2],
                    'the same crisp full screen as opened upright');
   await until('the menu', () => inScene(p, 'scripts.menu'), 30000);
   const text = await until('the notice', () => read(p, () =>

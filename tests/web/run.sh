@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs the headless browser test on a built page folder (build-web/): puppeteer-core from npm,
 # installed once into a folder outside the checkout named after its lock file, drives Debian's
-# chromium. Screenshots land in <folder>/screenshots/.
+# chromium. Screenshots land in <folder>/screenshots/. With --bench it runs bench.js instead,
+# which prints the page's frame rates (crops in <folder>/bench/).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-site=$(cd "${1:?usage: run.sh BUILD_WEB_DIR}" && pwd)
+site=$(cd "${1:?usage: run.sh BUILD_WEB_DIR [--bench]}" && pwd)
 cache=${GRIMTRAIL_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/grimtrail-web}
 modules=$cache/npm-$(cat "$here/package.json" "$here/package-lock.json" | sha256sum | cut -c1-16)
 if [ ! -f "$modules/.complete" ]; then
@@ -22,4 +23,5 @@ if [ ! -f "$modules/.complete" ]; then
 fi
 export NODE_PATH=$modules/node_modules
 export GRIMTRAIL_WEB_SITE=$site
+[ "${2:-}" = --bench ] && exec node "$here/bench.js"
 exec node --test --test-reporter=spec "$here/browser.test.js"
