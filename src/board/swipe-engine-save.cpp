@@ -155,7 +155,7 @@ bool BoardEngine::loadGame(const nlohmann::json& data, bool animate) {
             spawnPieceAt(cell, 0);
         }
     }
-    const bool arcade = game.swipeUtils->isInArcadeMode();
+    const bool arcade = game.swipeUtils->hasGreyTiles();
     if (arcade && tilesCount == 0) {
         // The level must stay winnable: the tile goes on (0, 0), or on the first cell after it
         // that is not blocked.

@@ -149,7 +149,7 @@ std::vector<std::string> BoardEngine::checkInvariants() const {
     for (const auto& piece : movingPieces_) countCovers(*piece, " on a shuffle move");
     if (cells != CELLS) out.push_back(std::to_string(cells) + " cells instead of 49");
     if (cells != CELLS) return out;
-    if (game.swipeUtils->isInArcadeMode() && tilesCount != tiles)
+    if (game.swipeUtils->hasGreyTiles() && tilesCount != tiles)
         out.push_back("tilesCount " + std::to_string(tilesCount) + " but " + std::to_string(tiles) +
                       " grey tiles");
     if (maxLockCoverPieces > locks)

@@ -18,7 +18,6 @@
 #include "presentation/datablock.h"
 #include "presentation/effect-generator.h"
 #include "presentation/swipe-audio.h"
-#include "rules/level-manager.h"
 
 namespace grimtrail {
 
@@ -82,19 +81,14 @@ const char* colourWord(int colour) {
 }
 }  // namespace
 
-bool SwipeUtils::isInArcadeMode() {
-    return game_.levelManager->isInArcadeMode();
-}
-bool SwipeUtils::isInGemCollectorMode() {
-    return game_.levelManager->isInGemCollectorMode();
-}
-bool SwipeUtils::isInTimeAttackMode() {
-    return game_.levelManager->isInTimeAttackMode();
+void SwipeUtils::setPieceSet(std::string prefix, bool greyTiles) {
+    pieceSet_ = std::move(prefix);
+    greyTiles_ = greyTiles;
 }
 
 std::string SwipeUtils::getPieceFrameName(int value, int colorValue) {
-    const bool arcade = isInArcadeMode();
-    const std::string prefix = arcade ? "arcade-" : "";
+    // Only the grey-tile board has special pieces of its own.
+    const std::string prefix = greyTiles_ ? pieceSet_ : "";
     switch (value) {
         case BOMB_PIECE_VALUE:
             return prefix + "bomb";
@@ -109,15 +103,7 @@ std::string SwipeUtils::getPieceFrameName(int value, int colorValue) {
         default:
             break;
     }
-    std::string set;
-    if (arcade) {
-        set = "arcade-";
-    } else if (isInGemCollectorMode()) {
-        set = "bone-";
-    } else if (isInTimeAttackMode()) {
-        set = "time-attack-";
-    }
-    return set + colourWord(value);
+    return pieceSet_ + colourWord(value);
 }
 
 std::shared_ptr<DisplayObject> SwipeUtils::frameSprite(const std::string& frame,
@@ -318,21 +304,6 @@ void SwipeUtils::shootFireballAtTarget(const std::shared_ptr<GroupObject>& layer
         });
     };
     game_.engine.transitions().to(fireball, t);
-}
-
-std::optional<std::string> SwipeUtils::getGameModeText(int mode) {
-    switch (mode) {
-        case LevelManager::GAME_MODE_ARCADE:
-            return "Arcade";
-        case LevelManager::GAME_MODE_GEM_COLLECTOR:
-            return "Gem Collector";
-        case LevelManager::GAME_MODE_SCORE_PANIC:
-            return "Score Panic";
-        case LevelManager::GAME_MODE_TIME_ATTACK:
-            return "Time Attack";
-        default:
-            return std::nullopt;
-    }
 }
 
 }  // namespace grimtrail

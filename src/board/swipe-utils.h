@@ -45,10 +45,11 @@ class SwipeUtils {
     // Sprite factory. Frames come from the game sheet (loaded on first use); a frame the sheet
     // lacks is drawn as a plain square, with one log line per missing name.
 
-    // The mode, as levelManager has it.
-    bool isInArcadeMode();
-    bool isInGemCollectorMode();
-    bool isInTimeAttackMode();
+    // The look of the mode played, which the mode sets when it is chosen: the prefix of its
+    // piece set's frames, and whether the board has grey tiles (with the special pieces of their
+    // own set). Before a mode is chosen the board is a plain one.
+    void setPieceSet(std::string prefix, bool greyTiles);
+    bool hasGreyTiles() const { return greyTiles_; }
 
     // The sheet frame of a piece in the current mode.
     std::string getPieceFrameName(int value, int colorValue);
@@ -93,10 +94,10 @@ class SwipeUtils {
     void shootFireballAtTarget(const std::shared_ptr<GroupObject>& layer, double fromX,
                                double fromY, const std::shared_ptr<SwipeCell>& cell,
                                BoardEngine* engine);
-    // The mode's name; nothing for a number that is no mode.
-    static std::optional<std::string> getGameModeText(int mode);
 
   private:
+    std::string pieceSet_;
+    bool greyTiles_ = false;
     // A frame at the tile scale or at the piece scale.
     std::shared_ptr<DisplayObject> tileSprite(const std::string& frame,
                                               const std::shared_ptr<GroupObject>& layer);

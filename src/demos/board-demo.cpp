@@ -40,7 +40,7 @@ void BoardDemoScene::layDemoBoard() {
     controller.cancelTimers();
     controller.resetTouch(false);
     engine.resetBoard(false);
-    const bool arcade = game_.swipeUtils->isInArcadeMode();
+    const bool arcade = game_.swipeUtils->hasGreyTiles();
     nlohmann::json board = nlohmann::json::object();
     for (int r = 0; r < BOARD_ROWS; ++r) {
         for (int c = 0; c < BOARD_COLS; ++c) {

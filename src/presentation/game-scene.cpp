@@ -397,20 +397,7 @@ void GameScene::showLevel(int level) {
 }
 
 void GameScene::setGameMode(int) {
-    const char* title = "Time Attack";
-    switch (mode_) {
-        case LevelManager::GAME_MODE_ARCADE:
-            title = "Zombie Strike";
-            break;
-        case LevelManager::GAME_MODE_GEM_COLLECTOR:
-            title = "Bone Collector";
-            break;
-        case LevelManager::GAME_MODE_SCORE_PANIC:
-            title = "Score Panic";
-            break;
-        default:
-            break;
-    }
+    const std::string& title = gameModeFor(mode_).hud().title;
     if (!modeTitle) {
         modeTitle = hudText(title, SCORE_FONT, kHudFontSize, TextAlign::Center,
                             game_.colorManager->getGlobalText2BlendColor());
@@ -427,7 +414,7 @@ void GameScene::createAttackScore(int mode) {
     attackScoreText = hudText("0", SCORE_FONT, kHudFontSize, TextAlign::Center,
                               game_.colorManager->getGlobalText1BlendColor());
     const double H = game_.engine.content().viewableContentHeight();
-    if (mode == LevelManager::GAME_MODE_TIME_ATTACK) {
+    if (gameModeFor(mode).hud().attackScore == ModeHudLayout::AttackScore::besideBottle) {
         attackScoreText->x = 35;
         attackScoreText->y = -H / 2 + 125;
     } else {
@@ -556,13 +543,15 @@ void GameScene::showItemCollectingAnimation(Point source, int value, int count) 
     // Where the flare lands; without a display to aim at, it stays where the piece was, so the
     // collection still counts.
     Point target = source;
-    if (mode_ == LevelManager::GAME_MODE_GEM_COLLECTOR && value >= 1 && value <= MAX_PIECES &&
+    using CollectTarget = ModeHudLayout::CollectTarget;
+    const CollectTarget to = gameModeFor(mode_).hud().collectTarget;
+    if (to == CollectTarget::boneSlot && value >= 1 && value <= MAX_PIECES &&
         collectibles[static_cast<size_t>(value)]) {
         const auto& g = collectibles[static_cast<size_t>(value)]->group;
         target = {g->x, g->y - 10};
-    } else if (mode_ == LevelManager::GAME_MODE_TIME_ATTACK && collectibleMeter) {
+    } else if (to == CollectTarget::bottle && collectibleMeter) {
         target = {collectibleMeter->x, collectibleMeter->y};
-    } else if (mode_ == LevelManager::GAME_MODE_SCORE_PANIC && game_.progressMeter->bar) {
+    } else if (to == CollectTarget::progressMeter && game_.progressMeter->bar) {
         const Rect b = game_.progressMeter->bar->contentBounds();
         target = {game_.kiv->convertTouchPosX(b.x + b.w / 2),
                   game_.kiv->convertTouchPosY(b.y + b.h / 2)};
@@ -602,10 +591,11 @@ void GameScene::showItemCollectingAnimation(Point source, int value, int count) 
 }
 
 void GameScene::itemArrived(int value, int count, const Color& tint) {
-    if (mode_ == LevelManager::GAME_MODE_GEM_COLLECTOR ||
-        mode_ == LevelManager::GAME_MODE_TIME_ATTACK) {
+    using CollectTarget = ModeHudLayout::CollectTarget;
+    const CollectTarget to = gameModeFor(mode_).hud().collectTarget;
+    if (to == CollectTarget::boneSlot || to == CollectTarget::bottle) {
         game_.levelManager->itemCollected(value, count);
-    } else if (mode_ == LevelManager::GAME_MODE_SCORE_PANIC) {
+    } else if (to == CollectTarget::progressMeter) {
         ScorePanicManager& sp = *game_.scorePanicManager;
         updateAttackScore(sp.getAttackScore() - sp.getScore());
         game_.progressMeter->flashMeter(tint);

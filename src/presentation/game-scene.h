@@ -20,6 +20,7 @@
 #include "platform/pause-token.h"
 #include "platform/render.h"
 #include "platform/stage.h"
+#include "rules/modes/game-mode.h"
 
 namespace grimtrail {
 
@@ -44,7 +45,7 @@ struct CollectibleItemSlot {
     std::shared_ptr<DisplayObject> checkIcon;
 };
 
-class GameScene : public Scene {
+class GameScene : public Scene, public ObjectiveHud {
   public:
     static constexpr const char* kName = App::GAME_SCENE;
     static constexpr int SHAKE_TICKS = 20;
@@ -97,19 +98,19 @@ class GameScene : public Scene {
     // The bottle (1 to 10) the meter shows for a whole percentage of the bottle filled.
     static int bottleForProgress(int percent);
 
-    void showScore(int score);
+    void showScore(int score) override;
     void showLevel(int level);
     void setGameMode(int mode);
     void createAttackScore(int mode);
-    void updateAttackScore(int number);
+    void updateAttackScore(int number) override;
     void updateArcadeTileCounter(int count);
     void createCollectibleItemSlots(bool anyItem);
-    void updateCollectibleItemsCount(int slot, int remaining);
-    void updateCollectibleItemAnyQty(int remaining);
-    void collectItems(Point source, int value, int count);
-    void collectItemAny(Point source, int value, int count);
-    void progressUpdate(double percent);
-    void showProgressMeter(bool show);
+    void updateCollectibleItemsCount(int slot, int remaining) override;
+    void updateCollectibleItemAnyQty(int remaining) override;
+    void collectItems(Point source, int value, int count) override;
+    void collectItemAny(Point source, int value, int count) override;
+    void progressUpdate(double percent) override;
+    void showProgressMeter(bool show) override;
     void showProgressSliderWhenReachedTarget(bool flag);
     void timerUpdate(int elapsed, int limit);
     void freezeLevelTimer();

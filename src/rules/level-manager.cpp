@@ -1,8 +1,5 @@
 #include "rules/level-manager.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include <nlohmann/json.hpp>
 
 #include "board/swipe-constants.h"
@@ -23,6 +20,7 @@
 #include "presentation/music-manager.h"
 #include "presentation/swipe-audio.h"
 #include "rules/collectible-item-manager.h"
+#include "rules/modes/game-mode.h"
 #include "rules/progress-meter.h"
 #include "rules/score-manager.h"
 #include "rules/score-panic-manager.h"
@@ -40,26 +38,6 @@ constexpr double DIALOG_EFFECT_MS = 300;
 // Every curve of the game stays within an int up to here; a saved level beyond it is no level
 // the game can reach.
 constexpr int MAX_LEVEL = 1000000;
-
-// A whole number read from a saved block; nothing when it is absent, not a number, not whole
-// or beyond an int.
-std::optional<int> wholeNumber(const nlohmann::json& block, const char* key) {
-    if (!block.is_object()) return std::nullopt;
-    const auto it = block.find(key);
-    if (it == block.end() || !it->is_number()) return std::nullopt;
-    const double value = it->get<double>();
-    if (!std::isfinite(value) || value != std::floor(value) || value < -2147483648.0 ||
-        value > 2147483647.0)
-        return std::nullopt;
-    return static_cast<int>(value);
-}
-
-const nlohmann::json& record(const nlohmann::json& block, const char* key) {
-    static const nlohmann::json none;
-    if (!block.is_object()) return none;
-    const auto it = block.find(key);
-    return it == block.end() ? none : *it;
-}
 
 }  // namespace
 
@@ -80,42 +58,24 @@ void LevelManager::init() {
 
 void LevelManager::setGameMode(int mode) {
     gameMode = mode;
-    resetTimerEachLevel = true;
-    bool showMeter = true;
+    const GameMode& played = this->mode();
+    if (played.number() != mode) game_.log.line("ERROR: no game mode " + std::to_string(mode));
+    resetTimerEachLevel = played.resetTimerEachLevel();
+    game_.swipeUtils->setPieceSet(played.pieceSet(), played.greyTiles());
+    played.setUp(modeContext());
+    const ModeHudLayout& hud = played.hud();
     GameScene* board = game_.gameBoard;
-    switch (mode) {
-        case GAME_MODE_GEM_COLLECTOR:
-            showMeter = false;
-            if (board) board->createCollectibleItemSlots(false);
-            game_.collectibleItemManager->init(false);
-            break;
-        case GAME_MODE_SCORE_PANIC:
-            game_.scorePanicManager->init(*this);
-            if (board) board->createAttackScore(mode);
-            break;
-        case GAME_MODE_TIME_ATTACK:
-            resetTimerEachLevel = false;
-            showMeter = false;
-            game_.collectibleItemManager->init(true);
-            if (board) {
-                board->createCollectibleItemSlots(true);
-                board->createAttackScore(mode);
-            }
-            break;
-        case GAME_MODE_ARCADE:
-            if (board) board->createAttackScore(mode);
-            break;
-        default:
-            game_.log.line("ERROR: no game mode " + std::to_string(mode));
-            break;
-    }
     if (board) {
+        if (hud.collectibles != ModeHudLayout::Collectibles::none)
+            board->createCollectibleItemSlots(hud.collectibles ==
+                                              ModeHudLayout::Collectibles::bottle);
+        if (hud.attackScore != ModeHudLayout::AttackScore::none) board->createAttackScore(mode);
         board->setGameMode(mode);
-        board->showProgressMeter(showMeter);
-        board->showProgressSliderWhenReachedTarget(mode != GAME_MODE_SCORE_PANIC);
+        board->showProgressMeter(hud.progressMeter);
+        board->showProgressSliderWhenReachedTarget(hud.progressSliderWhenReachedTarget);
     }
-    if (showMeter) game_.progressMeter->setProgressParameter();
-    if (mode == GAME_MODE_ARCADE && board) board->updateArcadeTileCounter(BOARD_ROWS * BOARD_COLS);
+    if (hud.progressMeter) game_.progressMeter->setProgressParameter();
+    if (hud.tileCounter && board) board->updateArcadeTileCounter(BOARD_ROWS * BOARD_COLS);
     game_.sgs->reportPlayedGameMode(mode);
 }
 
@@ -125,57 +85,26 @@ int LevelManager::getGameMode() {
 int LevelManager::getCurrentLevelNo() {
     return levelNo;
 }
-bool LevelManager::isInArcadeMode() {
-    return gameMode == GAME_MODE_ARCADE;
+const GameMode& LevelManager::mode() const {
+    return gameModeFor(gameMode);
 }
-bool LevelManager::isInGemCollectorMode() {
-    return gameMode == GAME_MODE_GEM_COLLECTOR;
-}
-bool LevelManager::isInScorePanicMode() {
-    return gameMode == GAME_MODE_SCORE_PANIC;
-}
-bool LevelManager::isInTimeAttackMode() {
-    return gameMode == GAME_MODE_TIME_ATTACK;
-}
-bool LevelManager::isInZenMode() {
-    return false;
-}
-std::string LevelManager::getArcadeGameModeName() {
-    return "Zombie Strike";
-}
-std::string LevelManager::getGemCollectorGameModeName() {
-    return "Bone Collector";
-}
-std::string LevelManager::getScorePanicGameModeName() {
-    return "Score Panic";
-}
-std::string LevelManager::getTimeAttackGameModeName() {
-    return "Time Attack";
+
+ModeContext LevelManager::modeContext() {
+    return {*this, *game_.collectibleItemManager, *game_.scorePanicManager, game_.gameBoard};
 }
 
 int LevelManager::getTimerLimit() {
-    switch (gameMode) {
-        case GAME_MODE_ARCADE:
-            return levelNo < 20 ? 180 + 5 * levelNo : 280;
-        case GAME_MODE_GEM_COLLECTOR:
-            return CollectibleItemManager::getTimeLimitForLevel(levelNo);
-        case GAME_MODE_SCORE_PANIC:
-            return ScorePanicManager::getTimeLimitForLevel(levelNo);
-        default:
-            return TIME_ATTACK_TIME_LIMIT;
-    }
+    return mode().getTimerLimit(levelNo);
 }
 
-// Level 1 has no hazards; blocked cells come from level 5, locks from 9, ice from 14, and each
-// kind stops at ten.
 int LevelManager::getMaxBlockedTiles() {
-    return std::min(levelNo / 5, 10);
+    return mode().getMaxBlockedTiles(levelNo);
 }
 int LevelManager::getMaxLockCoverPieces() {
-    return levelNo < 9 ? 0 : std::min((levelNo - 4) / 5, 10);
+    return mode().getMaxLockCoverPieces(levelNo);
 }
 int LevelManager::getMaxFrozenPieces() {
-    return levelNo < 14 ? 0 : std::min((levelNo - 10) / 4, 10);
+    return mode().getMaxFrozenPieces(levelNo);
 }
 
 // ---- the level sequence ----
@@ -185,8 +114,8 @@ void LevelManager::initLevelTimer() {
 }
 
 void LevelManager::logModeEvent(const char* suffix, bool withLevel) {
-    const std::string mode = SwipeUtils::getGameModeText(gameMode).value_or("Unknown");
-    nlohmann::json fields = {{"event_id", mode + suffix}};
+    const std::string text = mode().getGameModeText().value_or("Unknown");
+    nlohmann::json fields = {{"event_id", text + suffix}};
     if (withLevel) fields["level"] = levelNo;
     game_.analytics->logEvent("design", fields);
 }
@@ -195,7 +124,7 @@ void LevelManager::newGame() {
     initLevelTimer();
     if (game_.gameBoard)
         game_.gameBoard->timerUpdate(game_.levelTimer->getElapsedTime(), game_.levelTimer->time);
-    if (isInScorePanicMode()) game_.scorePanicManager->reset();
+    mode().newGame(modeContext());
     logModeEvent(":new", false);
     game_.scoreManager->init();
     if (game_.gameBoard) game_.gameBoard->showScore(0);
@@ -222,29 +151,7 @@ void LevelManager::newLevel() {
     gameStarted = true;
     game_.sgs->reportReachedLevel(levelNo, gameMode);
 
-    CollectibleItemManager& items = *game_.collectibleItemManager;
-    if (isInGemCollectorMode()) {
-        items.reset();
-        items.prepareForLevel(levelNo);
-        for (int kind = 1; kind <= MAX_PIECES; ++kind) {
-            items.setRequiredItemQty(kind, items.getRequiredItemQtyForLevel(kind, levelNo));
-            if (game_.gameBoard)
-                game_.gameBoard->updateCollectibleItemsCount(kind, items.getRemainedItem(kind));
-        }
-    } else if (isInTimeAttackMode()) {
-        items.reset();
-        items.prepareForLevel(levelNo);
-        const int any = items.getItemAnyValue();
-        items.setRequiredItemQty(any, items.getRequiredItemQtyForLevel(any, levelNo));
-        if (game_.gameBoard)
-            game_.gameBoard->updateCollectibleItemAnyQty(items.getRemainedItem(any));
-    } else if (isInScorePanicMode()) {
-        ScorePanicManager& panic = *game_.scorePanicManager;
-        panic.setAttackScoreForLevel(levelNo);
-        if (game_.gameBoard) game_.gameBoard->updateAttackScore(panic.getAttackScore());
-        progressUpdate(panic.getProgress());
-        if (game_.gameBoard) game_.gameBoard->showProgressMeter(true);
-    }
+    mode().newLevel(modeContext(), levelNo);
     if (resetTimerEachLevel) initLevelTimer();
 }
 
@@ -280,8 +187,7 @@ void LevelManager::completeLevel() {
     game_.levelTimer->stop();
     remainingTime = 0;
     forceunFreezeLevelTimer();
-    if (isInScorePanicMode()) game_.scorePanicManager->reset();
-    if (isInTimeAttackMode()) game_.collectibleItemManager->reset();
+    mode().completeLevel(modeContext());
     progressUpdate(100);
     levelCompleted = true;
     game_.swipeEngine->saveGame();
@@ -417,50 +323,31 @@ void LevelManager::pointsAwarded(int points, int, std::optional<int>, std::optio
     if (gameOver) return;
     if (perfect.value_or(false) && game_.gameBoard) game_.gameBoard->showPerfectEffect();
     game_.scoreManager->updateScore(points);
-    if (isInArcadeMode() && game_.gameBoard)
+    if (mode().hud().scoreOnAward && game_.gameBoard)
         game_.gameBoard->showScore(game_.scoreManager->getScore());
-    if (isInScorePanicMode()) {
-        ScorePanicManager& panic = *game_.scorePanicManager;
-        panic.addScore(points);
-        if (panic.getProgress() >= 100) game_.swipeEngine->prepareLevelUp();
-    }
+    if (mode().pointsAwarded(modeContext(), points)) game_.swipeEngine->prepareLevelUp();
 }
 
 void LevelManager::pieceColorDestroyed(int value, int count, Point position, std::optional<bool>) {
-    if (!game_.gameBoard || isInArcadeMode()) return;
-    if (isInGemCollectorMode()) {
-        game_.gameBoard->collectItems(position, value, count);
-    } else {
-        game_.gameBoard->collectItemAny(position, value, count);
-    }
+    if (!game_.gameBoard) return;
+    mode().pieceColorDestroyed(modeContext(), position, value, count);
 }
 
 void LevelManager::itemCollected(int value, int count) {
     if (!game_.swipeEngine->isStateReady()) return;
-    CollectibleItemManager& items = *game_.collectibleItemManager;
-    const int item = isInTimeAttackMode() ? items.getItemAnyValue() : value;
-    items.collectedItem(item, count);
-    const int remaining = items.getRemainedItem(item);
-    if (game_.gameBoard) {
-        if (isInGemCollectorMode()) {
-            game_.gameBoard->updateCollectibleItemsCount(item, remaining);
-        } else if (isInTimeAttackMode()) {
-            game_.gameBoard->updateCollectibleItemAnyQty(remaining);
-        }
-    }
-    if (!items.hasRemainedItems() && !isPrepareLevelUp) {
+    if (mode().itemCollected(modeContext(), value, count) && !isPrepareLevelUp) {
         isPrepareLevelUp = true;
         game_.swipeEngine->prepareLevelUp();
     }
 }
 
 void LevelManager::progressUpdate(double progress) {
-    if (isInGemCollectorMode() || isInTimeAttackMode() || gameOver) return;
+    if (!mode().hud().progressMeter || gameOver) return;
     if (!levelCompleted && game_.gameBoard) game_.gameBoard->progressUpdate(progress);
 }
 
 void LevelManager::resetProgressMeter() {
-    if (isInGemCollectorMode() || isInTimeAttackMode()) return;
+    if (!mode().hud().progressMeter) return;
     if (game_.gameBoard) game_.gameBoard->progressUpdate(0);
 }
 
@@ -473,17 +360,7 @@ nlohmann::json LevelManager::getSaveLevelData() {
                             {"remainingTime", game_.levelTimer->remainingTime},
                             {"mode", gameMode},
                             {"isActiveZenMode", false}};
-    const CollectibleItemManager& items = *game_.collectibleItemManager;
-    if (isInGemCollectorMode()) {
-        nlohmann::json bones = {{"steps", items.getSteps()}};
-        for (int kind = 1; kind <= MAX_PIECES; ++kind)
-            bones["item" + std::to_string(kind) + "Qty"] = items.getItemQty(kind);
-        block["collectibleItems"] = bones;
-    } else if (isInTimeAttackMode()) {
-        block["collectibleAnyItems"] = {{"itemAnyQty", items.getItemQty(items.getItemAnyValue())}};
-    } else if (isInScorePanicMode()) {
-        block["scorePanicMode"] = {{"score", game_.scorePanicManager->getScore()}};
-    }
+    mode().saveLevelData(modeContext(), block);
     return block;
 }
 
@@ -493,7 +370,7 @@ void LevelManager::loadLevelData(const nlohmann::json& block) {
         return;
     }
     gameOver = false;
-    const auto level = wholeNumber(block, "level");
+    const auto level = savedWholeNumber(block, "level");
     if (level && *level >= 1 && *level <= MAX_LEVEL) {
         levelNo = *level;
     } else {
@@ -507,58 +384,17 @@ void LevelManager::loadLevelData(const nlohmann::json& block) {
         return;
     }
 
-    const auto score = wholeNumber(block, "score");
+    const auto score = savedWholeNumber(block, "score");
     if (!score) game_.log.line("ERROR: the saved level block holds no score; the score is 0");
     game_.scoreManager->setScore(score.value_or(0));
-    const auto savedTime = wholeNumber(block, "remainingTime");
+    const auto savedTime = savedWholeNumber(block, "remainingTime");
     remainingTime = savedTime.value_or(0);
 
-    if (isInGemCollectorMode()) {
-        loadCollectibleItems(record(block, "collectibleItems"));
-    } else if (isInTimeAttackMode()) {
-        loadCollectibleAnyItems(record(block, "collectibleAnyItems"));
-    } else if (isInScorePanicMode()) {
-        loadScorePanic(record(block, "scorePanicMode"));
-    }
+    mode().loadLevelData(modeContext(), block, levelNo);
 
     initLevelTimer();
     if (savedTime) game_.levelTimer->setRemainingTime(*savedTime);
     gameStarted = true;
-}
-
-void LevelManager::loadCollectibleItems(const nlohmann::json& bones) {
-    CollectibleItemManager& items = *game_.collectibleItemManager;
-    items.reset();
-    for (int kind = 1; kind <= MAX_PIECES; ++kind)
-        items.setItemQty(
-            kind, wholeNumber(bones, ("item" + std::to_string(kind) + "Qty").c_str()).value_or(0));
-    items.prepareForLevel(levelNo);
-    items.setSteps(wholeNumber(bones, "steps"));
-    for (int kind = 1; kind <= MAX_PIECES; ++kind) {
-        items.setRequiredItemQty(kind, items.getRequiredItemQtyForLevel(kind, levelNo));
-        if (game_.gameBoard)
-            game_.gameBoard->updateCollectibleItemsCount(kind, items.getRemainedItem(kind));
-    }
-}
-
-void LevelManager::loadCollectibleAnyItems(const nlohmann::json& flasks) {
-    CollectibleItemManager& items = *game_.collectibleItemManager;
-    items.reset();
-    const int any = items.getItemAnyValue();
-    items.setItemQty(any, wholeNumber(flasks, "itemAnyQty").value_or(0));
-    items.setRequiredItemQty(any, items.getRequiredItemQtyForLevel(any, levelNo));
-    if (game_.gameBoard) game_.gameBoard->updateCollectibleItemAnyQty(items.getRemainedItem(any));
-}
-
-void LevelManager::loadScorePanic(const nlohmann::json& panicBlock) {
-    ScorePanicManager& panic = *game_.scorePanicManager;
-    panic.init(*this);
-    panic.reset();
-    panic.setAttackScoreForLevel(levelNo);
-    panic.setScore(wholeNumber(panicBlock, "score").value_or(0));
-    if (!game_.gameBoard) return;
-    game_.gameBoard->updateAttackScore(panic.getAttackScore() - panic.getScore());
-    if (!levelCompleted) game_.gameBoard->progressUpdate(panic.getProgress());
 }
 
 // ---- the game service ----

@@ -14,9 +14,13 @@
 namespace grimtrail {
 
 class Game;
+class GameMode;
+struct ModeContext;
 
 class LevelManager : public LevelTimerObserver {
   public:
+    // The numbers of the modes, as saved files and the command line know them; each mode is an
+    // object of its own (rules/modes/), found by its number with gameModeFor.
     static constexpr int GAME_MODE_ARCADE = 0;
     static constexpr int GAME_MODE_GEM_COLLECTOR = 1;
     static constexpr int GAME_MODE_SCORE_PANIC = 2;
@@ -46,15 +50,9 @@ class LevelManager : public LevelTimerObserver {
     void setGameMode(int mode);
     int getGameMode();
     int getCurrentLevelNo();
-    bool isInArcadeMode();
-    bool isInGemCollectorMode();
-    bool isInScorePanicMode();
-    bool isInTimeAttackMode();
-    bool isInZenMode();
-    std::string getArcadeGameModeName();
-    std::string getGemCollectorGameModeName();
-    std::string getScorePanicGameModeName();
-    std::string getTimeAttackGameModeName();
+    // The mode being played: the one of `gameMode`, or one without objective for a number that
+    // is no mode.
+    const GameMode& mode() const;
     int getTimerLimit();
     int getMaxBlockedTiles();
     int getMaxLockCoverPieces();
@@ -102,9 +100,8 @@ class LevelManager : public LevelTimerObserver {
     void initLevelTimer();
     void showGameOverDialog();
     void logModeEvent(const char* suffix, bool withLevel);
-    void loadCollectibleItems(const nlohmann::json& block);
-    void loadCollectibleAnyItems(const nlohmann::json& block);
-    void loadScorePanic(const nlohmann::json& block);
+    // What the mode's objective works with, the game scene's HUD among it while there is one.
+    ModeContext modeContext();
 
     Game& game_;
     TimerHandle levelStartSoundTimer_;

@@ -21,6 +21,7 @@
 #include "rules/collectible-item-manager.h"
 #include "rules/level-manager.h"
 #include "rules/level-timer.h"
+#include "rules/modes/game-mode.h"
 #include "rules/points-manager.h"
 #include "rules/score-manager.h"
 #include "rules/score-panic-manager.h"
@@ -167,7 +168,7 @@ bool SwipeEngineDelegate::isStateReady() {
 // ---- the level sequence ----
 
 void SwipeEngineDelegate::enableBoardFeatures() {
-    engine_->enableTiles(game_.levelManager->isInArcadeMode());
+    engine_->enableTiles(game_.levelManager->mode().greyTiles());
     engine_->enableBlockedTiles(true);
     engine_->enableFreezeTimerPiece(true);
 }
@@ -223,7 +224,7 @@ void SwipeEngineDelegate::boardFilled() {
     }
     // A fill lays a fresh set of grey tiles, but the counter still reads what the last level
     // ended on (0): without this, every level after the first would start by showing none left.
-    if (game_.levelManager->isInArcadeMode() && game_.gameBoard)
+    if (game_.levelManager->mode().hud().tileCounter && game_.gameBoard)
         game_.gameBoard->updateArcadeTileCounter(engine_->tilesCount);
     game_.levelManager->boardFilled();
     if (showGameContextHelp()) return;
@@ -326,7 +327,7 @@ void SwipeEngineDelegate::awardPlayer(bool fromPlayer, int count, std::optional<
 
 void SwipeEngineDelegate::notifyProgress(bool fromAward) {
     const int progress = game_.pointsManager->getProgress();
-    if (!game_.levelManager->isInScorePanicMode()) return;
+    if (!game_.levelManager->mode().levelPointsOnMeter()) return;
     game_.levelManager->progressUpdate(progress);
     if (fromAward && progress >= 100) prepareLevelUp();
 }
@@ -502,7 +503,8 @@ void SwipeEngineDelegate::showRestoredFigures() {
     board->timerUpdate(game_.levelTimer->getElapsedTime(), game_.levelTimer->time);
     // The meter of a level completed before would otherwise stay full: the level sequence takes
     // no progress while it counts its level as completed.
-    if (levels.isInScorePanicMode()) board->progressUpdate(game_.scorePanicManager->getProgress());
+    if (levels.mode().levelPointsOnMeter())
+        board->progressUpdate(game_.scorePanicManager->getProgress());
 }
 
 void SwipeEngineDelegate::endGame(bool cancelAll, bool skipSave) {
@@ -591,12 +593,15 @@ bool SwipeEngineDelegate::canStrike() const {
 }
 
 bool SwipeEngineDelegate::destroyArcadeTile(int count) {
-    if (!canStrike() || !game_.levelManager->isInArcadeMode()) return false;
+    if (!canStrike() || game_.levelManager->mode().thunderTarget() != ThunderTarget::greyTiles)
+        return false;
     return engine_->destroyArcadeTile(count);
 }
 
 bool SwipeEngineDelegate::destroyMostRemainedCollectingGems(int count) {
-    if (!canStrike() || !game_.levelManager->isInGemCollectorMode()) return false;
+    if (!canStrike() ||
+        game_.levelManager->mode().thunderTarget() != ThunderTarget::mostWantedBones)
+        return false;
     int kind = 0, most = 0;
     // Ties go to the lower kind.
     for (int value = 1; value <= MAX_PIECES; ++value) {
@@ -608,8 +613,10 @@ bool SwipeEngineDelegate::destroyMostRemainedCollectingGems(int count) {
 }
 
 bool SwipeEngineDelegate::destroyRandomPieces(int count) {
-    // Only Score Panic: Time Attack's objective is its clock, which no bolt can serve.
-    if (!canStrike() || !game_.levelManager->isInScorePanicMode()) return false;
+    // Only where the mode aims the bolts at random pieces: Time Attack's objective is its
+    // clock, which no bolt can serve.
+    if (!canStrike() || game_.levelManager->mode().thunderTarget() != ThunderTarget::randomPieces)
+        return false;
     return engine_->destroyRandomPieces(std::nullopt, count);
 }
 

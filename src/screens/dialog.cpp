@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "board/swipe-constants.h"
-#include "board/swipe-utils.h"
 #include "game/app.h"
 #include "game/game.h"
 #include "kiv/kiv-utils.h"
@@ -18,6 +17,7 @@
 #include "presentation/font.h"
 #include "presentation/swipe-audio.h"
 #include "rules/level-manager.h"
+#include "rules/modes/game-mode.h"
 #include "rules/swipe-engine-delegate.h"
 #include "services/analytics.h"
 #include "services/app-rater.h"
@@ -42,18 +42,6 @@ bool boolParam(const nlohmann::json& params, const char* key) {
     return it != params.end() && it->is_boolean() && it->get<bool>();
 }
 
-// The game-modes dialog's rows: mode, mode button frame, its x, the row's y.
-struct ModeRow {
-    int mode;
-    const char* frame;
-    double x, y;
-};
-constexpr ModeRow kModeRows[] = {
-    {LevelManager::GAME_MODE_ARCADE, "zombie-strike-button", 10, -40},
-    {LevelManager::GAME_MODE_GEM_COLLECTOR, "bone-collector-button", 10, -5},
-    {LevelManager::GAME_MODE_SCORE_PANIC, "score-panic-button", 4, 30},
-    {LevelManager::GAME_MODE_TIME_ATTACK, "time-attack-button", 3, 65},
-};
 constexpr double kInfoButtonX = -80;
 
 }  // namespace
@@ -254,17 +242,18 @@ void Dialog::showPause() {
 void Dialog::showGameModes() {
     DialogPtr d = buildFrame(stringParam(request_.options.params, "title", "Select Game Mode"));
     std::weak_ptr<DialogRecord> weak = d;
-    for (const ModeRow& row : kModeRows) {
-        const int mode = row.mode;
-        addButton(*d->group, "information-button", kInfoButtonX, row.y, [this, weak, mode] {
+    for (const GameMode* gameMode : allGameModes()) {
+        const auto row = gameMode->menuButton();
+        if (!row) continue;
+        const int mode = gameMode->number();
+        addButton(*d->group, "information-button", kInfoButtonX, row->y, [this, weak, mode] {
             auto self = weak.lock();
             if (!self || self->closed) return;
-            game_.analytics->logEvent("design",
-                                      {{"event_id", "Clicked:gamemodeHelp"},
-                                       {"mode", SwipeUtils::getGameModeText(mode).value_or("")}});
+            game_.analytics->logEvent("design", {{"event_id", "Clicked:gamemodeHelp"},
+                                                 {"mode", getGameModeText(mode).value_or("")}});
             openModeDescription(self, mode);
         });
-        addButton(*d->group, row.frame, row.x, row.y, [this, weak, mode] {
+        addButton(*d->group, row->frame, row->x, row->y, [this, weak, mode] {
             auto self = weak.lock();
             if (!self || self->closed) return;
             if (game_.GameData->loadGame(mode)) {
@@ -278,7 +267,7 @@ void Dialog::showGameModes() {
 
 void Dialog::showContinueQuestion(const DialogPtr& gameModes, int mode) {
     gameModes->group->isVisible = false;
-    DialogPtr q = buildFrame(SwipeUtils::getGameModeText(mode).value_or(""));
+    DialogPtr q = buildFrame(getGameModeText(mode).value_or(""));
     std::weak_ptr<DialogRecord> weakModes = gameModes;
     q->dialogCloseCallback = [weakModes] {
         if (auto modes = weakModes.lock()) modes->group->isVisible = true;

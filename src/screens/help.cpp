@@ -12,76 +12,20 @@
 #include "platform/widgets.h"
 #include "presentation/datablock.h"
 #include "presentation/font.h"
-#include "rules/level-manager.h"
+#include "rules/modes/game-mode.h"
+#include "rules/modes/score-panic.h"
 #include "screens/dialog.h"
 
 namespace grimtrail {
 
 namespace {
 
-// How to swipe is the same in every mode.
-constexpr const char* kHowToSwipe =
-    "How do I swipe?\n"
-    "Put your finger on a first piece and, without lifting it, drag it over the matching "
-    "pieces next to it, one after another. Lift your finger when your chain is done, and every "
-    "piece in it vanishes.\n\n\n";
-
-const std::string kZombieStrike =
-    std::string(
-        "A band of hungry zombies has crept into the graveyard and sucked the colour right out "
-        "of the tiles.\n\n"
-        "Your task is to bring the colour back. Every grey tile on the board must be turned "
-        "back to its old self to win the level, and the clock is ticking all the while, so "
-        "don't dawdle!\n\n"
-        "Swipe across three or more neighbouring pieces of the same colour to match them. Each "
-        "matched piece that lies on a grey tile paints its tile back, and the pieces above "
-        "tumble down to fill the gaps.\n\n"
-        "The progress bar at the top of the screen fills as the tiles come back to life, and "
-        "the number just below it tells you how many grey tiles are still waiting to be "
-        "saved.\n\n") +
-    kHowToSwipe;
-
-const std::string kBoneCollector =
-    std::string(
-        "A kindly old bone collector woke up to find that grave robbers had stolen his bones "
-        "and scattered them all over the graveyard.\n\n"
-        "Help him get every last bone back! A level is won once all the bone collections at the"
-        " top of the screen are complete, but hurry: the clock is running, and it waits for no "
-        "one.\n\n"
-        "Swipe across three or more neighbouring bones of the same colour and the same type to "
-        "match them. The matched bones fly up into their collection, and new pieces drop down "
-        "to take their place.\n\n"
-        "The number under each collection shows how many bones it still needs. When a "
-        "collection is complete, a tick appears on it.\n\n") +
-    kHowToSwipe;
-
-const std::string kTimeAttack =
-    std::string(
-        "High in his tower the good doctor is brewing a potion to keep his wicked other self "
-        "asleep, and he needs your help before the night is out.\n\n"
-        "Every match you make pours a little more into his potion. Fill the big bottle to the "
-        "brim to finish the level, and keep an eye on the clock: it runs the whole time.\n\n"
-        "Swipe across three or more neighbouring pieces of the same colour to match them. The "
-        "matched pieces are poured into the bottle, and fresh pieces drop in from above.\n\n"
-        "The bottle at the top of the screen shows how full the potion is. Each new level must "
-        "be brewed again from an empty bottle against a clock that keeps on running, and in the"
-        " end it always runs out, so make every point count.\n\n"
-        "Look out for the timer power-ups: each one freezes the timer for a little while and "
-        "gives you precious time to brew.\n\n") +
-    kHowToSwipe;
-
-const std::string kScorePanic =
-    std::string(
-        "There has been a terrible accident at the laboratory, and a whole crowd of monsters "
-        "has escaped into the night.\n\n"
-        "Round them up by knocking the target score down to zero before time runs out. The "
-        "clock is already running, so get swiping!\n\n"
-        "Swipe across three or more neighbouring pieces of the same colour to match them. Each "
-        "matched piece leaves the board and takes its points off the target score, while new "
-        "pieces fall in to fill the holes.\n\n"
-        "The target score stands under the progress bar. It rises a little with every level, so"
-        " the monsters get harder to catch as the night goes on.\n\n") +
-    kHowToSwipe;
+// A page asked for a number that is no mode shows Score Panic's, as it always has.
+const GameMode& pageMode(int mode) {
+    static const ScorePanic fallback;
+    const GameMode* found = findGameMode(mode);
+    return found ? *found : fallback;
+}
 
 constexpr Color kTitleGrey{0.7, 0.7, 0.7, 1};
 constexpr double kTitleSize = 18;
@@ -90,31 +34,12 @@ constexpr double kFirstLineTop = 35;
 
 }  // namespace
 
-std::string gameModeTitle(Game& game, int mode) {
-    LevelManager& lm = *game.levelManager;
-    switch (mode) {
-        case LevelManager::GAME_MODE_ARCADE:
-            return lm.getArcadeGameModeName();
-        case LevelManager::GAME_MODE_GEM_COLLECTOR:
-            return lm.getGemCollectorGameModeName();
-        case LevelManager::GAME_MODE_TIME_ATTACK:
-            return lm.getTimeAttackGameModeName();
-        default:
-            return lm.getScorePanicGameModeName();
-    }
+std::string gameModeTitle(Game&, int mode) {
+    return pageMode(mode).getGameModeName();
 }
 
 const std::string& gameModeHelpText(int mode) {
-    switch (mode) {
-        case LevelManager::GAME_MODE_ARCADE:
-            return kZombieStrike;
-        case LevelManager::GAME_MODE_GEM_COLLECTOR:
-            return kBoneCollector;
-        case LevelManager::GAME_MODE_TIME_ATTACK:
-            return kTimeAttack;
-        default:
-            return kScorePanic;
-    }
+    return pageMode(mode).helpText();
 }
 
 void Help::create(const ModalRequest& request, GroupObject& view) {

@@ -4,7 +4,7 @@
 #include "common/utils.h"
 #include "game/game.h"
 #include "platform/widgets.h"
-#include "rules/level-manager.h"
+#include "rules/modes/game-mode.h"
 #include "screens/help.h"
 #include "services/local-game-services.h"
 #include "services/sgs.h"
@@ -87,8 +87,8 @@ void LeaderboardScreen::fillTables(ScrollView& list, bool scrollToWanted) {
         }
         top += kTableGap / 2;
     }
-    for (int mode = LevelManager::GAME_MODE_ARCADE; mode <= LevelManager::GAME_MODE_TIME_ATTACK;
-         ++mode) {
+    for (const GameMode* gameMode : allGameModes()) {
+        const int mode = gameMode->number();
         const std::string board = game_.sgs->leaderboardOf(mode).value_or("");
         if (board == wanted_) wantedTop = top;
         auto heading = addLine(content, gameModeTitle(game_, mode), centre, top, HEADING_SIZE,

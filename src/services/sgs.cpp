@@ -1,5 +1,7 @@
 #include "services/sgs.h"
 
+#include <iterator>
+
 #include <nlohmann/json.hpp>
 
 #include "game/game.h"
@@ -8,7 +10,7 @@
 #include "persistence/game-save.h"
 #include "persistence/table-checks.h"
 #include "platform/log.h"
-#include "rules/level-manager.h"
+#include "rules/modes/game-mode.h"
 #include "services/local-game-services.h"
 
 namespace grimtrail {
@@ -19,12 +21,21 @@ nlohmann::json orNull(const std::optional<std::string>& text) {
     return text ? nlohmann::json(*text) : nlohmann::json(nullptr);
 }
 
-// The modes' names in the identifiers, in mode order.
-constexpr const char* kModeFields[] = {"ARCADE", "GEM_COLLECTOR", "SCORE_PANIC", "TIME_ATTACK"};
-constexpr const char* kDefaultModeIds[] = {"arcade", "gem_collector", "score_panic", "time_attack"};
+// The modes' leaderboards, in mode order; each mode's names in the identifiers come from the
+// mode.
+std::string Sgs::*const kLeaderboardFields[] = {
+    &Sgs::LEADERBOARD_ID_ARCADE, &Sgs::LEADERBOARD_ID_GEM_COLLECTOR,
+    &Sgs::LEADERBOARD_ID_SCORE_PANIC, &Sgs::LEADERBOARD_ID_TIME_ATTACK};
+constexpr int kModesWithIds = static_cast<int>(std::size(kLeaderboardFields));
 
 bool isMode(int mode) {
-    return mode >= LevelManager::GAME_MODE_ARCADE && mode <= LevelManager::GAME_MODE_TIME_ATTACK;
+    return mode >= 0 && mode < kModesWithIds && findGameMode(mode) &&
+           findGameMode(mode)->serviceIds();
+}
+
+// The names of a mode that isMode holds.
+ModeServiceIds idsOf(int mode) {
+    return *findGameMode(mode)->serviceIds();
 }
 
 int thresholdIndex(int threshold) {
@@ -52,13 +63,13 @@ std::vector<std::pair<std::string, std::string*>> Sgs::namedFields() {
     std::string* played[] = {&ACHIEVEMENT_ID_ARCADE_MODE, &ACHIEVEMENT_ID_GEM_COLLECTOR_MODE,
                              &ACHIEVEMENT_ID_SCORE_PANIC_MODE, &ACHIEVEMENT_ID_TIME_ATTACK_MODE};
     std::vector<std::pair<std::string, std::string*>> fields;
-    for (int m = 0; m < 4; ++m)
-        fields.emplace_back(std::string("LEADERBOARD_ID_") + kModeFields[m], leaderboards[m]);
-    for (int m = 0; m < 4; ++m)
-        fields.emplace_back(std::string("ACHIEVEMENT_ID_") + kModeFields[m] + "_MODE", played[m]);
-    for (int m = 0; m < 4; ++m) {
+    for (int m = 0; m < kModesWithIds; ++m)
+        fields.emplace_back(std::string("LEADERBOARD_ID_") + idsOf(m).field, leaderboards[m]);
+    for (int m = 0; m < kModesWithIds; ++m)
+        fields.emplace_back(std::string("ACHIEVEMENT_ID_") + idsOf(m).field + "_MODE", played[m]);
+    for (int m = 0; m < kModesWithIds; ++m) {
         for (int level : REACHED_LEVEL_THRESHOLDS) {
-            fields.emplace_back(std::string("ACHIEVEMENT_ID_") + kModeFields[m] +
+            fields.emplace_back(std::string("ACHIEVEMENT_ID_") + idsOf(m).field +
                                     "_REACHED_LEVEL_" + std::to_string(level),
                                 reachedLevelField(m, level));
         }
@@ -74,13 +85,10 @@ std::vector<std::pair<std::string, std::string*>> Sgs::namedFields() {
 }
 
 void Sgs::setDefaultIds() {
-    LEADERBOARD_ID_ARCADE = "gt_leaderboard_arcade";
-    LEADERBOARD_ID_GEM_COLLECTOR = "gt_leaderboard_gemcollector";
-    LEADERBOARD_ID_SCORE_PANIC = "gt_leaderboard_scorepanic";
-    LEADERBOARD_ID_TIME_ATTACK = "gt_leaderboard_timeattack";
     LEADERBOARD_ID = "gt_leaderboard_highscores";
-    for (int m = 0; m < 4; ++m) {
-        const std::string mode = kDefaultModeIds[m];
+    for (int m = 0; m < kModesWithIds; ++m) {
+        this->*kLeaderboardFields[m] = idsOf(m).defaultLeaderboard;
+        const std::string mode = idsOf(m).word;
         *playedModeField(m) = "gt_a_" + mode;
         for (int level : REACHED_LEVEL_THRESHOLDS)
             *reachedLevelField(m, level) = "gt_a_" + mode + "_" + std::to_string(level);
@@ -92,17 +100,14 @@ void Sgs::setDefaultIds() {
 }
 
 void Sgs::setAmazonIds() {
-    LEADERBOARD_ID_ARCADE = "arcade";
-    LEADERBOARD_ID_GEM_COLLECTOR = "gem_collector";
-    LEADERBOARD_ID_SCORE_PANIC = "score_panic";
-    LEADERBOARD_ID_TIME_ATTACK = "time_attack";
-    LEADERBOARD_ID = LEADERBOARD_ID_ARCADE;
-    for (int m = 0; m < 4; ++m) {
-        const std::string mode = kDefaultModeIds[m];
+    for (int m = 0; m < kModesWithIds; ++m) {
+        this->*kLeaderboardFields[m] = idsOf(m).word;
+        const std::string mode = idsOf(m).word;
         *playedModeField(m) = "played_" + mode;
         for (int level : REACHED_LEVEL_THRESHOLDS)
             *reachedLevelField(m, level) = "reached_" + mode + "_lv_" + std::to_string(level);
     }
+    LEADERBOARD_ID = LEADERBOARD_ID_ARCADE;
     ACHIEVEMENT_ID_PLAYED_50_LEVELS = "played_lv_50";
     ACHIEVEMENT_ID_PLAYED_100_LEVELS = "played_lv_100";
     ACHIEVEMENT_ID_PLAYED_200_LEVELS = "played_lv_200";
@@ -163,7 +168,7 @@ const std::string* Sgs::playedModeId(int mode) const {
 
 std::vector<Sgs::Achievement> Sgs::achievements() const {
     std::vector<Achievement> list;
-    for (int m = 0; m < 4; ++m) {
+    for (int m = 0; m < kModesWithIds; ++m) {
         list.push_back({*playedModeId(m), Achievement::Kind::playedMode, m, 0});
         for (int level : REACHED_LEVEL_THRESHOLDS)
             list.push_back({*reachedLevelId(m, level), Achievement::Kind::reachedLevel, m, level});
@@ -240,18 +245,8 @@ void Sgs::init() {
 }
 
 std::optional<std::string> Sgs::leaderboardOf(int mode) const {
-    switch (mode) {
-        case LevelManager::GAME_MODE_ARCADE:
-            return LEADERBOARD_ID_ARCADE;
-        case LevelManager::GAME_MODE_GEM_COLLECTOR:
-            return LEADERBOARD_ID_GEM_COLLECTOR;
-        case LevelManager::GAME_MODE_SCORE_PANIC:
-            return LEADERBOARD_ID_SCORE_PANIC;
-        case LevelManager::GAME_MODE_TIME_ATTACK:
-            return LEADERBOARD_ID_TIME_ATTACK;
-        default:
-            return std::nullopt;
-    }
+    if (!isMode(mode)) return std::nullopt;
+    return this->*kLeaderboardFields[mode];
 }
 
 std::optional<std::string> Sgs::getLeaderboardId(int mode) {

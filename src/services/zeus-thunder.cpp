@@ -19,6 +19,7 @@
 #include "presentation/font.h"
 #include "presentation/game-scene.h"
 #include "rules/level-manager.h"
+#include "rules/modes/game-mode.h"
 #include "rules/swipe-engine-delegate.h"
 
 namespace grimtrail {
@@ -185,15 +186,18 @@ void ZeusThunderPowerUp::activate() {
     // No bolt, no strike: whatever calls this, the count never goes below zero.
     if (quantity() < 1) return;
     SwipeEngineDelegate& controller = *game_.swipeEngine;
-    LevelManager& levels = *game_.levelManager;
     bool struck = false;
-    if (levels.isInArcadeMode()) {
-        struck = controller.destroyArcadeTile(STRIKE_TARGETS);
-    } else if (levels.isInGemCollectorMode()) {
-        struck = controller.destroyMostRemainedCollectingGems(STRIKE_TARGETS);
-    } else {
-        // Time Attack asks as Score Panic does, and the controller refuses it there.
-        struck = controller.destroyRandomPieces(STRIKE_TARGETS);
+    switch (game_.levelManager->mode().thunderTarget()) {
+        case ThunderTarget::greyTiles:
+            struck = controller.destroyArcadeTile(STRIKE_TARGETS);
+            break;
+        case ThunderTarget::mostWantedBones:
+            struck = controller.destroyMostRemainedCollectingGems(STRIKE_TARGETS);
+            break;
+        default:
+            // A mode without a target asks as Score Panic does, and the controller refuses.
+            struck = controller.destroyRandomPieces(STRIKE_TARGETS);
+            break;
     }
     if (!struck) return;
 

@@ -149,12 +149,6 @@ TEST_F(BoardCell, FurnitureFramesAndModeNames) {
     }
     EXPECT_EQ(made[0].first->parent(), nullptr) << "the cell inserts its background";
     EXPECT_EQ(made[1].first->parent(), boardLayer.get());
-    EXPECT_EQ(SwipeUtils::getGameModeText(0), "Arcade");
-    EXPECT_EQ(SwipeUtils::getGameModeText(1), "Gem Collector");
-    EXPECT_EQ(SwipeUtils::getGameModeText(2), "Score Panic");
-    EXPECT_EQ(SwipeUtils::getGameModeText(3), "Time Attack");
-    EXPECT_EQ(SwipeUtils::getGameModeText(4), std::nullopt);
-    EXPECT_EQ(SwipeUtils::getGameModeText(-1), std::nullopt);
 }
 
 TEST_F(BoardCell, AProjectileWithoutADistanceFliesAwayFromTheCentre) {

@@ -117,10 +117,6 @@ TEST(LevelManager, TimeLimitsFollowTheModeAndTheLevel) {
         lm.levelNo = c.level;
         EXPECT_EQ(lm.getTimerLimit(), c.seconds) << c.mode << " level " << c.level;
     }
-    EXPECT_EQ(lm.getArcadeGameModeName(), "Zombie Strike");
-    EXPECT_EQ(lm.getGemCollectorGameModeName(), "Bone Collector");
-    EXPECT_EQ(lm.getScorePanicGameModeName(), "Score Panic");
-    EXPECT_EQ(lm.getTimeAttackGameModeName(), "Time Attack");
 }
 
 TEST(LevelManager, EachModeBuildsItsHud) {
