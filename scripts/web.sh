@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the web version of the game into build-web/ (index.html, index.js, index.wasm and
 # index.data, the assets the splash and the menu need; game.data and more.data with their
-# loaders game.js and more.js, fetched while the menu shows; the app's manifest, icons and
+# loaders game.js and more.js, fetched from the first frame on; the app's manifest, icons and
 # service worker; a gzip and a brotli copy of each file): the libraries for wasm32 come from
 # scripts/web-libs.sh, the assets from the desktop build's generator, of which one image set and
 # one audio format are taken.
@@ -85,7 +85,7 @@ step "assets generated in $generated"
 # The files come in three parts, so that the menu comes up early on a slow line: what the splash
 # and the menu show (preloaded before the first frame: index.data), then what a game shows
 # (game.data) and last the music and the menu's other pictures (more.data), fetched by the page
-# while the menu shows. The
+# from the first frame on. The
 # game opens no file of a later part before the page has told it that the part is there.
 part_of() {
   case "$1" in
