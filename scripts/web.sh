@@ -92,6 +92,9 @@ part_of() {
     ./audio/menu.ogg | ./audio/track*.ogg) echo more ;;
     ./images/game/background-1"$image_set".png) echo first ;;  # the first menu's picture
     ./images/game/background-*) echo more ;;
+    # A game shows the first two gameplay pictures until the others have come.
+    ./images/game/gameplay-background-[12]"$image_set".png) echo game ;;
+    ./images/game/gameplay-background-*) echo more ;;
     ./images/effects/particles/menu-ghost"$image_set".png) echo first ;;
     ./images/game/*.png | ./images/effects/*.png | ./images/tutorial/* | ./fonts/* | ./arial-rounded.ttf) echo game ;;
     *) echo first ;;
