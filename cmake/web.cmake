@@ -14,6 +14,11 @@ set(GRIMTRAIL_FUZZ OFF CACHE BOOL "" FORCE)
 # The game catches the parse errors of damaged saves; emscripten only catches when asked.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+# Built for size: the code is most of what a phone downloads before the first frame, and the
+# game's frames are spent in the browser's drawing rather than in its own code. Given after the
+# build type's flags, so that it is the one that counts, also for the linker's optimiser.
+add_compile_options(-Oz)
+add_link_options(-Oz)
 add_compile_options(
   "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${PROJECT_SOURCE_DIR}/web/compat/charconv-floats.h>")
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the web version of the game into build-web/ (index.html, index.js, index.wasm and
 # index.data, the assets the splash and the menu need; game.data and more.data with their
-# loaders game.js and more.js, fetched while the menu shows; the app's manifest, icons and
+# loaders game.js and more.js, fetched from the first frame on; the app's manifest, icons and
 # service worker; a gzip and a brotli copy of each file): the libraries for wasm32 come from
 # scripts/web-libs.sh, the assets from the desktop build's generator, of which one image set and
 # one audio format are taken.
@@ -41,6 +41,7 @@ step "libraries in $prefix"
 # The assets, made by the desktop build's generator (a host program), with the sounds encoded
 # for the web: Ogg alone, at a quality that keeps a first visit's download small. Made again only
 # when the generator changed.
+image_set=@2x  # the one image set the page takes (see below)
 native=${GRIMTRAIL_NATIVE_BUILD:-build}
 if [ ! -f "$native/CMakeCache.txt" ]; then
   cmake --preset release >/dev/null
@@ -49,10 +50,35 @@ fi
 cmake --build "$native" --target assetgen -j "$jobs" >/dev/null
 assetgen=$native/tools/assetgen/assetgen
 generated=build-web/assets-web
-if [ ! -f "$generated/.stamp" ] || [ "$assetgen" -nt "$generated/.stamp" ]; then
+# The stamp names how the pictures were made ready, so that a change to that makes them again.
+recipe="quantized 85-100, gradients kept"
+if [ ! -f "$generated/.stamp" ] || [ "$assetgen" -nt "$generated/.stamp" ] ||
+  [ "$(cat "$generated/.stamp")" != "$recipe" ]; then
   rm -rf "$generated"
   "$assetgen" --out "$generated" --quality web >/dev/null
-  touch "$generated/.stamp"
+  # The pictures of the image set the page takes go to a palette of at most 256 colours with
+  # their alpha, dithered: a third of the bytes, and side by side with the desktop's the same
+  # to the eye. A picture that would lose more than that keeps its own colours: one that
+  # pngquant rates under 85 (the pieces' sheet, with its many shades), and those whose wide
+  # soft gradients came out in visible rings (the dialogs' panel, the menu's glowing sky).
+  quantized=0
+  while read -r f; do
+    case "$f" in
+      */dialog/dialog-assets"$image_set".png | */game/background-*"$image_set".png)
+        echo "web: $f keeps its own colours (its gradients)"
+        continue ;;
+    esac
+    if OMP_NUM_THREADS=$jobs pngquant --speed 1 --quality 85-100 --strip -f -o "$f.q" "$f" 2>/dev/null &&
+      [ "$(stat -c %s "$f.q")" -lt "$(stat -c %s "$f")" ]; then
+      mv "$f.q" "$f"
+      quantized=$((quantized + 1))
+    else
+      rm -f "$f.q"
+      echo "web: $f keeps its own colours"
+    fi
+  done < <(find "$generated" -path "$generated/icons" -prune -o -name "*$image_set.png" -print | sort)
+  echo "web: $quantized pictures quantized"
+  echo "$recipe" >"$generated/.stamp"
 fi
 cp tools/assetgen/settings.json "$generated/settings.json"
 step "assets generated in $generated"
@@ -63,14 +89,16 @@ step "assets generated in $generated"
 # The files come in three parts, so that the menu comes up early on a slow line: what the splash
 # and the menu show (preloaded before the first frame: index.data), then what a game shows
 # (game.data) and last the music and the menu's other pictures (more.data), fetched by the page
-# while the menu shows. The
+# from the first frame on. The
 # game opens no file of a later part before the page has told it that the part is there.
-image_set=@2x
 part_of() {
   case "$1" in
     ./audio/menu.ogg | ./audio/track*.ogg) echo more ;;
     ./images/game/background-1"$image_set".png) echo first ;;  # the first menu's picture
     ./images/game/background-*) echo more ;;
+    # A game shows the first two gameplay pictures until the others have come.
+    ./images/game/gameplay-background-[12]"$image_set".png) echo game ;;
+    ./images/game/gameplay-background-*) echo more ;;
     ./images/effects/particles/menu-ghost"$image_set".png) echo first ;;
     ./images/game/*.png | ./images/effects/*.png | ./images/tutorial/* | ./fonts/* | ./arial-rounded.ttf) echo game ;;
     *) echo first ;;

@@ -28,7 +28,7 @@ const linked = path.join(site, 'index.linked.html');
 const page = fs.readFileSync(path.join(site, 'index.html'), 'utf8');
 if (page.includes('/*GRIMTRAIL_FILES*/{}')) fs.writeFileSync(linked, page);
 const first = ['index.js', 'index.wasm', 'index.data'];
-// Fetched by the page while the menu shows, in this order: what a game shows, then the music.
+// Fetched by the page from its first frame on, in this order: what a game shows, then the music.
 const later = ['game.data', 'game.js', 'more.data', 'more.js'];
 const sizes = Object.fromEntries([...first.map(f => [f, { bytes: read(f).length, first: true }]),
                                   ...later.map(f => [f, { bytes: read(f).length, first: false }])]);

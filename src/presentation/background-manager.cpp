@@ -180,6 +180,9 @@ void BackgroundManager::unloadMenuBackground() {
 }
 
 std::shared_ptr<ImageObject> BackgroundManager::newGameplayPicture(int n, double px, double py) {
+    // The browser's game download holds the first two pictures (a tall screen shows two at
+    // once); the others come with its last part.
+    if (laterAssets().morePending) n = (n - 1) % 2 + 1;
     auto picture = game_.engine.newImageRect(
         nullptr, "images/game/gameplay-background-" + std::to_string(n) + ".png",
         GAMEPLAY_BACKGROUND_WIDTH, GAMEPLAY_BACKGROUND_HEIGHT);

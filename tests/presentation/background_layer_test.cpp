@@ -8,6 +8,7 @@
 
 #include "kiv/timer.h"
 #include "platform/engine.h"
+#include "platform/later-assets.h"
 #include "platform/particles.h"
 #include "presentation/backgrounds.h"
 #include "support/draws.h"
@@ -321,6 +322,29 @@ TEST(BackgroundLayer, MenuPicturesNeverPileUp) {
     bm.loadBackgroundForMenu();
     EXPECT_EQ(countNamed(*bm.group, kMenu), 1);
     EXPECT_EQ(bm.menuBackground->alpha, 1);
+}
+
+// In the browser the gameplay pictures but the first two arrive with the last download: until
+// then a game shows those two, and the draws and the sequence of pictures go on as they would.
+TEST(BackgroundLayer, UntilTheLastDownloadHasArrivedAGameShowsTheFirstTwoPictures) {
+    struct Restore {
+        ~Restore() { laterAssets() = {}; }
+    } restore;
+    TestGame t(1, deviceWithAspect(1280.0 / 720.0));
+    auto& bm = *t.game->backgroundManager;
+    bm.init();
+    bm.gameplayBgNum = 6;
+    laterAssets().morePending = true;
+    bm.switchGameplayBackground();
+    ASSERT_NE(bm.arrivingGameplayBg(), nullptr);
+    ASSERT_NE(bm.gameplayBg2, nullptr);
+    EXPECT_EQ(bm.arrivingGameplayBg()->name, std::string(kGameplay) + "2.png");
+    EXPECT_EQ(bm.gameplayBg2->name, std::string(kGameplay) + "1.png");
+    EXPECT_EQ(bm.gameplayBgNum, 8);
+    t.advance(700);
+    laterAssets().morePending = false;
+    bm.switchGameplayBackground();
+    EXPECT_EQ(bm.arrivingGameplayBg()->name, std::string(kGameplay) + "8.png");
 }
 
 TEST(BackgroundLayer, AMissingPictureIsLoggedAndTheLayerGoesOn) {

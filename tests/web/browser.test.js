@@ -598,10 +598,25 @@ test('a failed download says so with a Retry button, which loads the game', asyn
     await firstFrame(p);
     await until('a refused game.data', () => logs.some(l => /^web: game\.data did not arrive/.test(l)), 30000);
     assert.equal((await state(p)).later.game, true, 'the game knows its files are missing');
+    // A game chosen meanwhile waits on the game-modes dialog, saying how much has arrived, and
+    // the dialog keeps drawing.
+    await until('the menu', () => inScene(p, 'scripts.menu'), 30000);
+    await pressButton(p, 'play-button');
+    await pressButton(p, 'time-attack-button');
+    await until('the waiting game-modes dialog', async () => {
+      const s = await state(p);
+      return s.overlay && s.scene === 'scripts.menu' && s.later.game ? s : null;
+    }, 10000);
+    await frames(p, 20);
+    await shot(p, '12b-waiting-for-the-game.png');
+    const stillDrawing = (await state(p)).frames;
+    await frames(p, 5);
+    assert.ok((await state(p)).frames > stillDrawing, 'the waiting dialog keeps drawing');
   } finally {
     refused.delete('game.data');
   }
-  await until('game.data, fetched again', async () => !(await state(p)).later.game, 30000);
+  await until('game.data, fetched again', async () => !(await state(p)).later.game, 40000);
+  await until('the game it waited for', () => inScene(p, 'scripts.game-scene'), 30000);
   await context.close();
 });
 
@@ -650,21 +665,12 @@ test('a first visit on a 1.6 Mbit/s line with 150 ms latency', async () => {
   const menuMs = Date.now() - t0, menuBytes = sent.bytes - from - (sent.later - laterFrom);
   const firstPart = await read(p, () => performance.getEntries()
     .filter(e => /\/index\.(html|js|wasm|data)$/.test(e.name)).reduce((n, e) => n + e.transferSize, 0));
-  // The game's files are still on their way: the chosen game waits on the game-modes dialog,
-  // saying how much has arrived, and the menu's music waits for its file.
+  // The game's files are still on their way (they started with the splash): the menu's music
+  // waits for its file, and a game chosen before its files are there waits on the game-modes
+  // dialog (the failed download's test sees it).
   assert.deepEqual((await state(p)).later, { game: true, more: true }, 'the menu came before the rest of the files');
   await pressButton(p, 'play-button');
   await pressButton(p, 'time-attack-button');
-  const waiting = await until('the waiting game-modes dialog', async () => {
-    const s = await state(p);
-    return s.overlay && s.scene === 'scripts.menu' && s.later.game ? s : null;
-  }, 10000);
-  assert.ok(waiting.frames > 0);
-  await frames(p, 20);
-  await shot(p, '14-slow-line-waiting-for-the-game.png');
-  const stillDrawing = (await state(p)).frames;
-  await frames(p, 5);
-  assert.ok((await state(p)).frames > stillDrawing, 'the waiting dialog keeps drawing');
   await until('the game scene', () => inScene(p, 'scripts.game-scene'), 120000);
   await playable(p);
   const playMs = Date.now() - t0;
