@@ -57,6 +57,9 @@ class FrameComposite {
     // which costs a software GL more than the copy.
     Plan plan(double screenArea);
     static constexpr double kWorthScreens = 0.5;
+    // A plain colour, sampled from no picture, costs a fraction of a picture's pixel: the
+    // effects scene's backdrop, a gradient alone, drew faster than its copy.
+    static constexpr double kColourWeight = 0.25;
     // The picture was lost (a driver that resets its render targets) or no longer fits.
     void forget();
 
