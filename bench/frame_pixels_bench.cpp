@@ -16,6 +16,7 @@
 #include "kiv/timer.h"
 #include "platform/engine.h"
 #include "platform/frame-composite.h"
+#include "platform/still-run.h"
 #include "presentation/background-manager.h"
 
 using namespace grimtrail;
@@ -74,7 +75,8 @@ double clippedArea(const Vertex* t, const Rect& r) {
 
 // Counts what the window's backend draws: with `composing`, the frame's still first draws go
 // into one picture as the window's do (FrameComposite), and the frame copies that picture
-// instead of clearing; making the picture costs its clear and its draws once more.
+// instead of clearing; the still draws above what moves go into a second one (StillRun),
+// copied where it holds pixels. Making a picture costs its clear and its draws once more.
 class CountingBackend : public NullBackend {
   public:
     explicit CountingBackend(bool composing) : composing_(composing) {}
@@ -107,7 +109,21 @@ class CountingBackend : public NullBackend {
             cleared += screen;
         else
             copied += screen;
-        count(plan.use == FrameComposite::Use::None ? 0 : plan.still, draws.size());
+        const size_t from = plan.use == FrameComposite::Use::None ? 0 : plan.still;
+        StillRun::Plan upper;
+        if (composing_) upper = stillRun_.plan(composite_, from, kWidth, kHeight);
+        if (upper.use == StillRun::Use::None) {
+            count(from, draws.size());
+            return;
+        }
+        if (upper.use == StillRun::Use::Make) {
+            ++made;
+            cleared += screen;
+            count(upper.from, upper.to);
+        }
+        for (const Rect& r : stillRun_.cover()) copied += r.w * r.h;
+        count(from, upper.from);
+        count(upper.to, draws.size());
     }
     void reset() { cleared = copied = pictures = colours = 0, frames = made = 0; }
 
@@ -126,6 +142,7 @@ class CountingBackend : public NullBackend {
     }
     bool composing_;
     FrameComposite composite_;
+    StillRun stillRun_;
 };
 
 // One scene of the game, run on the virtual clock with a backend that only counts: the menu

@@ -6,7 +6,8 @@
 # the peak resident memory and the time from launch to the first frame shown. The "launch" scene
 # is a bare launch (the splash, then the menu at 3000 ms); its launchMs says when each phase of
 # the launch ended, in ms after the process started: main entered, video up, window, renderer,
-# engine, audio, game started, first frame shown.
+# engine, audio, game started, first frame shown. Each scene's line also gives its CPU per frame
+# over the bare window's (processCpuVsBare) and its peak memory above it (residentMbOverBare).
 #
 # Last, the memory of long play: the bot plays Time Attack headless for PLAY_MS of game time
 # (600000 unless FRAME_BUDGET_PLAY_MS says otherwise), three times, and the median of the runs'
@@ -160,6 +161,16 @@ for name, rs in runs.items():
                 phases.setdefault(phase, []).append(ms)
     out["launchMs"] = {p: round(statistics.median(v), 1)
                        for p, v in sorted(phases.items(), key=lambda kv: statistics.median(kv[1]))}
+    # Against the bare window of the same runs: the whole process's CPU per frame (the driver's
+    # rasteriser included) and the peak memory.
+    bare = runs.get("bare")
+    if bare and name != "bare":
+        cpu = statistics.median(r["processCpuMsPerFrame"] for r in bare)
+        mem = statistics.median(r["residentMbPeak"] for r in bare)
+        if cpu and out["processCpuMsPerFrame"] is not None:
+            out["processCpuVsBare"] = round(out["processCpuMsPerFrame"] / cpu, 2)
+        if out["residentMbPeak"] is not None:
+            out["residentMbOverBare"] = round(out["residentMbPeak"] - mem, 2)
     print(json.dumps(out))
 peaks = [int(line) / 1024 for line in open(sys.argv[2]) if line.strip()]
 if peaks:

@@ -181,9 +181,9 @@ void ReplayRecorder::afterFrame() {
     if (over && !wasGameOver_) {
         flush();
         if (session().complete) {
-            const nlohmann::json finished = replayLogToJson(log_);
-            store_->save(GameSave::FINISHED_GAME_FILE, finished);
-            if (game_.worldLeaderboard) game_.worldLeaderboard->enqueue(finished);
+            store_->saveSerialized(GameSave::FINISHED_GAME_FILE, replayLogText(log_));
+            if (game_.worldLeaderboard && game_.worldLeaderboard->configured())
+                game_.worldLeaderboard->enqueue(replayLogToJson(log_));
         }
     }
     wasGameOver_ = over;
@@ -210,7 +210,7 @@ void ReplayRecorder::quit() {
 void ReplayRecorder::flush() {
     if (summary) session().summary = summary();
     session().endHash = tablesHash(GameSave::gameTables(*store_));
-    store_->save(GameSave::REPLAY_LOG_FILE, replayLogToJson(log_));
+    store_->saveSerialized(GameSave::REPLAY_LOG_FILE, replayLogText(log_));
 }
 
 // ---- playing ----

@@ -247,6 +247,44 @@ nlohmann::json replayLogToJson(const ReplayLog& log) {
     return {{"format", 1}, {"startTables", log.startTables}, {"sessions", std::move(sessions)}};
 }
 
+std::string replayLogText(const ReplayLog& log) {
+    // Keys in the order the tree's objects keep them (sorted), values as it writes them.
+    auto value = [](const nlohmann::json& v) { return TableStore::serialize(v); };
+    std::string out = "{\"format\":1,\"sessions\":[";
+    for (size_t i = 0; i < log.sessions.size(); ++i) {
+        const ReplaySession& s = log.sessions[i];
+        if (i > 0) out += ',';
+        out += "{\"complete\":" + value(s.complete);
+        out += ",\"continue\":" + value(s.continueGame);
+        out += ",\"device\":" + value(s.device);
+        out += ",\"endHash\":" + value(s.endHash);
+        out += ",\"events\":[";
+        for (size_t k = 0; k < s.events.size(); ++k) {
+            if (k > 0) out += ',';
+            out += value(eventToJson(s.events[k]));
+        }
+        out += "],\"frames\":[";
+        for (size_t k = 0; k < s.frameRuns.size(); ++k) {
+            if (k > 0) out += ',';
+            out += '[' + value(s.frameRuns[k].first) + ',' + value(s.frameRuns[k].second) + ']';
+        }
+        out += "],\"localTime\":" + value(s.localTime);
+        out += ",\"mode\":" + value(s.mode);
+        out += ",\"nonce\":" + value(s.nonce);
+        out += ",\"player\":" + value(s.player);
+        out += ",\"seed\":" + value(s.seed);
+        out += ",\"startHash\":" + value(s.startHash);
+        // An absent summary is left out, as the tree's writer leaves out a null field.
+        if (!s.summary.is_null()) out += ",\"summary\":" + value(s.summary);
+        out += ",\"thunder\":" + value(s.thunder);
+        out += ",\"version\":" + value(s.version) + '}';
+    }
+    out += "]";
+    if (!log.startTables.is_null()) out += ",\"startTables\":" + value(log.startTables);
+    out += '}';
+    return out;
+}
+
 std::optional<ReplayLog> replayLogFromJson(const nlohmann::json& j, std::string& error) {
     Reader r;
     ReplayLog log;

@@ -78,6 +78,9 @@ constexpr int64_t kMaxReplayFrames = int64_t(1) << 26;
 constexpr size_t kMaxReplaySessions = 64;
 
 nlohmann::json replayLogToJson(const ReplayLog& log);
+// The text TableStore::serialize gives for replayLogToJson(log), written piece by piece: a full
+// log's tree is several times its text, and saving it at each game over held two of them.
+std::string replayLogText(const ReplayLog& log);
 // Reads a log checked field by field: nothing, with the first problem in `error`, when any field
 // is missing, of the wrong type or out of range.
 std::optional<ReplayLog> replayLogFromJson(const nlohmann::json& j, std::string& error);

@@ -56,10 +56,12 @@ double FrameComposite::areaOf(size_t n) const {
     double area = 0;
     for (size_t i = 0; i < n && i < draws_.size(); ++i) {
         const Vertex* v = vertices_.data() + draws_[i].first;
+        double drawn = 0;
         for (int k = 0; k + 2 < draws_[i].count; k += 3) {
             const Vertex &a = v[k], &b = v[k + 1], &c = v[k + 2];
-            area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+            drawn += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
         }
+        area += draws_[i].picture ? drawn : kColourWeight * drawn;
     }
     return area;
 }

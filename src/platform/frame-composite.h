@@ -51,11 +51,15 @@ class FrameComposite {
     void add(uint64_t picture, const Texture* texture, const Vertex* v, int count, BlendMode blend,
              bool silhouette);
     // Called once the frame's draws are all in; what it says stands for the frame. The picture
-    // is copied over the whole screen (`screenArea` pixels), which costs a software GL about
-    // twice the plain fill of a full-screen rectangle: it is made only of draws that cover at
-    // least kWorthScreens screens.
+    // is copied over the whole screen (`screenArea` pixels) in place of the clear and its
+    // draws: it is made only of draws that cover at least kWorthScreens screens. In play the
+    // backgrounds under the rain cover about two thirds of a screen, scaled and translucent,
+    // which costs a software GL more than the copy.
     Plan plan(double screenArea);
-    static constexpr double kWorthScreens = 1.5;
+    static constexpr double kWorthScreens = 0.5;
+    // A plain colour, sampled from no picture, costs a fraction of a picture's pixel: the
+    // effects scene's backdrop, a gradient alone, drew faster than its copy.
+    static constexpr double kColourWeight = 0.25;
     // The picture was lost (a driver that resets its render targets) or no longer fits.
     void forget();
 

@@ -340,7 +340,18 @@ bool TableStore::save(std::string_view name, const nlohmann::json& table) {
     };
     if (isLocked(name)) return false;
     if (!table.is_object() && !table.is_array()) return fail("not a table");
-    const std::string text = serialize(table);
+    return saveSerialized(name, serialize(table));
+}
+
+bool TableStore::saveSerialized(std::string_view name, std::string_view text) {
+    if (!validName(name, "save")) return false;
+    const std::string path = pathOf(name);
+    auto fail = [&](const std::string& reason) {
+        log_.line("ERROR: could not save " + path + ": " + reason);
+        return false;
+    };
+    if (isLocked(name)) return false;
+    if (text.empty() || (text.front() != '{' && text.front() != '[')) return fail("not a table");
     // A file the next start would refuse must never replace one it would read.
     if (text.size() > kMaxFileBytes) {
         return fail("the table is larger than " + std::to_string(kMaxFileBytes) + " bytes");

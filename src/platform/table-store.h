@@ -85,6 +85,9 @@ class TableStore {
     // The temporary file is ".<file>.tmp-<pid>-XXXXXX", so that a later start can tell whether
     // its writer still runs.
     bool save(std::string_view name, const nlohmann::json& table);
+    // The same for a table already written out as serialize() writes it: a large table written
+    // piece by piece never holds its whole tree, and a copy of it, at once.
+    bool saveSerialized(std::string_view name, std::string_view text);
     // The table and what was found: a missing file quietly, anything else unusable with one
     // log line, moved aside or, failing that, locked.
     LoadedTable loadTable(std::string_view name);

@@ -108,6 +108,7 @@ SdlBackend::SdlBackend(SDL_Renderer* renderer, std::string fontDir, Log& log)
 SdlBackend::~SdlBackend() {
     for (auto& [k, f] : fonts_) TTF_CloseFont(f);
     if (still_) SDL_DestroyTexture(still_);
+    if (upper_) SDL_DestroyTexture(upper_);
 }
 
 std::shared_ptr<SdlTexture> SdlBackend::made(SDL_Texture* t, int w, int h, std::string path) {
@@ -118,7 +119,10 @@ std::shared_ptr<SdlTexture> SdlBackend::made(SDL_Texture* t, int w, int h, std::
 
 void SdlBackend::forgetComposite() {
     composite_.forget();
+    stillRun_.forget();
     if (still_) SDL_DestroyTexture(still_);
+    if (upper_) SDL_DestroyTexture(upper_);
+    upper_ = nullptr;
     still_ = nullptr;
     stillW_ = stillH_ = 0;
 }
@@ -435,7 +439,93 @@ void SdlBackend::drawComposed() {
         const SDL_Rect to{0, 0, view.w, view.h};
         SDL_RenderCopy(renderer_, still_, nullptr, &to);
     }
-    drawRecorded(plan.use == FrameComposite::Use::None ? 0 : plan.still, composite_.draws().size());
+    const size_t from = plan.use == FrameComposite::Use::None ? 0 : plan.still;
+    StillRun::Plan upper;
+    if (upperWorks_ && w > 0 && h > 0) upper = stillRun_.plan(composite_, from, view.w, view.h);
+    if (upper.use == StillRun::Use::None) {
+        drawRecorded(from, composite_.draws().size());
+        return;
+    }
+    drawRecorded(from, upper.from);
+    drawUpper(upper, view, sx, sy);
+    drawRecorded(upper.to, composite_.draws().size());
+}
+
+void SdlBackend::drawUpper(const StillRun::Plan& plan, const SDL_Rect& view, float sx, float sy) {
+    const int w = static_cast<int>(std::lround(view.w * sx));
+    const int h = static_cast<int>(std::lround(view.h * sy));
+    bool make = plan.use == StillRun::Use::Make;
+    if (!upper_ || w != upperW_ || h != upperH_) {
+        if (upper_) SDL_DestroyTexture(upper_);
+        upper_ =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        // Its pixels carry their colour already multiplied by their alpha.
+        const SDL_BlendMode premultiplied = SDL_ComposeCustomBlendMode(
+            SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+            SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+        if (!upper_ || SDL_SetTextureBlendMode(upper_, premultiplied) != 0) {
+            log_.line(std::string("WARNING: cannot keep the upper still draws: ") + SDL_GetError());
+            if (upper_) SDL_DestroyTexture(upper_);
+            upper_ = nullptr;
+            upperWorks_ = false;
+            stillRun_.forget();
+            drawRecorded(plan.from, plan.to);
+            return;
+        }
+        SDL_SetTextureScaleMode(upper_, SDL_ScaleModeNearest);
+        upperW_ = w;
+        upperH_ = h;
+        // A new picture holds nothing yet, whatever the plan kept.
+        make = true;
+    }
+    if (make) {
+        if (SDL_SetRenderTarget(renderer_, upper_) != 0) {
+            log_.line(std::string("WARNING: cannot draw into a picture: ") + SDL_GetError());
+            upperWorks_ = false;
+            stillRun_.forget();
+            drawRecorded(plan.from, plan.to);
+            return;
+        }
+        SDL_RenderSetScale(renderer_, sx, sy);
+        const SDL_Rect whole{0, 0, view.w, view.h};
+        SDL_RenderSetViewport(renderer_, &whole);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        // Drawn over nothing with the usual blends, each pixel ends as its colour times its
+        // cover, and its cover: copied with (1, 1 - alpha) it blends as the draws would.
+        drawRecorded(plan.from, plan.to);
+        SDL_SetRenderTarget(renderer_, nullptr);
+    }
+    for (const Rect& r : stillRun_.cover()) {
+        // Tiles in the frame's units; the picture is in the window's pixels.
+        const SDL_Rect src{static_cast<int>(std::lround(r.x * sx)),
+                           static_cast<int>(std::lround(r.y * sy)),
+                           static_cast<int>(std::lround((r.x + r.w) * sx)) -
+                               static_cast<int>(std::lround(r.x * sx)),
+                           static_cast<int>(std::lround((r.y + r.h) * sy)) -
+                               static_cast<int>(std::lround(r.y * sy))};
+        const SDL_FRect dst{src.x / sx, src.y / sy, src.w / sx, src.h / sy};
+        SDL_RenderCopyF(renderer_, upper_, &src, &dst);
+    }
+}
+
+bool SdlBackend::showsAnything(const Vertex* v, int count) const {
+    // A draw wholly transparent or wholly outside the frame changes no pixel, but a rasteriser
+    // still walks what it covers.
+    SDL_Rect view{};
+    float sx = 1, sy = 1;
+    SDL_RenderGetViewport(renderer_, &view);
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    float x0 = v[0].x, x1 = v[0].x, y0 = v[0].y, y1 = v[0].y;
+    bool seen = false;
+    for (int i = 0; i < count; ++i) {
+        seen = seen || to8(v[i].a) > 0;
+        x0 = std::min(x0, v[i].x), x1 = std::max(x1, v[i].x);
+        y0 = std::min(y0, v[i].y), y1 = std::max(y1, v[i].y);
+    }
+    if (!seen || view.w <= 0 || view.h <= 0) return seen;
+    return x1 > 0 && y1 > 0 && x0 < float(view.w) && y0 < float(view.h);
 }
 
 void SdlBackend::drawTriangles(const Texture* texture, const Vertex* v, int count, BlendMode blend,
@@ -446,6 +536,7 @@ void SdlBackend::drawTriangles(const Texture* texture, const Vertex* v, int coun
     auto* st = const_cast<SdlTexture*>(static_cast<const SdlTexture*>(texture));
     if (recording_) {
         ++calls_;
+        if (!showsAnything(v, count)) return;
         composite_.add(st ? st->serial : 0, texture, v, count, blend, silhouette);
         return;
     }

@@ -18,6 +18,7 @@
 #include "platform/frame-composite.h"
 #include "platform/log.h"
 #include "platform/render.h"
+#include "platform/still-run.h"
 
 namespace grimtrail {
 
@@ -127,6 +128,7 @@ class SdlBackend : public RenderBackend {
     SDL_Texture* silhouetteOf(const SdlTexture& t);
     // Headless: decodes a picture loaded by its header alone; false when it has no pixels.
     bool decodeNow(SdlTexture& t);
+    bool showsAnything(const Vertex* v, int count) const;
     void drawGeometry(SDL_Texture* tex, const Vertex* v, int count, SDL_BlendMode mode);
     // Software renderer: one quad drawn the fast way, if it can be; false when it was not drawn.
     bool fillUpright(const Vertex* quad, SDL_BlendMode mode);
@@ -161,6 +163,14 @@ class SdlBackend : public RenderBackend {
     FrameComposite composite_;
     SDL_Texture* still_ = nullptr;  // the picture of the still draws
     int stillW_ = 0, stillH_ = 0;
+    // The still draws above what moves over the first picture, premultiplied by their alpha so
+    // that copying them blends as drawing them would.
+    StillRun stillRun_;
+    SDL_Texture* upper_ = nullptr;
+    int upperW_ = 0, upperH_ = 0;
+    bool upperWorks_ = true;
+    // The upper picture made or kept this frame, the draws it holds, copied through its cover.
+    void drawUpper(const StillRun::Plan& plan, const SDL_Rect& view, float sx, float sy);
 };
 
 }  // namespace grimtrail

@@ -122,10 +122,18 @@ TEST(FrameComposite, AForgottenPictureIsMadeAgain) {
 }
 
 TEST(FrameComposite, StillDrawsCoveringLessThanTheScreenAreNotWorthAPicture) {
-    // Copying the picture over the screen would cost more than drawing the one small layer.
-    FrameComposite fc;
-    for (int i = 0; i < 100; ++i)
-        ASSERT_EQ(frame(fc, {{1, 0}, {2, float(i)}}).use, Use::None) << "frame " << i;
+    // Copying the picture over the screen would cost more than drawing the one small layer,
+    // or two of plain colour, which sample no picture.
+    for (const uint64_t picture : {uint64_t(1), uint64_t(0)}) {
+        FrameComposite fc;
+        const uint64_t second = picture ? 2 : 0;
+        for (int i = 0; i < 100; ++i) {
+            const std::vector<Quad> quads =
+                picture ? std::vector<Quad>{{picture, 0}, {9, float(i)}}
+                        : std::vector<Quad>{{0, 0}, {second, 0}, {9, float(i)}};
+            ASSERT_EQ(frame(fc, quads).use, Use::None) << "picture " << picture << ", frame " << i;
+        }
+    }
 }
 
 }  // namespace
