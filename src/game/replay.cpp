@@ -143,12 +143,14 @@ ReplayRecorder::ReplayRecorder(Game& game, const CommandLine& cl, uint64_t seed,
         e.keyPhase = phase;
         add(std::move(e));
     };
+    if (game_.GameData) game_.GameData->onGameTableSaved = [this] { tablesSaved_ = true; };
 }
 
 ReplayRecorder::~ReplayRecorder() {
     Input& input = game_.engine.input();
     input.onQueueTouch = nullptr;
     input.onQueueKey = nullptr;
+    if (game_.GameData) game_.GameData->onGameTableSaved = nullptr;
 }
 
 void ReplayRecorder::add(ReplayEvent e) {
@@ -179,12 +181,16 @@ void ReplayRecorder::afterFrame() {
     // A game just over: the log of a finished game is kept at once.
     const bool over = game_.levelManager && game_.levelManager->gameOver;
     if (over && !wasGameOver_) {
+        ++log_.games;
         flush();
         if (session().complete) {
             const nlohmann::json finished = replayLogToJson(log_);
             store_->save(GameSave::FINISHED_GAME_FILE, finished);
             if (game_.worldLeaderboard) game_.worldLeaderboard->enqueue(finished);
         }
+    } else if (tablesSaved_ && recording_) {
+        // The frame is recorded whole by now, so the log ends exactly where the save does.
+        flush();
     }
     wasGameOver_ = over;
 }
@@ -208,6 +214,7 @@ void ReplayRecorder::quit() {
 }
 
 void ReplayRecorder::flush() {
+    tablesSaved_ = false;
     if (summary) session().summary = summary();
     session().endHash = tablesHash(GameSave::gameTables(*store_));
     store_->save(GameSave::REPLAY_LOG_FILE, replayLogToJson(log_));
@@ -293,9 +300,14 @@ ReplayResult playReplay(const ReplayLog& log, const ReplayOptions& options) {
                 }
             }
         };
+        // Counted as the recorder counts them, after each frame.
+        bool wasOver = false;
         for (int64_t f = 0; f < frames; ++f) {
             deliver(f);
             engine.runFrame(false);
+            const bool over = game->levelManager && game->levelManager->gameOver;
+            if (over && !wasOver) ++result.gamesOver;
+            wasOver = over;
         }
         deliver(frames);
         result.frames += frames;
@@ -308,6 +320,10 @@ ReplayResult playReplay(const ReplayLog& log, const ReplayOptions& options) {
             return refuse(at + "the replay leaves other save files than the live game did");
         game.reset();
     }
+    // Logs from before games were counted say nothing of it.
+    if (log.games > 0 && result.gamesOver != log.games)
+        return refuse("the replay ends " + std::to_string(result.gamesOver) +
+                      " game(s), the log says " + std::to_string(log.games));
     result.ok = true;
     return result;
 }

@@ -244,7 +244,10 @@ nlohmann::json replayLogToJson(const ReplayLog& log) {
                             {"events", std::move(events)},
                             {"summary", s.summary}});
     }
-    return {{"format", 1}, {"startTables", log.startTables}, {"sessions", std::move(sessions)}};
+    nlohmann::json j = {
+        {"format", 1}, {"startTables", log.startTables}, {"sessions", std::move(sessions)}};
+    if (log.games > 0) j["games"] = log.games;
+    return j;
 }
 
 std::optional<ReplayLog> replayLogFromJson(const nlohmann::json& j, std::string& error) {
@@ -269,6 +272,9 @@ std::optional<ReplayLog> replayLogFromJson(const nlohmann::json& j, std::string&
         if (!r.session((*sessions)[i], "session " + std::to_string(i + 1) + ": ", s))
             return refuse("");
         log.sessions.push_back(std::move(s));
+    }
+    if (const auto games = j.find("games"); games != j.end()) {
+        if (!r.whole(*games, 1, kMaxReplayGames, "games", log.games)) return refuse("");
     }
     return log;
 }

@@ -65,6 +65,10 @@ struct ReplayLog {
     // The save files the first session started from, by table name.
     nlohmann::json startTables = nlohmann::json::object();
     std::vector<ReplaySession> sessions;
+    // How many games have ended in this log, the one it was last kept for included: a retry
+    // plays the next game in the same launch, on the same seed, so this is what tells its log
+    // from the one before. 0 in logs written before it was counted.
+    int64_t games = 0;
 };
 
 // A log is a few hundred kilobytes at most; larger input is refused before it is parsed.
@@ -76,6 +80,7 @@ constexpr TimeUnits kMaxReplayFrameStep = 250 * UNITS_PER_MS;
 // About thirteen days at 60 frames a second: no game is longer, and a replay always ends.
 constexpr int64_t kMaxReplayFrames = int64_t(1) << 26;
 constexpr size_t kMaxReplaySessions = 64;
+constexpr int64_t kMaxReplayGames = 1000000;
 
 nlohmann::json replayLogToJson(const ReplayLog& log);
 // Reads a log checked field by field: nothing, with the first problem in `error`, when any field
