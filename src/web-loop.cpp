@@ -93,7 +93,9 @@ void keepProgress(Running& r) {
     const bool first = r.kept.mode < 0;
     r.kept = now;
     // A game that has just come up was saved as its board became ready.
-    if (!first) game.swipeEngine->saveGame();
+    if (first) return;
+    game.swipeEngine->saveGame();
+    if (r.page.onBackgroundSave) r.page.onBackgroundSave();
 }
 
 void mainLoopStep(void*) {
@@ -172,6 +174,9 @@ void planWebPage(CommandLine& cl, StartupPlan& plan, Log& log) {
              (plan.imageSuffix.empty() ? std::string("base") : plan.imageSuffix) +
              " (the screen would take " + (wanted.suffix.empty() ? "base" : wanted.suffix) + ")");
     cl.device = "browser";  // the start-up line names the device it lays out for
+    cl.screenWidth = pw;
+    cl.screenHeight = ph;
+    cl.imageSet = plan.imageSuffix;
     cl.windowWidth = static_cast<int>(std::lround(screenCssW));
     cl.windowHeight = static_cast<int>(std::lround(screenCssH));
     if (cl.documents.empty()) cl.documents = "/documents";

@@ -13,6 +13,7 @@
 #include "platform/render.h"
 #include "platform/table-store.h"
 #include "rules/level-manager.h"
+#include "rules/swipe-engine-delegate.h"
 #include "services/world-leaderboard.h"
 
 #ifndef GRIMTRAIL_VERSION
@@ -117,6 +118,9 @@ ReplayRecorder::ReplayRecorder(Game& game, const CommandLine& cl, uint64_t seed,
     s.player = std::move(player);
     s.nonce = nonce;
     s.device = cl.device;
+    s.screenWidth = cl.screenWidth;
+    s.screenHeight = cl.screenHeight;
+    s.imageSet = cl.imageSet;
     // --autoplay alone opens Time Attack, as start-up does; the replay has no bot to ask.
     s.mode = cl.mode >= 0 ? cl.mode : cl.autoplay ? LevelManager::GAME_MODE_TIME_ATTACK : -1;
     s.continueGame = cl.continueGame;
@@ -207,6 +211,12 @@ void ReplayRecorder::resume() {
     add(std::move(e));
 }
 
+void ReplayRecorder::hostSaved() {
+    ReplayEvent e;
+    e.kind = ReplayEvent::Kind::save;
+    add(std::move(e));
+}
+
 void ReplayRecorder::quit() {
     ReplayEvent e;
     e.kind = ReplayEvent::Kind::quit;
@@ -249,6 +259,9 @@ ReplayResult playReplay(const ReplayLog& log, const ReplayOptions& options) {
         CommandLine cl;
         cl.headless = true;
         cl.device = s.device;
+        cl.screenWidth = s.screenWidth;
+        cl.screenHeight = s.screenHeight;
+        cl.imageSet = s.imageSet;
         cl.seed = s.seed;
         cl.seedGiven = true;
         cl.mode = s.mode;
@@ -296,6 +309,9 @@ ReplayResult playReplay(const ReplayLog& log, const ReplayOptions& options) {
                         break;
                     case ReplayEvent::Kind::quit:
                         onQuit(*game);
+                        break;
+                    case ReplayEvent::Kind::save:
+                        if (game->swipeEngine) game->swipeEngine->saveGame();
                         break;
                 }
             }

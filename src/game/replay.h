@@ -53,6 +53,8 @@ class ReplayRecorder {
     void afterFrame();
     void suspend();
     void resume();
+    // The host saved the game between frames on its own (the browser page's background save).
+    void hostSaved();
     // Before the game's own quit handling, which saves.
     void quit();
     // Writes the log as the run stands now.

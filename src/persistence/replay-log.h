@@ -21,7 +21,9 @@ namespace grimtrail {
 class TableStore;
 
 struct ReplayEvent {
-    enum class Kind { touch, key, suspend, resume, quit };
+    // save: the browser page saved the game in the background (it does so whenever the game
+    // has moved on), between two frames.
+    enum class Kind { touch, key, suspend, resume, quit, save };
     // Queued after this many frames had run, so delivered in the next one.
     int64_t frame = 0;
     Kind kind = Kind::touch;
@@ -40,6 +42,9 @@ struct ReplaySession {
     std::string player;
     uint64_t nonce = 0;
     std::string device = "desktop";
+    // The "browser" device's screen in pixels and its image set (0 and "" elsewhere).
+    int screenWidth = 0, screenHeight = 0;
+    std::string imageSet;
     int mode = -1;  // -1: the run started at the splash
     bool continueGame = false;
     bool thunder = false;

@@ -214,6 +214,13 @@ TEST(ReplayLogReader, RefusesMalformedLogsAndReadsBackWhatItWrote) {
              j["sessions"][0]["events"][1] = {2, "x"};
          }},
         {"games is out of range", [](nlohmann::json& j) { j["games"] = 0; }},
+        {"screen is not a width and a height",
+         [](nlohmann::json& j) { j["sessions"][0]["screen"] = 390; }},
+        {"imageSet is not one of",
+         [](nlohmann::json& j) {
+             j["sessions"][0]["screen"] = {1170, 2532};
+             j["sessions"][0]["imageSet"] = "../x";
+         }},
         {"version is not a text",
          [](nlohmann::json& j) { j["sessions"][0]["version"] = std::string(100, 'v'); }},
     };
