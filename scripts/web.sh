@@ -48,6 +48,10 @@ if [ ! -f "$native/CMakeCache.txt" ]; then
   native=build
 fi
 cmake --build "$native" --target assetgen -j "$jobs" >/dev/null
+# The browser test replays a game of the page with the desktop program.
+if [ "$test" = 1 ]; then cmake --build "$native" --target grimtrail -j "$jobs" >/dev/null; fi
+case $native in /*) ;; *) native=$root/$native ;; esac
+export GRIMTRAIL_NATIVE_BUILD=$native
 assetgen=$native/tools/assetgen/assetgen
 generated=build-web/assets-web
 # The stamp names how the pictures were made ready, so that a change to that makes them again.

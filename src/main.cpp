@@ -335,8 +335,10 @@ int main(int argc, char** argv) {
         return true;
     };
 #ifdef __EMSCRIPTEN__
-    runWebFrameLoop(
-        frame, WebPage{engine, *game, *watch, plan.content, events.onSuspend, events.onResume});
+    runWebFrameLoop(frame, WebPage{engine, *game, *watch, plan.content, events.onSuspend,
+                                   events.onResume, [&recorder] {
+                                       if (recorder) recorder->hostSaved();
+                                   }});
 #else
     while (frame()) {
     }

@@ -98,7 +98,9 @@ void keepProgress(Running& r) {
     const bool first = r.kept.mode < 0;
     r.kept = now;
     // A game that has just come up was saved as its board became ready.
-    if (!first) game.swipeEngine->saveGame();
+    if (first) return;
+    game.swipeEngine->saveGame();
+    if (r.page.onBackgroundSave) r.page.onBackgroundSave();
 }
 
 void mainLoopStep(void*) {
@@ -203,7 +205,11 @@ void planWebPage(CommandLine& cl, StartupPlan& plan, Log& log) {
              " (the screen would take " + (wanted.suffix.empty() ? "base" : wanted.suffix) + ")");
     cl.device = "browser";  // the start-up line names the device it lays out for
     // The window is the canvas' pixels, one for each of the screen's; the page gives it its box
-    // in CSS pixels, and touches are read as fractions of that box.
+    // in CSS pixels, and touches are read as fractions of that box. The replay log keeps the
+    // screen and the image set, so that a desktop replay lays the game out as the page did.
+    cl.screenWidth = pw;
+    cl.screenHeight = ph;
+    cl.imageSet = plan.imageSuffix;
     cl.windowWidth = pw;
     cl.windowHeight = ph;
     if (cl.documents.empty()) cl.documents = "/documents";

@@ -31,6 +31,8 @@ struct WebPage {
     ContentArea content;
     std::function<void()> onSuspend;
     std::function<void()> onResume;
+    // After each background save, so that a replay of the game saves where the page did.
+    std::function<void()> onBackgroundSave;
 };
 
 // Calls `frame` once per animation frame until it returns false, then tells the page that the

@@ -14,6 +14,10 @@ struct Screenshot {
 struct CommandLine {
     std::string device = "desktop";
     int windowWidth = 0, windowHeight = 0;  // 0: a size that fits the desktop
+    // The "browser" device lays out for the page's screen, in pixels, with the image set the page
+    // preloads: set by the page, and by a replay of a game played there.
+    int screenWidth = 0, screenHeight = 0;
+    std::string imageSet;
     std::string documents;
     uint64_t seed = 0;
     bool seedGiven = false;

@@ -13,6 +13,7 @@
 #include "platform/render.h"
 #include "platform/table-store.h"
 #include "rules/level-manager.h"
+#include "rules/swipe-engine-delegate.h"
 #include "services/world-leaderboard.h"
 
 #ifndef GRIMTRAIL_VERSION
@@ -117,6 +118,9 @@ ReplayRecorder::ReplayRecorder(Game& game, const CommandLine& cl, uint64_t seed,
     s.player = std::move(player);
     s.nonce = nonce;
     s.device = cl.device;
+    s.screenWidth = cl.screenWidth;
+    s.screenHeight = cl.screenHeight;
+    s.imageSet = cl.imageSet;
     // --autoplay alone opens Time Attack, as start-up does; the replay has no bot to ask.
     s.mode = cl.mode >= 0 ? cl.mode : cl.autoplay ? LevelManager::GAME_MODE_TIME_ATTACK : -1;
     s.continueGame = cl.continueGame;
@@ -143,12 +147,14 @@ ReplayRecorder::ReplayRecorder(Game& game, const CommandLine& cl, uint64_t seed,
         e.keyPhase = phase;
         add(std::move(e));
     };
+    if (game_.GameData) game_.GameData->onGameTableSaved = [this] { tablesSaved_ = true; };
 }
 
 ReplayRecorder::~ReplayRecorder() {
     Input& input = game_.engine.input();
     input.onQueueTouch = nullptr;
     input.onQueueKey = nullptr;
+    if (game_.GameData) game_.GameData->onGameTableSaved = nullptr;
 }
 
 void ReplayRecorder::add(ReplayEvent e) {
@@ -179,12 +185,16 @@ void ReplayRecorder::afterFrame() {
     // A game just over: the log of a finished game is kept at once.
     const bool over = game_.levelManager && game_.levelManager->gameOver;
     if (over && !wasGameOver_) {
+        ++log_.games;
         flush();
         if (session().complete) {
             store_->saveSerialized(GameSave::FINISHED_GAME_FILE, replayLogText(log_));
             if (game_.worldLeaderboard && game_.worldLeaderboard->configured())
                 game_.worldLeaderboard->enqueue(replayLogToJson(log_));
         }
+    } else if (tablesSaved_ && recording_) {
+        // The frame is recorded whole by now, so the log ends exactly where the save does.
+        flush();
     }
     wasGameOver_ = over;
 }
@@ -201,6 +211,12 @@ void ReplayRecorder::resume() {
     add(std::move(e));
 }
 
+void ReplayRecorder::hostSaved() {
+    ReplayEvent e;
+    e.kind = ReplayEvent::Kind::save;
+    add(std::move(e));
+}
+
 void ReplayRecorder::quit() {
     ReplayEvent e;
     e.kind = ReplayEvent::Kind::quit;
@@ -208,6 +224,7 @@ void ReplayRecorder::quit() {
 }
 
 void ReplayRecorder::flush() {
+    tablesSaved_ = false;
     if (summary) session().summary = summary();
     session().endHash = tablesHash(GameSave::gameTables(*store_));
     store_->saveSerialized(GameSave::REPLAY_LOG_FILE, replayLogText(log_));
@@ -242,6 +259,9 @@ ReplayResult playReplay(const ReplayLog& log, const ReplayOptions& options) {
         CommandLine cl;
         cl.headless = true;
         cl.device = s.device;
+        cl.screenWidth = s.screenWidth;
+        cl.screenHeight = s.screenHeight;
+        cl.imageSet = s.imageSet;
         cl.seed = s.seed;
         cl.seedGiven = true;
         cl.mode = s.mode;
@@ -290,12 +310,20 @@ ReplayResult playReplay(const ReplayLog& log, const ReplayOptions& options) {
                     case ReplayEvent::Kind::quit:
                         onQuit(*game);
                         break;
+                    case ReplayEvent::Kind::save:
+                        if (game->swipeEngine) game->swipeEngine->saveGame();
+                        break;
                 }
             }
         };
+        // Counted as the recorder counts them, after each frame.
+        bool wasOver = false;
         for (int64_t f = 0; f < frames; ++f) {
             deliver(f);
             engine.runFrame(false);
+            const bool over = game->levelManager && game->levelManager->gameOver;
+            if (over && !wasOver) ++result.gamesOver;
+            wasOver = over;
         }
         deliver(frames);
         result.frames += frames;
@@ -308,6 +336,10 @@ ReplayResult playReplay(const ReplayLog& log, const ReplayOptions& options) {
             return refuse(at + "the replay leaves other save files than the live game did");
         game.reset();
     }
+    // Logs from before games were counted say nothing of it.
+    if (log.games > 0 && result.gamesOver != log.games)
+        return refuse("the replay ends " + std::to_string(result.gamesOver) +
+                      " game(s), the log says " + std::to_string(log.games));
     result.ok = true;
     return result;
 }

@@ -34,7 +34,10 @@ std::string formatLocalTime(int year, int month, int day, int hour, int min, int
 
 // Records one launch. Made before the first frame and told of every frame, suspend and quit;
 // it hooks the input itself, so touches from the window, a script or the bot are all recorded.
-// The log is written through the save path at every suspend, quit and game over, and at the end.
+// The log is written through the save path at every suspend, quit and game over, at the end,
+// and after every frame in which the game saved a file the log starts from: a launch killed at
+// any point leaves a log that ends where its save files are, so the game continued after it
+// is still one log that replays to its score.
 class ReplayRecorder {
   public:
     // `startTables` are the save files as they were before the game loaded them.
@@ -50,6 +53,8 @@ class ReplayRecorder {
     void afterFrame();
     void suspend();
     void resume();
+    // The host saved the game between frames on its own (the browser page's background save).
+    void hostSaved();
     // Before the game's own quit handling, which saves.
     void quit();
     // Writes the log as the run stands now.
@@ -70,6 +75,7 @@ class ReplayRecorder {
     size_t bytes_ = 0;
     TimeUnits lastFrameTime_ = -UNITS_PER_FRAME;
     bool wasGameOver_ = false;
+    bool tablesSaved_ = false;
 };
 
 struct ReplayOptions {
@@ -87,6 +93,8 @@ struct ReplayResult {
     // The summary of the last session as the replay ends it.
     nlohmann::json summary = nlohmann::json::object();
     int64_t frames = 0;
+    // The games the replay saw end.
+    int64_t gamesOver = 0;
 };
 
 // Plays every session of `log` in a temporary documents folder of its own, from the save files

@@ -30,6 +30,15 @@
 namespace grimtrail {
 
 bool planStartup(const CommandLine& cl, StartupPlan& plan, std::string& error) {
+    // A game played in a browser page, replayed: the page's screen, as the page planned it.
+    if (cl.device == "browser" && cl.screenWidth > 0 && cl.screenHeight > 0) {
+        plan.device =
+            makeDeviceConfig("Browser", "Web", "browser", "", cl.screenWidth, cl.screenHeight);
+        plan.content = makeContentArea(plan.device, cl.screenWidth, cl.screenHeight);
+        plan.imageSuffix = cl.imageSet;
+        plan.imageSetScale = cl.imageSet == "@4x" ? 4 : cl.imageSet == "@2x" ? 2 : 1;
+        return true;
+    }
     const auto preset = findDevicePreset(cl.device);
     if (!preset) {
         error = "unknown device " + cl.device + "; one of:";

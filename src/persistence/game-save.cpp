@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <random>
@@ -142,6 +143,10 @@ std::string GameSave::gameFileName(int mode) {
 
 void GameSave::save(const std::string& name, const nlohmann::json& table) {
     game_.tableStore->save(name, table);
+    if (onGameTableSaved) {
+        const auto names = gameTableNames();
+        if (std::find(names.begin(), names.end(), name) != names.end()) onGameTableSaved();
+    }
 }
 
 FieldReport GameSave::reportFor(const std::string& name) {

@@ -2,6 +2,7 @@
 // holds one table, written whole through the table store and read afresh on every load; nothing
 // is kept in memory. It also takes over, once, the save files of the earlier release.
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,10 @@ struct PlayerIdentity {
 class GameSave {
   public:
     explicit GameSave(Game& game) : game_(game) {}
+
+    // Told after each save of a file a replay starts from (gameTables): the recorder keeps its
+    // log as current as these files.
+    std::function<void()> onGameTableSaved;
 
     // The file name of a game mode's saved game: "0game-data" .. "3game-data".
     static std::string gameFileName(int mode);

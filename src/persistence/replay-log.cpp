@@ -42,6 +42,8 @@ nlohmann::json eventToJson(const ReplayEvent& e) {
             return {e.frame, "r"};
         case ReplayEvent::Kind::quit:
             return {e.frame, "q"};
+        case ReplayEvent::Kind::save:
+            return {e.frame, "w"};
     }
     return nullptr;
 }
@@ -143,6 +145,8 @@ struct Reader {
             e.kind = ReplayEvent::Kind::resume;
         } else if (code == "q") {
             e.kind = ReplayEvent::Kind::quit;
+        } else if (code == "w") {
+            e.kind = ReplayEvent::Kind::save;
         } else {
             return fail(at + " is of an unknown kind");
         }
@@ -163,6 +167,19 @@ struct Reader {
             return false;
         if (!(v = field(j, "mode", at)) || !whole(*v, -1, 3, at + "mode", n)) return false;
         s.mode = static_cast<int>(n);
+        if (const auto screen = j.find("screen"); screen != j.end()) {
+            int64_t w = 0, h = 0;
+            if (!screen->is_array() || screen->size() != 2)
+                return fail(at + "screen is not a width and a height");
+            if (!whole((*screen)[0], 1, 16384, at + "screen width", w) ||
+                !whole((*screen)[1], 1, 16384, at + "screen height", h) ||
+                !text(j, "imageSet", at, s.imageSet, 8))
+                return false;
+            if (s.imageSet != "" && s.imageSet != "@2x" && s.imageSet != "@4x")
+                return fail(at + "imageSet is not one of \"\", @2x, @4x");
+            s.screenWidth = static_cast<int>(w);
+            s.screenHeight = static_cast<int>(h);
+        }
         if (!(v = field(j, "frames", at))) return false;
         if (!v->is_array()) return fail(at + "frames is not a list");
         int64_t total = 0;
@@ -243,8 +260,15 @@ nlohmann::json replayLogToJson(const ReplayLog& log) {
                             {"frames", std::move(frames)},
                             {"events", std::move(events)},
                             {"summary", s.summary}});
+        if (s.screenWidth > 0) {
+            sessions.back()["screen"] = {s.screenWidth, s.screenHeight};
+            sessions.back()["imageSet"] = s.imageSet;
+        }
     }
-    return {{"format", 1}, {"startTables", log.startTables}, {"sessions", std::move(sessions)}};
+    nlohmann::json j = {
+        {"format", 1}, {"startTables", log.startTables}, {"sessions", std::move(sessions)}};
+    if (log.games > 0) j["games"] = log.games;
+    return j;
 }
 
 std::string replayLogText(const ReplayLog& log) {
@@ -307,6 +331,9 @@ std::optional<ReplayLog> replayLogFromJson(const nlohmann::json& j, std::string&
         if (!r.session((*sessions)[i], "session " + std::to_string(i + 1) + ": ", s))
             return refuse("");
         log.sessions.push_back(std::move(s));
+    }
+    if (const auto games = j.find("games"); games != j.end()) {
+        if (!r.whole(*games, 1, kMaxReplayGames, "games", log.games)) return refuse("");
     }
     return log;
 }

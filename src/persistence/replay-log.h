@@ -21,7 +21,9 @@ namespace grimtrail {
 class TableStore;
 
 struct ReplayEvent {
-    enum class Kind { touch, key, suspend, resume, quit };
+    // save: the browser page saved the game in the background (it does so whenever the game
+    // has moved on), between two frames.
+    enum class Kind { touch, key, suspend, resume, quit, save };
     // Queued after this many frames had run, so delivered in the next one.
     int64_t frame = 0;
     Kind kind = Kind::touch;
@@ -40,6 +42,9 @@ struct ReplaySession {
     std::string player;
     uint64_t nonce = 0;
     std::string device = "desktop";
+    // The "browser" device's screen in pixels and its image set (0 and "" elsewhere).
+    int screenWidth = 0, screenHeight = 0;
+    std::string imageSet;
     int mode = -1;  // -1: the run started at the splash
     bool continueGame = false;
     bool thunder = false;
@@ -65,6 +70,10 @@ struct ReplayLog {
     // The save files the first session started from, by table name.
     nlohmann::json startTables = nlohmann::json::object();
     std::vector<ReplaySession> sessions;
+    // How many games have ended in this log, the one it was last kept for included: a retry
+    // plays the next game in the same launch, on the same seed, so this is what tells its log
+    // from the one before. 0 in logs written before it was counted.
+    int64_t games = 0;
 };
 
 // A log is a few hundred kilobytes at most; larger input is refused before it is parsed.
@@ -76,6 +85,7 @@ constexpr TimeUnits kMaxReplayFrameStep = 250 * UNITS_PER_MS;
 // About thirteen days at 60 frames a second: no game is longer, and a replay always ends.
 constexpr int64_t kMaxReplayFrames = int64_t(1) << 26;
 constexpr size_t kMaxReplaySessions = 64;
+constexpr int64_t kMaxReplayGames = 1000000;
 
 nlohmann::json replayLogToJson(const ReplayLog& log);
 // The text TableStore::serialize gives for replayLogToJson(log), written piece by piece: a full

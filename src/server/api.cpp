@@ -103,7 +103,10 @@ Reply Api::submit(const std::string& body, const std::string& address) {
     s.day = utcDay(now);
     s.log = logIt->dump();
     const ReplaySession& first = log->sessions.front();
+    // The games after the first of a launch (a retry) share its seed; their count, which the
+    // replay checks, tells them apart. The first keeps the key it always had.
     s.gameKey = who + ":" + std::to_string(first.seed) + ":" + std::to_string(first.nonce);
+    if (log->games > 1) s.gameKey += ":" + std::to_string(log->games);
     std::string duplicate;
     const auto id = store_.submit(s, duplicate);
     if (!id) return error(409, duplicate);

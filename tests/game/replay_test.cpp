@@ -140,6 +140,8 @@ TEST(Replay, AnEditedLogIsRefusedWithItsReason) {
          },
          "the replay ends with"},
         {"version", [](ReplayLog& l) { l.sessions[0].version = "0.0-other"; }, "version 0.0-other"},
+        // The count that tells a retry's log from the one before is checked, not taken.
+        {"games", [](ReplayLog& l) { l.games = 1; }, "ends 0 game(s), the log says 1"},
         {"start",
          [](ReplayLog& l) {
              l.startTables["state-data"] = {{"levelUpCount", 99}};
@@ -210,6 +212,14 @@ TEST(ReplayLogReader, RefusesMalformedLogsAndReadsBackWhatItWrote) {
         {"unknown kind",
          [](nlohmann::json& j) {
              j["sessions"][0]["events"][1] = {2, "x"};
+         }},
+        {"games is out of range", [](nlohmann::json& j) { j["games"] = 0; }},
+        {"screen is not a width and a height",
+         [](nlohmann::json& j) { j["sessions"][0]["screen"] = 390; }},
+        {"imageSet is not one of",
+         [](nlohmann::json& j) {
+             j["sessions"][0]["screen"] = {1170, 2532};
+             j["sessions"][0]["imageSet"] = "../x";
          }},
         {"version is not a text",
          [](nlohmann::json& j) { j["sessions"][0]["version"] = std::string(100, 'v'); }},

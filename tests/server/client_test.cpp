@@ -16,7 +16,10 @@
 #include "game/settings.h"
 #include "net/httplib-transport.h"
 #include "persistence/game-save.h"
+#include "persistence/replay-log.h"
+#include "platform/log.h"
 #include "platform/stage.h"
+#include "platform/table-store.h"
 #include "platform/widgets.h"
 #include "screens/leaderboard-screen.h"
 #include "screens/modal.h"
@@ -158,6 +161,130 @@ TEST(Client, AGamePlayedOfflineWaitsAndSurvivesAKillMidSend) {
     EXPECT_FALSE(later.linesWith("was sent, the server's game").empty()) << later.output;
     EXPECT_EQ(queuedGames(documents.path), 0u) << later.output;
     EXPECT_TRUE(rankedBest(server, 2, playerOf(documents.path)).is_object()) << server.log();
+}
+
+// Retry plays the next game in the same launch, on the same seed and nonce: every game over
+// still sends a log of its own, and the server ranks each one instead of taking the second for
+// the first sent again.
+TEST(Client, EveryGameOfOneLaunchIsRankedRetriesIncluded) {
+    TempDir dir, documents;
+    Server server(dir.path + "/scores.sqlite", {"--player-limit", "1000"});
+    ASSERT_GT(server.port(), 0) << server.log();
+    // The bot's Time Attack ends after about 390 s of play; Retry then reloads the level and
+    // its game ends again within seconds.
+    const ProgramRun run =
+        runProgram({"--headless", "--autoplay", "--mode", "3", "--run-for", "440000", "--documents",
+                    documents.path, "--leaderboard-server", server.url()},
+                   300);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const size_t games = run.linesWith("is queued").size();
+    ASSERT_GE(games, 2u) << run.output;
+    EXPECT_GE(games, run.linesWith("bot: game over").size()) << run.output;
+    // What the run had no time to send goes with the next launches.
+    for (int launch = 0; launch < 5 && queuedGames(documents.path) > 0; ++launch) {
+        const ProgramRun later = runProgram({"--headless", "--run-for", "2000", "--documents",
+                                             documents.path, "--leaderboard-server", server.url()});
+        ASSERT_EQ(later.exitCode, 0) << later.output;
+        EXPECT_TRUE(later.linesWith("already has").empty()) << later.output;
+    }
+    EXPECT_TRUE(run.linesWith("already has").empty()) << run.output;
+    ASSERT_EQ(queuedGames(documents.path), 0u);
+
+    auto c = server.client();
+    for (size_t id = 1; id <= games; ++id) {
+        SCOPED_TRACE("game " + std::to_string(id));
+        nlohmann::json state;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+        while (std::chrono::steady_clock::now() < deadline) {
+            const auto r = c.Get("/v1/scores/" + std::to_string(id));
+            state = r ? nlohmann::json::parse(r->body, nullptr, false) : nlohmann::json();
+            if (state.value("status", "") == "ranked" || state.value("status", "") == "refused")
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        EXPECT_EQ(state.value("status", ""), "ranked") << state.dump() << server.log();
+    }
+    EXPECT_EQ(c.Get("/v1/scores/" + std::to_string(games + 1))->status, 404)
+        << "one submission per game over";
+}
+
+// A launch killed in the middle of a level, with no suspend and no quit, leaves its log as far
+// as its save files: the game continued by the next launch is still one log, of both launches,
+// that replays to its score and is ranked. The game is killed between two of its saves (the log
+// follows each save within its frame, and a kill inside those milliseconds is not this test's).
+TEST(Client, AGameKilledMidLevelAndContinuedIsStillRanked) {
+    TempDir dir, documents;
+    const std::vector<std::string> args = {GRIMTRAIL_TEST_BINARY,
+                                           "--assets",
+                                           GRIMTRAIL_TEST_ASSETS,
+                                           "--headless",
+                                           "--autoplay",
+                                           "--mode",
+                                           "2",
+                                           "--run-for",
+                                           "1000000000",
+                                           "--documents",
+                                           documents.path,
+                                           "--leaderboard-server",
+                                           ""};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        std::vector<char*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    // Stopped now and then, and killed once the log on disk ends where the save files are, in
+    // the second level or later.
+    Log quiet(false);
+    bool killed = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!killed && std::chrono::steady_clock::now() < deadline &&
+           ::waitpid(pid, nullptr, WNOHANG) == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ::kill(pid, SIGSTOP);
+        TableStore disk(documents.path, quiet);
+        const auto log = readJson(documents.path + "/replay-log.json");
+        if (log.is_object() && log.contains("sessions") && !log["sessions"].empty()) {
+            const auto& last = log["sessions"].back();
+            const auto& summary = last["summary"];
+            if (summary.value("level", 0) >= 2 && summary.value("gameOver", true) == false &&
+                last.value("endHash", "") == tablesHash(GameSave::gameTables(disk))) {
+                ::kill(pid, SIGKILL);
+                killed = true;
+            }
+        }
+        if (!killed) ::kill(pid, SIGCONT);
+    }
+    if (!killed) ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    ASSERT_TRUE(killed) << "the log on disk never caught up with the save files";
+
+    Server server(dir.path + "/scores.sqlite");
+    ASSERT_GT(server.port(), 0) << server.log();
+    const ProgramRun continued =
+        runProgram({"--headless", "--mode", "2", "--continue", "--run-for", "150000", "--documents",
+                    documents.path, "--leaderboard-server", server.url()});
+    ASSERT_EQ(continued.exitCode, 0) << continued.output;
+
+    const std::string finished = documents.path + "/finished-game.json";
+    const auto log = readJson(finished);
+    ASSERT_TRUE(log.is_object()) << continued.output;
+    ASSERT_EQ(log["sessions"].size(), 2u) << "the continued game goes on in the killed one's log";
+    EXPECT_EQ(log["sessions"][1]["startHash"], log["sessions"][0]["endHash"]);
+    const auto summary = log["sessions"].back()["summary"];
+    EXPECT_EQ(summary["gameOver"], true);
+
+    const ProgramRun replayed = runProgram({"--headless", "--replay", finished}, 300);
+    EXPECT_EQ(replayed.exitCode, 0) << replayed.output;
+    const auto best = rankedBest(server, 2, playerOf(documents.path));
+    ASSERT_TRUE(best.is_object()) << server.log();
+    EXPECT_EQ(best["score"], summary["score"]);
 }
 
 namespace {

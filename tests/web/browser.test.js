@@ -4,7 +4,8 @@
 // starts the music; a game of Time Attack is chosen by taps and its tutorial played through (its
 // double tap as quick as a finger's), a path drawn by touch scores, each touch takes the cell
 // under it on a canvas of fewer pixels than the phone's, the back gesture pauses, a
-// hidden tab saves, a reload mid-level continues mid-level, the installed app reloads and plays
+// hidden tab saves, a reload mid-level continues mid-level, the game so far replays natively to the
+// same end (GRIMTRAIL_NATIVE_BUILD's desktop program), the installed app reloads and plays
 // offline; then a turned phone, a tablet, a start without IndexedDB or with a full store, the
 // back gesture on the menu, a failed download, browsers that lack what it needs, and a first
 // visit on a slow line with its figures printed.
@@ -448,6 +449,42 @@ test('a reload mid-level, with no warning, continues with the same score, board 
             `the countdown goes on from ${back.summary.remainingTime} s, left at ${last.summary.remainingTime} s`);
   console.log(`reload mid-level: score ${last.summary.score} -> ${back.summary.score}, time ${last.summary.remainingTime} s -> ${back.summary.remainingTime} s`);
   await shot(page, '06-phone-reloaded.png');
+});
+
+// The game played so far in the page (two launches: the reload continued it) is played again by
+// the desktop build from the page's replay log, headless: it must end with the same score and
+// level, and with the same save files, board included, to the bit.
+test('the game played in the page replays natively to the same score, board and level', async () => {
+  const native = process.env.GRIMTRAIL_NATIVE_BUILD;
+  assert.ok(native, 'GRIMTRAIL_NATIVE_BUILD names the desktop build tree');
+  const program = path.resolve(__dirname, '..', '..', native, 'src', 'grimtrail');
+  const assets = path.resolve(__dirname, '..', '..', native, 'assets');
+  // Hidden, the game saves, writes its log and stops its clock: the page and its log agree.
+  const before_ = await writes(page);
+  await setHidden(page, true);
+  await until('the save to reach the browser\'s storage', async () => (await writes(page)) > before_, 10000);
+  const played = (await state(page)).summary;
+  const text = await read(page, () => FS.readFile('/documents/replay-log.json', { encoding: 'utf8' }));
+  await setHidden(page, false);
+  const log = JSON.parse(text);
+  const last = log.sessions[log.sessions.length - 1];
+  assert.equal(last.device, 'browser');
+  assert.equal(last.summary.score, played.score, 'the log ends where the page is');
+  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'grimtrail-web-replay-')), 'replay-log.json');
+  fs.writeFileSync(file, text);
+  const { spawnSync } = require('node:child_process');
+  const run = spawnSync(program, ['--headless', '--replay', file, '--assets', assets],
+                        { encoding: 'utf8', timeout: 120000 });
+  const output = (run.stdout || '') + (run.stderr || '');
+  assert.equal(run.status, 0, output.split('\n').filter(l => /ERROR|replay/.test(l)).join('\n') || output.slice(-2000));
+  const line = output.split('\n').filter(l => l.startsWith('{"summary":')).pop();
+  assert.ok(line, 'the replay prints its summary');
+  const again = JSON.parse(line).summary;
+  assert.equal(again.score, played.score, 'the same score');
+  assert.equal(again.level, played.level, 'the same level');
+  assert.equal(again.frames, last.summary.frames);
+  console.log(`browser game replayed natively: ${log.sessions.length} session(s), score ${played.score} -> ${again.score}, ` +
+              `level ${played.level} -> ${again.level}, ${again.frames} frames, save files (board included) identical`);
 });
 
 test('the app is installable, and after one visit a reload without a connection plays', async () => {
