@@ -87,8 +87,7 @@ void BackgroundsDemoScene::nextBoard() {
 }
 
 bool BackgroundsDemoScene::musicOn() const {
-    FieldReport report(game_.log, "gameConfig");
-    return readBool(game_.gameConfig, "music", true, report);
+    return game_.gameConfig.isMusicOn();
 }
 
 void BackgroundsDemoScene::setCaption(const std::string& text) {

@@ -19,8 +19,7 @@ namespace grimtrail {
 namespace {
 // Levels completed over all games, kept in `state` by the level sequence.
 long long levelUpCount(const Game& game) {
-    FieldReport report(game.log, "state");
-    return readInt(game.state, "levelUpCount", 0, 0, kMaxSavedCount, report, OutOfRange::clamp);
+    return game.state.levelUpCount.value_or(0);
 }
 }  // namespace
 

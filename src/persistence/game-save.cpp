@@ -10,6 +10,7 @@
 #include "game/game.h"
 #include "persistence/legacy-reader.h"
 #include "persistence/table-checks.h"
+#include "persistence/table-codec.h"
 #include "platform/log.h"
 #include "platform/table-store.h"
 
@@ -183,23 +184,32 @@ std::optional<nlohmann::json> GameSave::loadGame(int mode) {
     return load(gameFileName(mode), checkSavedGameTable);
 }
 
-void GameSave::saveState(const nlohmann::json& state) {
-    save(STATE_FILE, state);
+void GameSave::saveState(const PlayerState& state) {
+    save(STATE_FILE, encodePlayerState(state));
 }
-std::optional<nlohmann::json> GameSave::loadState() {
-    return load(STATE_FILE, checkStateTable);
+std::optional<PlayerState> GameSave::loadState() {
+    auto table = load(STATE_FILE);
+    if (!table) return std::nullopt;
+    FieldReport report = reportFor(STATE_FILE);
+    return decodePlayerState(std::move(*table), report);
 }
-void GameSave::saveConfig(const nlohmann::json& config) {
-    save(CONFIG_FILE, config);
+void GameSave::saveConfig(const SoundConfig& config) {
+    save(CONFIG_FILE, encodeSoundConfig(config));
 }
-std::optional<nlohmann::json> GameSave::loadConfig() {
-    return load(CONFIG_FILE, checkConfigTable);
+std::optional<SoundConfig> GameSave::loadConfig() {
+    auto table = load(CONFIG_FILE);
+    if (!table) return std::nullopt;
+    FieldReport report = reportFor(CONFIG_FILE);
+    return decodeSoundConfig(std::move(*table), report);
 }
-void GameSave::saveAudit(const nlohmann::json& audit) {
-    save(AUDIT_FILE, audit);
+void GameSave::saveAudit(const AuditTable& audit) {
+    save(AUDIT_FILE, encodeAuditTable(audit));
 }
-std::optional<nlohmann::json> GameSave::loadAudit() {
-    return load(AUDIT_FILE, checkAuditTable);
+std::optional<AuditTable> GameSave::loadAudit() {
+    auto table = load(AUDIT_FILE);
+    if (!table) return std::nullopt;
+    FieldReport report = reportFor(AUDIT_FILE);
+    return decodeAuditTable(std::move(*table), report);
 }
 void GameSave::saveInventory(const nlohmann::json& inventory) {
     save(INVENTORY_FILE, inventory);
@@ -277,14 +287,12 @@ void GameSave::importLegacySaveFiles() {
     auto dir = legacyDirectory(game_.tableStore->directory());
     if (!dir) return;
 
-    auto takeOver = [&](const char* name, void (GameSave::*saveTable)(const nlohmann::json&)) {
+    // Taken over as they were read: their fields are checked when they are loaded.
+    auto takeOver = [&](const char* name) {
         auto t = readLegacy(*dir, name);
-        if (t && keepWhatTakeOverReplaces(name)) (this->*saveTable)(*t);
+        if (t && keepWhatTakeOverReplaces(name)) save(name, *t);
     };
-    takeOver(STATE_FILE, &GameSave::saveState);
-    takeOver(CONFIG_FILE, &GameSave::saveConfig);
-    takeOver(AUDIT_FILE, &GameSave::saveAudit);
-    takeOver(INVENTORY_FILE, &GameSave::saveInventory);
+    for (const char* name : {STATE_FILE, CONFIG_FILE, AUDIT_FILE, INVENTORY_FILE}) takeOver(name);
     for (int mode = 0; mode <= 3; ++mode) {
         auto record = readLegacy(*dir, gameFileName(mode));
         if (!record) continue;

@@ -7,7 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "persistence/audit-table.h"
 #include "persistence/checked-field.h"
+#include "persistence/player-state.h"
+#include "persistence/sound-config.h"
 
 namespace grimtrail {
 
@@ -35,12 +38,13 @@ class GameSave {
     // The saved game, its fields checked (see table-checks.h).
     std::optional<nlohmann::json> loadGame(int mode);
 
-    void saveState(const nlohmann::json& state);
-    std::optional<nlohmann::json> loadState();
-    void saveConfig(const nlohmann::json& config);
-    std::optional<nlohmann::json> loadConfig();
-    void saveAudit(const nlohmann::json& audit);
-    std::optional<nlohmann::json> loadAudit();
+    // The three global tables, their fields checked when loaded (table-codec.h).
+    void saveState(const PlayerState& state);
+    std::optional<PlayerState> loadState();
+    void saveConfig(const SoundConfig& config);
+    std::optional<SoundConfig> loadConfig();
+    void saveAudit(const AuditTable& audit);
+    std::optional<AuditTable> loadAudit();
     void saveInventory(const nlohmann::json& inventory);
     std::optional<nlohmann::json> loadInventory();
 

@@ -198,7 +198,7 @@ void SwipeEngineDelegate::boardPrepared() {
 
 void SwipeEngineDelegate::newLevel() {
     if (!engine_) return;
-    if (levelFlow && isTrue(game_.log, "state", game_.state, "isShowGameplayTut")) {
+    if (levelFlow && game_.state.isShowGameplayTut.value_or(false)) {
         const TutorialInfo script = engine_->fillBoardForTutorial(true);
         if (tutGroup) tutGroup->removeSelf();
         tutGroup = game_.engine.newGroup(game_.gameBoard ? &game_.gameBoard->view() : nullptr);
@@ -233,8 +233,8 @@ void SwipeEngineDelegate::boardFilled() {
 }
 
 bool SwipeEngineDelegate::showGameContextHelp() {
-    nlohmann::json& shown = game_.state["showedGameContextHelp"];
-    if (!shown.is_object()) shown = nlohmann::json::object();
+    // Made empty when absent, and so saved with the next save of `state`.
+    std::map<std::string, bool>& shown = game_.state.helpShownByMode();
     const int mode = game_.levelManager->getGameMode();
     const std::string key = std::to_string(mode);
     // The help pauses and resumes the game scene: without one there is nothing to show it over.
@@ -551,8 +551,8 @@ void SwipeEngineDelegate::doneTutorial() {
     if (tutGroup) tutGroup->removeSelf();
     tutGroup.reset();
     game_.levelManager->resumeLevel();
-    game_.state["showedTutorial"] = true;
-    game_.state["isShowGameplayTut"] = false;
+    game_.state.showedTutorial = true;
+    game_.state.isShowGameplayTut = false;
     game_.GameData->saveState(game_.state);
     if (!showGameContextHelp()) {
         scheduleLevelStart();

@@ -29,10 +29,9 @@ constexpr const char* kQuestion = "Continue the previous game\nor start a new ga
 // A player past the tutorial and every mode's help, so that a game opens straight onto its
 // board.
 void seasoned(Game& game) {
-    game.state["isShowGameplayTut"] = false;
-    game.state["showedTutorial"] = true;
-    for (int mode = 0; mode < 4; ++mode)
-        game.state["showedGameContextHelp"][std::to_string(mode)] = true;
+    game.state.isShowGameplayTut = false;
+    game.state.showedTutorial = true;
+    for (int mode = 0; mode < 4; ++mode) game.state.helpShownByMode()[std::to_string(mode)] = true;
 }
 
 struct Launch {

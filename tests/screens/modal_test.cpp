@@ -447,8 +447,8 @@ TEST(ModalHost, SoundCheckBoxesMuteAtOnceAndSurviveARestart) {
         scene.showPause();
         f.engine.advance(kSettle);
         f.press("sfx-checkbox");
-        EXPECT_EQ(f.game.gameConfig["sfx"], false);
-        EXPECT_EQ(f.game.gameConfig["music"], true);
+        EXPECT_EQ(f.game.gameConfig.sfx, false);
+        EXPECT_EQ(f.game.gameConfig.music, true);
         EXPECT_EQ(f.engine.audio().getVolume(PIECE_DROP_CHANNEL), 0.0);
         EXPECT_GT(f.engine.audio().getVolume(MUSIC_CHANNEL), 0.0);
         f.press("music-checkbox");
@@ -460,8 +460,8 @@ TEST(ModalHost, SoundCheckBoxesMuteAtOnceAndSurviveARestart) {
     HostFixture again(documents.path);
     loadGlobalTables(again.game);
     again.game.swipeAudio->init();
-    EXPECT_EQ(again.game.gameConfig["sfx"], false);
-    EXPECT_EQ(again.game.gameConfig["music"], true);
+    EXPECT_EQ(again.game.gameConfig.sfx, false);
+    EXPECT_EQ(again.game.gameConfig.music, true);
     EXPECT_EQ(again.engine.audio().getVolume(PIECE_DROP_CHANNEL), 0.0);
     again.open({{"id", "options"}});
     auto box = std::dynamic_pointer_cast<CheckBox>(again.button("sfx-checkbox"));
@@ -508,7 +508,7 @@ TEST(ModalHost, HelpTextsHaveTheirShape) {
 // level's countdown until it is closed.
 TEST(ModalHost, ContextHelpOncePerMode) {
     HostFixture f;
-    f.game.state["isShowGameplayTut"] = false;
+    f.game.state.isShowGameplayTut = false;
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         GameScene& scene = f.play(LevelManager::GAME_MODE_GEM_COLLECTOR);
@@ -571,7 +571,7 @@ TEST(ModalHost, OnlyAModalOverlayHoldsTouchesOffTheSceneBeneath) {
 // the button works again.
 TEST(ModalHost, APausedGameUnderTheContextHelpTakesNoTouch) {
     HostFixture f;
-    f.game.state["isShowGameplayTut"] = false;
+    f.game.state.isShowGameplayTut = false;
     GameScene& scene = f.play(LevelManager::GAME_MODE_SCORE_PANIC);
     for (int i = 0; i < 40 && !f.host(); ++i) f.engine.advance(100);
     ASSERT_NE(f.host(), nullptr);

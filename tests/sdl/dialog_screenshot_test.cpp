@@ -147,7 +147,7 @@ TEST_P(ScreenShots, EveryDialogAndHelpPageIsLaidOutOnItsBoard) {
     g.app->fbAppUrlText = "Grimtrail on Facebook";
     engine.stage().registerScene(ModalHost::kName, [&g] { return std::make_unique<ModalHost>(g); });
     // The mode's own context help would open over the first board and take the overlay.
-    g.state["showedGameContextHelp"] = {{"2", true}};
+    g.state.showedGameContextHelp = std::map<std::string, bool>{{"2", true}};
     engine.advance(500);
 
     std::vector<std::pair<std::string, nlohmann::json>> shown = {
