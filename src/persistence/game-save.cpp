@@ -171,13 +171,8 @@ std::optional<nlohmann::json> GameSave::load(const std::string& name,
     return std::nullopt;
 }
 
-void GameSave::saveGame(int mode, const nlohmann::json& pointData, const nlohmann::json& levelData,
-                        const nlohmann::json& boardData) {
-    nlohmann::json record = nlohmann::json::object();
-    record["levelData"] = levelData;
-    record["pointData"] = pointData;
-    record["boardData"] = boardData;
-    save(gameFileName(mode), record);
+void GameSave::saveGame(int mode, const SavedGame& record) {
+    save(gameFileName(mode), record.toJson());
 }
 
 std::optional<nlohmann::json> GameSave::loadGame(int mode) {
@@ -303,7 +298,9 @@ void GameSave::importLegacySaveFiles() {
         }
         if (!keepWhatTakeOverReplaces(gameFileName(mode))) continue;
         auto field = [&](const char* key) { return record->value(key, nlohmann::json()); };
-        saveGame(mode, field("pointData"), field("levelData"), field("boardData"));
+        saveGame(mode, {.levelData = field("levelData"),
+                        .pointData = field("pointData"),
+                        .boardData = field("boardData")});
     }
 }
 

@@ -10,6 +10,7 @@
 #include "persistence/audit-table.h"
 #include "persistence/checked-field.h"
 #include "persistence/player-state.h"
+#include "persistence/saved-game.h"
 #include "persistence/sound-config.h"
 
 namespace grimtrail {
@@ -31,10 +32,8 @@ class GameSave {
     // The file name of a game mode's saved game: "0game-data" .. "3game-data".
     static std::string gameFileName(int mode);
 
-    // Saves the record {levelData, pointData, boardData} of a mode. Note the argument order:
-    // point block, level block, board block.
-    void saveGame(int mode, const nlohmann::json& pointData, const nlohmann::json& levelData,
-                  const nlohmann::json& boardData);
+    // Saves the saved game of a mode: the record {levelData, pointData, boardData}.
+    void saveGame(int mode, const SavedGame& record);
     // The saved game, its fields checked (see table-checks.h).
     std::optional<nlohmann::json> loadGame(int mode);
 

@@ -11,6 +11,7 @@
 #include "kiv/timer.h"
 #include "persistence/checked-field.h"
 #include "persistence/game-save.h"
+#include "persistence/saved-game.h"
 #include "platform/display.h"
 #include "platform/engine.h"
 #include "platform/events.h"
@@ -420,10 +421,12 @@ void SwipeEngineDelegate::doneNoMoves() {
 
 // ---- saving, loading, ending ----
 
-nlohmann::json SwipeEngineDelegate::getSaveGameData() {
-    return {{"levelData", game_.levelManager->getSaveLevelData()},
-            {"pointData", game_.pointsManager->getSavePointData()},
-            {"boardData", engine_ ? engine_->getSaveBoardData() : nlohmann::json::object()}};
+SavedGame SwipeEngineDelegate::getSaveGameData() {
+    SavedGame record;
+    record.levelData = game_.levelManager->getSaveLevelData();
+    record.pointData = game_.pointsManager->getSavePointData();
+    if (engine_) record.boardData = engine_->getSaveBoardData();
+    return record;
 }
 
 void SwipeEngineDelegate::saveGame() {
@@ -439,9 +442,7 @@ void SwipeEngineDelegate::saveGame() {
         if (level && level->is_number_integer() && level->get<long long>() >= 1) return;
     }
     game_.GameData->saveAudit(game_.audit);
-    const nlohmann::json record = getSaveGameData();
-    game_.GameData->saveGame(game_.levelManager->getGameMode(), record["pointData"],
-                             record["levelData"], record["boardData"]);
+    game_.GameData->saveGame(game_.levelManager->getGameMode(), getSaveGameData());
 }
 
 void SwipeEngineDelegate::loadGame(const nlohmann::json& record) {

@@ -138,8 +138,9 @@ TEST(LaunchFlow, ASavedGameAsksAndEachAnswerDoesItsPart) {
         ASSERT_TRUE(record);
         (*record)["levelData"]["level"] = 3;
         (*record)["levelData"]["score"] = 4321;
-        l.g->game->GameData->saveGame(mode, (*record)["pointData"], (*record)["levelData"],
-                                      (*record)["boardData"]);
+        l.g->game->GameData->saveGame(mode, {.levelData = (*record)["levelData"],
+                                             .pointData = (*record)["pointData"],
+                                             .boardData = (*record)["boardData"]});
 
         ASSERT_NO_FATAL_FAILURE(l.chooseMode(mode));
         ASSERT_TRUE(l.g->runUntil([&] { return l.g->shows("continue-button"); }, 1000));

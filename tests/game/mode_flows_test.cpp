@@ -129,7 +129,8 @@ json levelBlock(const ModeCase& m, int score, int remainingTime, bool nearlyDone
 
 // Plants the saved game of the mode that a `--continue` launch picks up.
 void plantSave(Game& game, const ModeCase& m, const json& level, const json& board) {
-    game.GameData->saveGame(m.mode, json{{"levelPoints", 0}}, level, board);
+    game.GameData->saveGame(
+        m.mode, {.levelData = level, .pointData = json{{"levelPoints", 0}}, .boardData = board});
 }
 
 void PrintTo(const ModeCase& m, std::ostream* os) {

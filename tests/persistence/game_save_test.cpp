@@ -65,8 +65,10 @@ TEST(GameData, SaveGameTakesPointLevelBoardAndKeepsModesApart) {
     for (int r = 0; r <= 6; ++r) b["cells"][std::to_string(r)] = {{"value", r}};
 
     EXPECT_FALSE(data.loadGame(0));
-    data.saveGame(0, {{"points", 1}}, {{"level", 1}}, {{"cells", json::object()}});
-    data.saveGame(2, p, l, b);
+    data.saveGame(0, {.levelData = {{"level", 1}},
+                      .pointData = {{"points", 1}},
+                      .boardData = {{"cells", json::object()}}});
+    data.saveGame(2, {.levelData = l, .pointData = p, .boardData = b});
 
     auto g2 = data.loadGame(2);
     ASSERT_TRUE(g2);

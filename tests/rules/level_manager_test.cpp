@@ -430,7 +430,9 @@ TEST(LevelManager, TheLevelBlockComesBackForEveryMode) {
             items.setItemQty(items.getItemAnyValue(), 64);
             items.setSteps(41);
             game.scorePanicManager->setScore(900);
-            game.GameData->saveGame(mode, {{"levelPoints", 0}}, lm.getSaveLevelData(), {});
+            game.GameData->saveGame(mode, {.levelData = lm.getSaveLevelData(),
+                                           .pointData = {{"levelPoints", 0}},
+                                           .boardData = nlohmann::json()});
             saved = game.GameData->loadGame(mode).value_or(nlohmann::json{})["levelData"];
         }
         EXPECT_EQ(saved["level"], 7);

@@ -253,7 +253,9 @@ TEST(ModalHost, RetryContinuesTheLastSaveOrStartsANewGameInPlace) {
                                           {"score", 4321},     {"remainingTime", 77},
                                           {"mode", 3},         {"isActiveZenMode", false}};
         if (saved)
-            f.game.GameData->saveGame(3, {{"levelPoints", 120}}, levelData, {{"piecesGroup", 1}});
+            f.game.GameData->saveGame(3, {.levelData = levelData,
+                                          .pointData = {{"levelPoints", 120}},
+                                          .boardData = {{"piecesGroup", 1}}});
         f.openGameOver();
         f.press("retry-button");
         EXPECT_EQ(f.host(), nullptr);
@@ -357,7 +359,9 @@ TEST(ModalHost, ContinueQuestionAndItsAnswers) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.way);
         HostFixture f;
-        f.game.GameData->saveGame(1, {{"levelPoints", 1}}, {{"level", 2}, {"mode", 1}}, {});
+        f.game.GameData->saveGame(1, {.levelData = {{"level", 2}, {"mode", 1}},
+                                      .pointData = {{"levelPoints", 1}},
+                                      .boardData = nlohmann::json()});
         f.engine.stage().gotoScene(MenuScene::kName);
         f.open({{"id", "gameModes"}});
         f.press("bone-collector-button");

@@ -180,7 +180,9 @@ TEST_P(ScreenShots, EveryDialogAndHelpPageIsLaidOutOnItsBoard) {
     for (const auto& [id, params] : shown) {
         SCOPED_TRACE(id);
         if (id == "continue")
-            g.GameData->saveGame(1, {{"levelPoints", 1}}, {{"level", 2}, {"mode", 1}}, {});
+            g.GameData->saveGame(1, {.levelData = {{"level", 2}, {"mode", 1}},
+                                     .pointData = {{"levelPoints", 1}},
+                                     .boardData = nlohmann::json()});
         ModalRequest r;
         r.options.isModal = true;
         r.options.params = params;

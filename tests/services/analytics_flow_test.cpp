@@ -137,15 +137,16 @@ TEST(AnalyticsFlow, AContinuedGameAndItsGameOverLogTheirLevel) {
     TempDir docs;
     Flow g(docs.path, LevelManager::GAME_MODE_SCORE_PANIC, true, [](Game& game) {
         seasoned(game);
-        game.GameData->saveGame(LevelManager::GAME_MODE_SCORE_PANIC, json{{"levelPoints", 0}},
-                                {{"gameOver", false},
-                                 {"level", 12},
-                                 {"score", 4000},
-                                 {"remainingTime", 2},
-                                 {"mode", LevelManager::GAME_MODE_SCORE_PANIC},
-                                 {"isActiveZenMode", false},
-                                 {"scorePanicMode", {{"score", 0}}}},
-                                noMoveBoardWith({}));
+        game.GameData->saveGame(LevelManager::GAME_MODE_SCORE_PANIC,
+                                {.levelData = {{"gameOver", false},
+                                               {"level", 12},
+                                               {"score", 4000},
+                                               {"remainingTime", 2},
+                                               {"mode", LevelManager::GAME_MODE_SCORE_PANIC},
+                                               {"isActiveZenMode", false},
+                                               {"scorePanicMode", {{"score", 0}}}},
+                                 .pointData = json{{"levelPoints", 0}},
+                                 .boardData = noMoveBoardWith({})});
     });
     ASSERT_TRUE(g.runUntil([&] { return g.levels().gameOver; }, 6000));
     g.frames(60);
@@ -166,15 +167,16 @@ TEST(AnalyticsFlow, ALevelCompletedByASwipedPathLogsItsLevelAndBringsTheRatingPr
     Flow g(docs.path, LevelManager::GAME_MODE_SCORE_PANIC, true, [&](Game& game) {
         seasoned(game);
         game.state.rewardCheckCount = 9;
-        game.GameData->saveGame(LevelManager::GAME_MODE_SCORE_PANIC, json{{"levelPoints", 0}},
-                                {{"gameOver", false},
-                                 {"level", 1},
-                                 {"score", 700},
-                                 {"remainingTime", 60},
-                                 {"mode", LevelManager::GAME_MODE_SCORE_PANIC},
-                                 {"isActiveZenMode", false},
-                                 {"scorePanicMode", {{"score", 960}}}},
-                                noMoveBoardWith(path));
+        game.GameData->saveGame(LevelManager::GAME_MODE_SCORE_PANIC,
+                                {.levelData = {{"gameOver", false},
+                                               {"level", 1},
+                                               {"score", 700},
+                                               {"remainingTime", 60},
+                                               {"mode", LevelManager::GAME_MODE_SCORE_PANIC},
+                                               {"isActiveZenMode", false},
+                                               {"scorePanicMode", {{"score", 960}}}},
+                                 .pointData = json{{"levelPoints", 0}},
+                                 .boardData = noMoveBoardWith(path)});
     });
     ASSERT_TRUE(g.runUntil([&] { return g.playing(); }, 10000));
     g.swipe(path);

@@ -45,7 +45,8 @@ void seasonedWithASavedGame(Game& game) {
     // Grey tiles everywhere: one path does not complete the level.
     for (int r = 0; r < 7; ++r)
         for (int c = 0; c < 7; ++c) entry(board, r, c)["isContainTile"] = true;
-    game.GameData->saveGame(0, json{{"levelPoints", 0}}, level, board);
+    game.GameData->saveGame(
+        0, {.levelData = level, .pointData = json{{"levelPoints", 0}}, .boardData = board});
 }
 
 // The texts named `name` under `root`, front to back.
