@@ -15,9 +15,11 @@
 
 namespace grimtrail {
 
-class Game;
 class Log;
 class TableStore;
+
+// Where the earlier release of the game kept its save files: only the phones had one.
+enum class LegacyPlatform { none, android, iOS };
 
 // Who plays on this device, for a shared leaderboard: a random id and a display name.
 struct PlayerIdentity {
@@ -27,7 +29,8 @@ struct PlayerIdentity {
 
 class GameSave {
   public:
-    explicit GameSave(Game& game) : game_(game) {}
+    GameSave(TableStore& store, Log& log, LegacyPlatform platform)
+        : store_(store), log_(log), platform_(platform) {}
 
     // The file name of a game mode's saved game: "0game-data" .. "3game-data".
     static std::string gameFileName(int mode);
@@ -113,7 +116,9 @@ class GameSave {
     // no copy could be made, and the take-over of that file is then given up.
     bool keepWhatTakeOverReplaces(const std::string& name);
 
-    Game& game_;
+    TableStore& store_;
+    Log& log_;
+    const LegacyPlatform platform_;
 };
 
 }  // namespace grimtrail
