@@ -2,7 +2,6 @@
 
 #include "game/game.h"
 #include "kiv/timer.h"
-#include "persistence/checked-field.h"
 #include "platform/engine.h"
 #include "presentation/backgrounds.h"
 

@@ -4,8 +4,6 @@
 
 #include "board/swipe-engine.h"
 #include "game/game.h"
-#include "persistence/checked-field.h"
-#include "persistence/table-checks.h"
 #include "platform/engine.h"
 #include "rules/level-manager.h"
 #include "rules/level-timer.h"

@@ -4,12 +4,9 @@
 
 #include <algorithm>
 
-#include <nlohmann/json.hpp>
-
 #include "game/game.h"
 #include "kiv/kiv-utils.h"
 #include "kiv/timer.h"
-#include "persistence/checked-field.h"
 #include "platform/engine.h"
 #include "platform/later-assets.h"
 

@@ -8,7 +8,6 @@
 #include "game/game.h"
 #include "kiv/kiv-utils.h"
 #include "kiv/timer.h"
-#include "persistence/checked-field.h"
 #include "persistence/game-save.h"
 #include "platform/engine.h"
 #include "platform/later-assets.h"

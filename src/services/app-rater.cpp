@@ -8,9 +8,7 @@
 #include "game/game.h"
 #include "game/modal-request.h"
 #include "kiv/timer.h"
-#include "persistence/checked-field.h"
 #include "persistence/game-save.h"
-#include "persistence/table-checks.h"
 #include "platform/log.h"
 
 namespace grimtrail {
