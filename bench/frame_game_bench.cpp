@@ -65,8 +65,8 @@ struct BusyGameScreen {
         game = startGame(*engine, cl, plan, [](Game&, uint64_t) { return FirstScene{}; });
         if (!game) return;
         // A player who has seen the tutorial and the help of every mode: the board plays.
-        game->state["isShowGameplayTut"] = false;
-        for (const char* m : {"0", "1", "2", "3"}) game->state["showedGameContextHelp"][m] = true;
+        game->state.isShowGameplayTut = false;
+        for (const char* m : {"0", "1", "2", "3"}) game->state.helpShownByMode()[m] = true;
         // Start-up opens the game at one second; the board has filled well before four.
         engine->advance(4000);
         if (!game->gameBoard || !game->swipeEngine->boardEngine()) return;

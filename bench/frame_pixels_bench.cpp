@@ -176,8 +176,8 @@ void BM_PixelsPerFrame(benchmark::State& state) {
         state.SkipWithError("the game did not start");
         return;
     }
-    game->state["isShowGameplayTut"] = false;
-    for (const char* m : {"0", "1", "2", "3"}) game->state["showedGameContextHelp"][m] = true;
+    game->state.isShowGameplayTut = false;
+    for (const char* m : {"0", "1", "2", "3"}) game->state.helpShownByMode()[m] = true;
     // The menu shows at three seconds and its gradient has faded in by ten; a game opens at one
     // and its board and pictures have settled by ten as well.
     engine.advance(10000);

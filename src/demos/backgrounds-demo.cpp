@@ -2,7 +2,6 @@
 
 #include "game/game.h"
 #include "kiv/timer.h"
-#include "persistence/checked-field.h"
 #include "platform/engine.h"
 #include "presentation/backgrounds.h"
 
@@ -87,8 +86,7 @@ void BackgroundsDemoScene::nextBoard() {
 }
 
 bool BackgroundsDemoScene::musicOn() const {
-    FieldReport report(game_.log, "gameConfig");
-    return readBool(game_.gameConfig, "music", true, report);
+    return game_.gameConfig.isMusicOn();
 }
 
 void BackgroundsDemoScene::setCaption(const std::string& text) {

@@ -53,7 +53,10 @@ Game::Game(Engine& e, GameOptions options)
     gameFont = std::make_unique<GameFont>(*this);
     datablock = std::make_unique<Datablock>(*this);
     tableStore = std::make_unique<TableStore>(resolveDocumentsDirectory(options.documentsDir), log);
-    GameData = std::make_unique<GameSave>(*this);
+    GameData = std::make_unique<GameSave>(*tableStore, log,
+                                          deviceConfig.isAndroid() ? LegacyPlatform::android
+                                          : deviceConfig.isiOS()   ? LegacyPlatform::iOS
+                                                                   : LegacyPlatform::none);
     sgs = std::make_unique<Sgs>(*this);
     worldLeaderboard = std::make_unique<WorldLeaderboard>(e, log, *GameData);
     tutorial = std::make_unique<Tutorial>(*this);

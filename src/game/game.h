@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "board/swipe-constants.h"
 #include "game/config.h"
+#include "persistence/audit-table.h"
+#include "persistence/player-state.h"
+#include "persistence/sound-config.h"
 #include "platform/random.h"
 #include "platform/registration.h"
 
@@ -78,9 +79,9 @@ class Game {
     SwipeConstants constants;
 
     // Persisted tables, changed in place and saved whole.
-    nlohmann::json state = nlohmann::json::object();
-    nlohmann::json gameConfig = nlohmann::json::object();
-    nlohmann::json audit = nlohmann::json::object();
+    PlayerState state;
+    SoundConfig gameConfig;
+    AuditTable audit;
 
     // The modules, declared in the order the constructor makes them (the order the game loads
     // them), so that they are destroyed in reverse: a module may use, also from its destructor,

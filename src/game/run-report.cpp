@@ -4,8 +4,6 @@
 
 #include "board/swipe-engine.h"
 #include "game/game.h"
-#include "persistence/checked-field.h"
-#include "persistence/table-checks.h"
 #include "platform/engine.h"
 #include "rules/level-manager.h"
 #include "rules/level-timer.h"
@@ -19,8 +17,7 @@ namespace grimtrail {
 namespace {
 // Levels completed over all games, kept in `state` by the level sequence.
 long long levelUpCount(const Game& game) {
-    FieldReport report(game.log, "state");
-    return readInt(game.state, "levelUpCount", 0, 0, kMaxSavedCount, report, OutOfRange::clamp);
+    return game.state.levelUpCount.value_or(0);
 }
 }  // namespace
 

@@ -8,9 +8,9 @@
 #include <random>
 #include <vector>
 
-#include "game/game.h"
 #include "persistence/legacy-reader.h"
 #include "persistence/table-checks.h"
+#include "persistence/table-codec.h"
 #include "platform/log.h"
 #include "platform/table-store.h"
 
@@ -113,17 +113,17 @@ std::string GameSave::newPlayerName() {
 }
 
 PlayerIdentity GameSave::loadOrCreatePlayer() {
-    return loadOrCreatePlayer(*game_.tableStore, game_.log);
+    return loadOrCreatePlayer(store_, log_);
 }
 
 bool GameSave::savePlayer(const PlayerIdentity& player) {
-    return savePlayer(*game_.tableStore, player);
+    return savePlayer(store_, player);
 }
 
 const char* const GameSave::SCORE_QUEUE_FILE = "score-queue";
 
 bool GameSave::saveScoreQueue(const nlohmann::json& queue) {
-    return game_.tableStore->save(SCORE_QUEUE_FILE, queue);
+    return store_.save(SCORE_QUEUE_FILE, queue);
 }
 
 std::optional<nlohmann::json> GameSave::loadScoreQueue() {
@@ -142,7 +142,7 @@ std::string GameSave::gameFileName(int mode) {
 }
 
 void GameSave::save(const std::string& name, const nlohmann::json& table) {
-    game_.tableStore->save(name, table);
+    store_.save(name, table);
     if (onGameTableSaved) {
         const auto names = gameTableNames();
         if (std::find(names.begin(), names.end(), name) != names.end()) onGameTableSaved();
@@ -150,12 +150,12 @@ void GameSave::save(const std::string& name, const nlohmann::json& table) {
 }
 
 FieldReport GameSave::reportFor(const std::string& name) {
-    return FieldReport(game_.log, name, game_.tableStore.get());
+    return FieldReport(log_, name, &store_);
 }
 
 std::optional<nlohmann::json> GameSave::load(const std::string& name,
                                              void (*check)(nlohmann::json&, FieldReport&)) {
-    auto table = game_.tableStore->load(name);
+    auto table = store_.load(name);
     if (!table) return table;
     if (table->is_object()) {
         if (check) {
@@ -165,46 +165,50 @@ std::optional<nlohmann::json> GameSave::load(const std::string& name,
         return table;
     }
     // A list where a record belongs: not ours to use, but the player's to keep.
-    TableStore& store = *game_.tableStore;
+    TableStore& store = store_;
     const std::string path = store.pathOf(name);
     auto moved = store.moveAside(path);
     if (!moved) store.refuseSaves(name);
-    game_.log.line("ERROR: save file " + path + " holds a list, not a record; " +
-                   (moved ? "moved aside to " + *moved
-                          : std::string("left in place and not saved in this run")));
+    log_.line("ERROR: save file " + path + " holds a list, not a record; " +
+              (moved ? "moved aside to " + *moved
+                     : std::string("left in place and not saved in this run")));
     return std::nullopt;
 }
 
-void GameSave::saveGame(int mode, const nlohmann::json& pointData, const nlohmann::json& levelData,
-                        const nlohmann::json& boardData) {
-    nlohmann::json record = nlohmann::json::object();
-    record["levelData"] = levelData;
-    record["pointData"] = pointData;
-    record["boardData"] = boardData;
-    save(gameFileName(mode), record);
+void GameSave::saveGame(int mode, const SavedGame& record) {
+    save(gameFileName(mode), record.toJson());
 }
 
 std::optional<nlohmann::json> GameSave::loadGame(int mode) {
     return load(gameFileName(mode), checkSavedGameTable);
 }
 
-void GameSave::saveState(const nlohmann::json& state) {
-    save(STATE_FILE, state);
+void GameSave::saveState(const PlayerState& state) {
+    save(STATE_FILE, encodePlayerState(state));
 }
-std::optional<nlohmann::json> GameSave::loadState() {
-    return load(STATE_FILE, checkStateTable);
+std::optional<PlayerState> GameSave::loadState() {
+    auto table = load(STATE_FILE);
+    if (!table) return std::nullopt;
+    FieldReport report = reportFor(STATE_FILE);
+    return decodePlayerState(std::move(*table), report);
 }
-void GameSave::saveConfig(const nlohmann::json& config) {
-    save(CONFIG_FILE, config);
+void GameSave::saveConfig(const SoundConfig& config) {
+    save(CONFIG_FILE, encodeSoundConfig(config));
 }
-std::optional<nlohmann::json> GameSave::loadConfig() {
-    return load(CONFIG_FILE, checkConfigTable);
+std::optional<SoundConfig> GameSave::loadConfig() {
+    auto table = load(CONFIG_FILE);
+    if (!table) return std::nullopt;
+    FieldReport report = reportFor(CONFIG_FILE);
+    return decodeSoundConfig(std::move(*table), report);
 }
-void GameSave::saveAudit(const nlohmann::json& audit) {
-    save(AUDIT_FILE, audit);
+void GameSave::saveAudit(const AuditTable& audit) {
+    save(AUDIT_FILE, encodeAuditTable(audit));
 }
-std::optional<nlohmann::json> GameSave::loadAudit() {
-    return load(AUDIT_FILE, checkAuditTable);
+std::optional<AuditTable> GameSave::loadAudit() {
+    auto table = load(AUDIT_FILE);
+    if (!table) return std::nullopt;
+    FieldReport report = reportFor(AUDIT_FILE);
+    return decodeAuditTable(std::move(*table), report);
 }
 void GameSave::saveInventory(const nlohmann::json& inventory) {
     save(INVENTORY_FILE, inventory);
@@ -221,30 +225,29 @@ std::optional<nlohmann::json> GameSave::loadMigrationFlag() {
 }
 
 std::optional<std::string> GameSave::legacyDirectory(const std::string& documents) const {
-    const DeviceConfig& device = game_.deviceConfig;
-    if (device.isAndroid()) {
+    if (platform_ == LegacyPlatform::android) {
         const size_t at = documents.find("/app_data/");
         if (at == std::string::npos) return std::nullopt;
         return documents.substr(0, at) + "/files/";
     }
-    if (device.isiOS()) return documents + "/";
+    if (platform_ == LegacyPlatform::iOS) return documents + "/";
     return std::nullopt;
 }
 
 std::optional<nlohmann::json> GameSave::readLegacy(const std::string& directory,
                                                    const std::string& name) {
     const std::string path = directory + name + TableStore::kExtension;
-    const std::string current = game_.tableStore->pathOf(name);
+    const std::string current = store_.pathOf(name);
     auto skip = [&](const std::string& why) {
-        game_.log.line("ERROR: earlier save " + path + " skipped: " + why);
+        log_.line("ERROR: earlier save " + path + " skipped: " + why);
         return std::nullopt;
     };
     // Without the marker (lost, or moved aside as corrupt) the take-over runs again over files
     // this release already wrote; they are newer than anything it could take over. On iOS the
     // current file is the earlier one itself.
     if (isOwnFormat(readTextFile(current, TableStore::kMaxFileBytes))) {
-        game_.log.line("earlier save " + path + " not taken over: " + current +
-                       " is already this release's own");
+        log_.line("earlier save " + path + " not taken over: " + current +
+                  " is already this release's own");
         return std::nullopt;
     }
     std::string error;
@@ -258,49 +261,48 @@ std::optional<nlohmann::json> GameSave::readLegacy(const std::string& directory,
     auto table = readLegacyTable(*text, &error, &trailing);
     if (!table) return skip(error);
     if (!trailing.empty()) {
-        game_.log.line("WARNING: earlier save " + path +
-                       " taken over without what follows its table (" + trailing + ")");
+        log_.line("WARNING: earlier save " + path + " taken over without what follows its table (" +
+                  trailing + ")");
     }
     return table;
 }
 
 bool GameSave::keepWhatTakeOverReplaces(const std::string& name) {
-    TableStore& store = *game_.tableStore;
+    TableStore& store = store_;
     const std::string path = store.pathOf(name);
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) return true;
     if (store.keepCopy(path, "legacy")) return true;
-    game_.log.line("ERROR: earlier save " + name + TableStore::kExtension +
-                   " not taken over: could not keep a copy of " + path + ": " +
-                   std::strerror(errno));
+    log_.line("ERROR: earlier save " + name + TableStore::kExtension +
+              " not taken over: could not keep a copy of " + path + ": " + std::strerror(errno));
     return false;
 }
 
 void GameSave::importLegacySaveFiles() {
-    if (!game_.deviceConfig.isAndroid() && !game_.deviceConfig.isiOS()) return;
+    if (platform_ == LegacyPlatform::none) return;
     if (loadMigrationFlag()) return;
-    auto dir = legacyDirectory(game_.tableStore->directory());
+    auto dir = legacyDirectory(store_.directory());
     if (!dir) return;
 
-    auto takeOver = [&](const char* name, void (GameSave::*saveTable)(const nlohmann::json&)) {
+    // Taken over as they were read: their fields are checked when they are loaded.
+    auto takeOver = [&](const char* name) {
         auto t = readLegacy(*dir, name);
-        if (t && keepWhatTakeOverReplaces(name)) (this->*saveTable)(*t);
+        if (t && keepWhatTakeOverReplaces(name)) save(name, *t);
     };
-    takeOver(STATE_FILE, &GameSave::saveState);
-    takeOver(CONFIG_FILE, &GameSave::saveConfig);
-    takeOver(AUDIT_FILE, &GameSave::saveAudit);
-    takeOver(INVENTORY_FILE, &GameSave::saveInventory);
+    for (const char* name : {STATE_FILE, CONFIG_FILE, AUDIT_FILE, INVENTORY_FILE}) takeOver(name);
     for (int mode = 0; mode <= 3; ++mode) {
         auto record = readLegacy(*dir, gameFileName(mode));
         if (!record) continue;
         if (!record->is_object()) {
-            game_.log.line("ERROR: earlier save " + *dir + gameFileName(mode) +
-                           TableStore::kExtension + " skipped: not a saved game");
+            log_.line("ERROR: earlier save " + *dir + gameFileName(mode) + TableStore::kExtension +
+                      " skipped: not a saved game");
             continue;
         }
         if (!keepWhatTakeOverReplaces(gameFileName(mode))) continue;
         auto field = [&](const char* key) { return record->value(key, nlohmann::json()); };
-        saveGame(mode, field("pointData"), field("levelData"), field("boardData"));
+        saveGame(mode, {.levelData = field("levelData"),
+                        .pointData = field("pointData"),
+                        .boardData = field("boardData")});
     }
 }
 

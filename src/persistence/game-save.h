@@ -8,13 +8,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include "persistence/audit-table.h"
 #include "persistence/checked-field.h"
+#include "persistence/player-state.h"
+#include "persistence/saved-game.h"
+#include "persistence/sound-config.h"
 
 namespace grimtrail {
 
-class Game;
 class Log;
 class TableStore;
+
+// Where the earlier release of the game kept its save files: only the phones had one.
+enum class LegacyPlatform { none, android, iOS };
 
 // Who plays on this device, for a shared leaderboard: a random id and a display name.
 struct PlayerIdentity {
@@ -24,7 +30,8 @@ struct PlayerIdentity {
 
 class GameSave {
   public:
-    explicit GameSave(Game& game) : game_(game) {}
+    GameSave(TableStore& store, Log& log, LegacyPlatform platform)
+        : store_(store), log_(log), platform_(platform) {}
 
     // Told after each save of a file a replay starts from (gameTables): the recorder keeps its
     // log as current as these files.
@@ -33,19 +40,18 @@ class GameSave {
     // The file name of a game mode's saved game: "0game-data" .. "3game-data".
     static std::string gameFileName(int mode);
 
-    // Saves the record {levelData, pointData, boardData} of a mode. Note the argument order:
-    // point block, level block, board block.
-    void saveGame(int mode, const nlohmann::json& pointData, const nlohmann::json& levelData,
-                  const nlohmann::json& boardData);
+    // Saves the saved game of a mode: the record {levelData, pointData, boardData}.
+    void saveGame(int mode, const SavedGame& record);
     // The saved game, its fields checked (see table-checks.h).
     std::optional<nlohmann::json> loadGame(int mode);
 
-    void saveState(const nlohmann::json& state);
-    std::optional<nlohmann::json> loadState();
-    void saveConfig(const nlohmann::json& config);
-    std::optional<nlohmann::json> loadConfig();
-    void saveAudit(const nlohmann::json& audit);
-    std::optional<nlohmann::json> loadAudit();
+    // The three global tables, their fields checked when loaded (table-codec.h).
+    void saveState(const PlayerState& state);
+    std::optional<PlayerState> loadState();
+    void saveConfig(const SoundConfig& config);
+    std::optional<SoundConfig> loadConfig();
+    void saveAudit(const AuditTable& audit);
+    std::optional<AuditTable> loadAudit();
     void saveInventory(const nlohmann::json& inventory);
     std::optional<nlohmann::json> loadInventory();
 
@@ -115,7 +121,9 @@ class GameSave {
     // no copy could be made, and the take-over of that file is then given up.
     bool keepWhatTakeOverReplaces(const std::string& name);
 
-    Game& game_;
+    TableStore& store_;
+    Log& log_;
+    const LegacyPlatform platform_;
 };
 
 }  // namespace grimtrail

@@ -1,15 +1,11 @@
-// The three persisted global tables, `state`, `gameConfig` and `audit`: their defaults, and how
-// start-up takes over earlier files, writes the migration marker and loads them.
+// How start-up takes over earlier files, writes the migration marker and loads the three
+// persisted global tables, `state`, `gameConfig` and `audit` (their defaults are with their
+// types).
 #pragma once
-#include <nlohmann/json.hpp>
 
 namespace grimtrail {
 
 class Game;
-
-nlohmann::json defaultState();
-nlohmann::json defaultGameConfig();
-nlohmann::json defaultAudit();
 
 // Start-up steps 4 to 6: build the defaults, take over the earlier release's files, write the
 // migration marker, then use each loaded table as it is (only the two sound volumes are filled

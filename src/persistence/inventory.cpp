@@ -73,18 +73,22 @@ nlohmann::json Inventory::createItem(int id) const {
 
 void Inventory::giveLoginItem() {
     const LocalTime today = game_.engine.device().localTime();
-    FieldReport report(game_.log, "state");
-    if (const nlohmann::json* given = readObject(game_.state, "gaveDailyLoginItem", report)) {
-        FieldReport date = report.nested("gaveDailyLoginItem");
-        if (readInt(*given, "year", 0, 0, 9999, date) == today.year &&
-            readInt(*given, "month", 0, 0, 12, date) == today.month &&
-            readInt(*given, "day", 0, 0, 31, date) == today.day)
+    if (const auto& given = game_.state.gaveDailyLoginItem) {
+        if (given->year.value_or(0) == today.year && given->month.value_or(0) == today.month &&
+            given->day.value_or(0) == today.day)
             return;
     }
-    game_.state["gaveDailyLoginItem"] = {
-        {"year", today.year}, {"month", today.month}, {"day", today.day},
-        {"hour", today.hour}, {"min", today.min},     {"sec", today.sec},
-        {"wday", today.wday}, {"yday", today.yday},   {"isdst", today.isdst}};
+    LocalDateRecord date;
+    date.year = today.year;
+    date.month = today.month;
+    date.day = today.day;
+    date.hour = today.hour;
+    date.min = today.min;
+    date.sec = today.sec;
+    date.wday = today.wday;
+    date.yday = today.yday;
+    date.isdst = today.isdst;
+    game_.state.gaveDailyLoginItem = date;
     game_.GameData->saveState(game_.state);
 
     nlohmann::json item = createItem(ITEM_ID_ZEUS_THUNDER);

@@ -4,12 +4,9 @@
 
 #include <algorithm>
 
-#include <nlohmann/json.hpp>
-
 #include "game/game.h"
 #include "kiv/kiv-utils.h"
 #include "kiv/timer.h"
-#include "persistence/checked-field.h"
 #include "platform/engine.h"
 #include "platform/later-assets.h"
 
@@ -18,11 +15,6 @@ namespace grimtrail {
 namespace {
 
 // An absent or malformed switch counts as on, its default.
-bool isSwitchOn(Log& log, const nlohmann::json& config, const char* key) {
-    FieldReport report(log, "gameConfig");
-    return readBool(config, key, true, report);
-}
-
 }  // namespace
 
 int selectPieceStepFor(int pathLength) {
@@ -45,11 +37,11 @@ SwipeAudio::~SwipeAudio() {
 }
 
 bool SwipeAudio::isMusicOn() const {
-    return isSwitchOn(game_.log, game_.gameConfig, "music");
+    return game_.gameConfig.isMusicOn();
 }
 
 bool SwipeAudio::isSfxOn() const {
-    return isSwitchOn(game_.log, game_.gameConfig, "sfx");
+    return game_.gameConfig.isSfxOn();
 }
 
 void SwipeAudio::applyEffectsVolume() {

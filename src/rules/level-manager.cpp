@@ -191,17 +191,14 @@ void LevelManager::completeLevel() {
     progressUpdate(100);
     levelCompleted = true;
     game_.swipeEngine->saveGame();
-    nlohmann::json& state = game_.state;
-    if (!state.is_object()) state = nlohmann::json::object();
-    FieldReport report(game_.log, "state");
-    const auto counted = [&](const char* key) {
-        return saturatingAdd(readInt(state, key, 0, 0, kMaxSavedCount, report, OutOfRange::clamp),
-                             1, 0, kMaxSavedCount);
+    PlayerState& state = game_.state;
+    const auto counted = [](const std::optional<int64_t>& count) {
+        return saturatingAdd(count.value_or(0), 1, 0, kMaxSavedCount);
     };
-    state["levelUpCount"] = counted("levelUpCount");
+    state.levelUpCount = counted(state.levelUpCount);
     // The rating prompt's counter: the menu offers the prompt when it shows after every 10th
     // completed level.
-    state["rewardCheckCount"] = counted("rewardCheckCount");
+    state.rewardCheckCount = counted(state.rewardCheckCount);
     game_.GameData->saveState(state);
     submitScore();
     game_.sgs->reportPlayedLevel(1);

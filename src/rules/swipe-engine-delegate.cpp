@@ -11,6 +11,7 @@
 #include "kiv/timer.h"
 #include "persistence/checked-field.h"
 #include "persistence/game-save.h"
+#include "persistence/saved-game.h"
 #include "platform/display.h"
 #include "platform/engine.h"
 #include "platform/events.h"
@@ -199,7 +200,7 @@ void SwipeEngineDelegate::boardPrepared() {
 
 void SwipeEngineDelegate::newLevel() {
     if (!engine_) return;
-    if (levelFlow && isTrue(game_.log, "state", game_.state, "isShowGameplayTut")) {
+    if (levelFlow && game_.state.isShowGameplayTut.value_or(false)) {
         const TutorialInfo script = engine_->fillBoardForTutorial(true);
         if (tutGroup) tutGroup->removeSelf();
         tutGroup = game_.engine.newGroup(game_.gameBoard ? &game_.gameBoard->view() : nullptr);
@@ -234,8 +235,8 @@ void SwipeEngineDelegate::boardFilled() {
 }
 
 bool SwipeEngineDelegate::showGameContextHelp() {
-    nlohmann::json& shown = game_.state["showedGameContextHelp"];
-    if (!shown.is_object()) shown = nlohmann::json::object();
+    // Made empty when absent, and so saved with the next save of `state`.
+    std::map<std::string, bool>& shown = game_.state.helpShownByMode();
     const int mode = game_.levelManager->getGameMode();
     const std::string key = std::to_string(mode);
     // The help pauses and resumes the game scene: without one there is nothing to show it over.
@@ -421,10 +422,12 @@ void SwipeEngineDelegate::doneNoMoves() {
 
 // ---- saving, loading, ending ----
 
-nlohmann::json SwipeEngineDelegate::getSaveGameData() {
-    return {{"levelData", game_.levelManager->getSaveLevelData()},
-            {"pointData", game_.pointsManager->getSavePointData()},
-            {"boardData", engine_ ? engine_->getSaveBoardData() : nlohmann::json::object()}};
+SavedGame SwipeEngineDelegate::getSaveGameData() {
+    SavedGame record;
+    record.levelData = game_.levelManager->getSaveLevelData();
+    record.pointData = game_.pointsManager->getSavePointData();
+    if (engine_) record.boardData = engine_->getSaveBoardData();
+    return record;
 }
 
 void SwipeEngineDelegate::saveGame() {
@@ -440,9 +443,7 @@ void SwipeEngineDelegate::saveGame() {
         if (level && level->is_number_integer() && level->get<long long>() >= 1) return;
     }
     game_.GameData->saveAudit(game_.audit);
-    const nlohmann::json record = getSaveGameData();
-    game_.GameData->saveGame(game_.levelManager->getGameMode(), record["pointData"],
-                             record["levelData"], record["boardData"]);
+    game_.GameData->saveGame(game_.levelManager->getGameMode(), getSaveGameData());
 }
 
 void SwipeEngineDelegate::loadGame(const nlohmann::json& record) {
@@ -553,8 +554,8 @@ void SwipeEngineDelegate::doneTutorial() {
     if (tutGroup) tutGroup->removeSelf();
     tutGroup.reset();
     game_.levelManager->resumeLevel();
-    game_.state["showedTutorial"] = true;
-    game_.state["isShowGameplayTut"] = false;
+    game_.state.showedTutorial = true;
+    game_.state.isShowGameplayTut = false;
     game_.GameData->saveState(game_.state);
     if (!showGameContextHelp()) {
         scheduleLevelStart();

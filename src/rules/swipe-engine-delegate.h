@@ -21,6 +21,8 @@
 
 namespace grimtrail {
 
+struct SavedGame;
+
 class BoardEngine;
 class Game;
 class GroupObject;
@@ -72,7 +74,7 @@ class SwipeEngineDelegate : public BoardEngineDelegate {
     void cancelTimers();
     void saveGame();
     // The saved game of the current mode as GameData writes it: levelData, pointData, boardData.
-    nlohmann::json getSaveGameData();
+    SavedGame getSaveGameData();
 
     // Level manager.
     void prepareLevelUp() override;

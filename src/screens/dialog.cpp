@@ -7,7 +7,6 @@
 #include "game/game.h"
 #include "kiv/kiv-utils.h"
 #include "kiv/timer.h"
-#include "persistence/checked-field.h"
 #include "persistence/game-save.h"
 #include "platform/engine.h"
 #include "platform/later-assets.h"
@@ -161,12 +160,13 @@ void Dialog::addRichText(DialogRecord& d, const std::string& text, double left, 
 
 void Dialog::addSoundOptions(DialogRecord& d) {
     addText(*d.group, "Ambient Music", -40, -35, DIALOG_TEXT_FONT_SIZE, DIALOG_TEXT_COLOR);
-    addSoundCheckBox(d, "music", "music-checkbox", -40);
+    addSoundCheckBox(d, &SoundConfig::music, "music-checkbox", -40);
     addText(*d.group, "Sound Effects", -40, 5, DIALOG_TEXT_FONT_SIZE, DIALOG_TEXT_COLOR);
-    addSoundCheckBox(d, "sfx", "sfx-checkbox", 0);
+    addSoundCheckBox(d, &SoundConfig::sfx, "sfx-checkbox", 0);
 }
 
-void Dialog::addSoundCheckBox(DialogRecord& d, const char* setting, const char* name, double y) {
+void Dialog::addSoundCheckBox(DialogRecord& d, std::optional<bool> SoundConfig::*switched,
+                              const char* name, double y) {
     const Datablock& db = *game_.datablock;
     const SheetInfo* info = db.dialogSheetInfo.get();
     const auto on = info ? info->getFrameIndex("checked") : std::nullopt;
@@ -175,18 +175,17 @@ void Dialog::addSoundCheckBox(DialogRecord& d, const char* setting, const char* 
         game_.log.line("ERROR: the dialog sheet has no check box frames");
         return;
     }
-    FieldReport report(game_.log, "gameConfig");
-    const bool state = readBool(game_.gameConfig, setting, true, report);
+    // An absent switch counts as on.
+    const bool state = (game_.gameConfig.*switched).value_or(true);
     // The box has flipped by the time its handler runs: the setting takes what it shows now.
     auto shown = std::make_shared<CheckBox*>(nullptr);
-    auto box = newCheckBox(
-        game_.engine, d.group.get(), db.dialogSheet, *on, *off, state,
-        game_.kiv->newButtonCallback([this, key = std::string(setting), shown](const TouchEvent&) {
-            if (!*shown) return false;
-            game_.gameConfig[key] = (*shown)->isOn();
-            game_.swipeAudio->onSoundOptionChanged();
-            return true;
-        }));
+    auto box = newCheckBox(game_.engine, d.group.get(), db.dialogSheet, *on, *off, state,
+                           game_.kiv->newButtonCallback([this, switched, shown](const TouchEvent&) {
+                               if (!*shown) return false;
+                               game_.gameConfig.*switched = (*shown)->isOn();
+                               game_.swipeAudio->onSoundOptionChanged();
+                               return true;
+                           }));
     *shown = box.get();
     box->name = name;
     box->x = 40;

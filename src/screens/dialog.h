@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "kiv/kiv-list.h"
+#include "persistence/sound-config.h"
 #include "platform/display-fwd.h"
 #include "platform/geometry.h"
 #include "platform/timer.h"
@@ -76,7 +77,8 @@ class Dialog : public ModalHandler {
     void addRichText(DialogRecord& d, const std::string& text, double left, double top,
                      double width);
     void addSoundOptions(DialogRecord& d);
-    void addSoundCheckBox(DialogRecord& d, const char* setting, const char* name, double y);
+    void addSoundCheckBox(DialogRecord& d, std::optional<bool> SoundConfig::*switched,
+                          const char* name, double y);
     // The player's generated name and a button that draws another.
     void addPlayerName(DialogRecord& d);
 

@@ -8,9 +8,7 @@
 #include "game/game.h"
 #include "game/modal-request.h"
 #include "kiv/timer.h"
-#include "persistence/checked-field.h"
 #include "persistence/game-save.h"
-#include "persistence/table-checks.h"
 #include "platform/log.h"
 
 namespace grimtrail {
@@ -20,52 +18,39 @@ namespace {
 struct OptionRow {
     int id;
     const char* frame;
-    const char* flag;
+    std::optional<bool> PlayerState::*flag;
 };
 
 // In the order the dialog lists them.
 constexpr OptionRow kOptions[] = {
-    {AppRaterService::REWARD_ID_RATE_APP, "rate-app", "didRateApp"},
-    {AppRaterService::REWARD_ID_LIKE_TOVALO, "like-tovalo", "didLikeTovalo"},
-    {AppRaterService::REWARD_ID_LIKE_APP, "like-grimtrail", "didLikeApp"},
-    {AppRaterService::REWARD_ID_FOLLOW_TWITTER, "follow-tovalo", "didFollowTwitter"},
+    {AppRaterService::REWARD_ID_RATE_APP, "rate-app", &PlayerState::didRateApp},
+    {AppRaterService::REWARD_ID_LIKE_TOVALO, "like-tovalo", &PlayerState::didLikeTovalo},
+    {AppRaterService::REWARD_ID_LIKE_APP, "like-grimtrail", &PlayerState::didLikeApp},
+    {AppRaterService::REWARD_ID_FOLLOW_TWITTER, "follow-tovalo", &PlayerState::didFollowTwitter},
 };
-
-bool isTrue(Log& log, const nlohmann::json& state, const char* flag) {
-    FieldReport report(log, "state");
-    return readBool(state, flag, false, report);
-}
-
-nlohmann::json& stateTable(Game& game) {
-    if (!game.state.is_object()) game.state = nlohmann::json::object();
-    return game.state;
-}
 
 }  // namespace
 
 AppRaterService::AppRaterService(Game& game) : game_(game) {}
 
 std::vector<RateOption> AppRaterService::getAvailableOptions() {
-    const nlohmann::json& state = stateTable(game_);
+    const PlayerState& state = game_.state;
     std::vector<RateOption> options;
     // Where the build has no store page (the desktop) there is nothing to rate on: the option
     // is not offered rather than offered to do nothing.
     const bool canRate = !game_.app->rateAppPageUrl().empty();
     for (const OptionRow& row : kOptions) {
         if (row.id == REWARD_ID_RATE_APP && !canRate) continue;
-        if (!isTrue(game_.log, state, row.flag)) options.push_back({row.id, row.frame});
+        if (!(state.*row.flag).value_or(false)) options.push_back({row.id, row.frame});
     }
     return options;
 }
 
 std::optional<std::vector<RateOption>> AppRaterService::checkOptions() {
-    nlohmann::json& state = stateTable(game_);
-    auto it = state.find("rewardCheckCount");
-    if (it == state.end()) it = state.emplace("rewardCheckCount", 0).first;
-    // A count that is no whole number (a hand-edited file) counts as none yet.
-    FieldReport report(game_.log, "state");
-    const long long count =
-        readInt(state, "rewardCheckCount", 0, 0, kMaxSavedCount, report, OutOfRange::clamp);
+    // Created when first looked at, and so saved with the next save of `state`.
+    std::optional<int64_t>& counter = game_.state.rewardCheckCount;
+    if (!counter) counter = 0;
+    const long long count = *counter;
     if (count <= 0 || count % 10 != 0) return std::nullopt;
     auto options = getAvailableOptions();
     if (options.empty()) return std::nullopt;
@@ -103,7 +88,7 @@ void AppRaterService::onOptionChosen(int id, const std::function<void()>& refill
         return;
     }
     // Taken the moment it is chosen, whether or not its page opens.
-    stateTable(game_)[row->flag] = true;
+    game_.state.*row->flag = true;
     game_.GameData->saveState(game_.state);
     App& app = *game_.app;
     switch (id) {

@@ -1,5 +1,6 @@
 #include "services/sgs.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include <nlohmann/json.hpp>
@@ -42,11 +43,16 @@ int thresholdIndex(int threshold) {
     return threshold / 10 - 1;
 }
 
-// A count of `audit` as a whole number: absent, or anything but a whole number, counts as 0.
-// A count beyond the counters' range is held at its end.
-long long count(Log& log, const nlohmann::json& table, const std::string& key) {
-    FieldReport report(log, "audit");
-    return readInt(table, key, 0, 0, kMaxSavedCount, report, OutOfRange::clamp);
+// One of the audit's maps, made empty when first written to.
+template <typename Map>
+Map& madeIfAbsent(std::optional<Map>& map) {
+    if (!map) map.emplace();
+    return *map;
+}
+
+// A count of `audit`: absent counts as 0, and one beyond the counters' range is held at its end.
+long long count(const std::optional<int64_t>& value) {
+    return std::clamp<int64_t>(value.value_or(0), 0, kMaxSavedCount);
 }
 
 }  // namespace
@@ -188,26 +194,6 @@ void Sgs::print(const char* call, nlohmann::json fields) const {
     printEvent(eventLine("sgs", std::move(fields)));
 }
 
-nlohmann::json& Sgs::audit() {
-    nlohmann::json& audit = game_.audit;
-    if (!audit.is_object()) {
-        game_.log.line("sgs: the audit table was not a table; it starts afresh");
-        audit = nlohmann::json::object();
-    }
-    return audit;
-}
-
-nlohmann::json& Sgs::auditTable(const char* name) {
-    nlohmann::json& table = audit()[name];
-    if (!table.is_object()) {
-        if (!table.is_null())
-            game_.log.line(std::string("sgs: audit.") + name +
-                           " was not a table; it starts afresh");
-        table = nlohmann::json::object();
-    }
-    return table;
-}
-
 // ---- the operations ----
 
 void Sgs::init() {
@@ -291,23 +277,26 @@ void Sgs::unlockAchievement(const std::string& achievementId) {
 
 void Sgs::reportAchievement(const std::string& achievementId) {
     print("reportAchievement", {{"achievement", achievementId}});
-    auditTable("localAchievementsUnlocked")[achievementId] = true;
-    auditTable("achievementsUnlocked")[achievementId] = true;
+    AuditTable& audit = game_.audit;
+    madeIfAbsent(audit.localAchievementsUnlocked)[achievementId] = true;
+    madeIfAbsent(audit.achievementsUnlocked)[achievementId] = true;
     unlockAchievement(achievementId);
     game_.GameData->saveAudit(game_.audit);
 }
 
 void Sgs::reportPlayedGameMode(int mode) {
     print("reportPlayedGameMode", {{"mode", mode}});
-    auditTable("playedMode")[std::to_string(mode)] = true;
+    madeIfAbsent(game_.audit.playedMode)[std::to_string(mode)] = true;
     if (const std::string* id = playedModeId(mode)) reportAchievement(*id);
 }
 
 void Sgs::reportReachedLevel(int level, int mode) {
     print("reportReachedLevel", {{"level", level}, {"mode", mode}});
-    nlohmann::json& maxLevels = auditTable("maxLevelReached");
+    std::map<std::string, int64_t>& maxLevels = madeIfAbsent(game_.audit.maxLevelReached);
     const std::string key = std::to_string(mode);
-    long long reached = count(game_.log, maxLevels, key);
+    const auto known = maxLevels.find(key);
+    long long reached =
+        count(known == maxLevels.end() ? std::nullopt : std::optional<int64_t>(known->second));
     if (level > reached) {
         reached = level;
         maxLevels[key] = level;
@@ -320,10 +309,9 @@ void Sgs::reportReachedLevel(int level, int mode) {
 
 void Sgs::reportPlayedLevel(int levels) {
     print("reportPlayedLevel", {{"count", levels}});
-    nlohmann::json& table = audit();
     const long long played =
-        saturatingAdd(count(game_.log, table, "levelsPlayed"), levels, 0, kMaxSavedCount);
-    table["levelsPlayed"] = played;
+        saturatingAdd(count(game_.audit.levelsPlayed), levels, 0, kMaxSavedCount);
+    game_.audit.levelsPlayed = played;
     const std::string* ids[] = {&ACHIEVEMENT_ID_PLAYED_50_LEVELS, &ACHIEVEMENT_ID_PLAYED_100_LEVELS,
                                 &ACHIEVEMENT_ID_PLAYED_200_LEVELS,
                                 &ACHIEVEMENT_ID_PLAYED_300_LEVELS};

@@ -111,10 +111,6 @@ class Sgs {
     const std::string* playedModeId(int mode) const;
     std::string* reachedLevelField(int mode, int threshold);
     std::string* playedModeField(int mode);
-    // `audit`, made a table again (with a line) when a damaged file left something else.
-    nlohmann::json& audit();
-    // The table `name` of `audit`, made an empty one when absent or not a table.
-    nlohmann::json& auditTable(const char* name);
     void print(const char* call, nlohmann::json fields) const;
 
     Game& game_;

@@ -70,7 +70,7 @@ TEST(GameBot, PlaysTheTutorialOfANewPlayerAndClosesTheModesHelp) {
     ASSERT_TRUE(run.playUntil([&] { return !game.tutorial->isShowing; }, 30000))
         << "tutorial step " << game.tutorial->step;
     EXPECT_EQ(run.bot->tutorialSteps, 4) << "one answer per step: nothing was refused";
-    EXPECT_EQ(game.state.value("isShowGameplayTut", true), false);
+    EXPECT_EQ(game.state.isShowGameplayTut.value_or(true), false);
     EXPECT_FALSE(game.log.contains("has no cells")) << "every step showed what it asks for";
 
     // Then the mode's help, closed with its button, and the level's countdown runs.

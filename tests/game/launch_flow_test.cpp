@@ -29,10 +29,9 @@ constexpr const char* kQuestion = "Continue the previous game\nor start a new ga
 // A player past the tutorial and every mode's help, so that a game opens straight onto its
 // board.
 void seasoned(Game& game) {
-    game.state["isShowGameplayTut"] = false;
-    game.state["showedTutorial"] = true;
-    for (int mode = 0; mode < 4; ++mode)
-        game.state["showedGameContextHelp"][std::to_string(mode)] = true;
+    game.state.isShowGameplayTut = false;
+    game.state.showedTutorial = true;
+    for (int mode = 0; mode < 4; ++mode) game.state.helpShownByMode()[std::to_string(mode)] = true;
 }
 
 struct Launch {
@@ -139,8 +138,9 @@ TEST(LaunchFlow, ASavedGameAsksAndEachAnswerDoesItsPart) {
         ASSERT_TRUE(record);
         (*record)["levelData"]["level"] = 3;
         (*record)["levelData"]["score"] = 4321;
-        l.g->game->GameData->saveGame(mode, (*record)["pointData"], (*record)["levelData"],
-                                      (*record)["boardData"]);
+        l.g->game->GameData->saveGame(mode, {.levelData = (*record)["levelData"],
+                                             .pointData = (*record)["pointData"],
+                                             .boardData = (*record)["boardData"]});
 
         ASSERT_NO_FATAL_FAILURE(l.chooseMode(mode));
         ASSERT_TRUE(l.g->runUntil([&] { return l.g->shows("continue-button"); }, 1000));

@@ -102,9 +102,9 @@ std::vector<Cell> everyCell() {
 
 // A player who has seen the tutorial and, unless `helpSeen` is false, the mode's help.
 void seasoned(Game& game, int mode, bool helpSeen = true) {
-    game.state["isShowGameplayTut"] = false;
-    game.state["showedTutorial"] = true;
-    if (helpSeen) game.state["showedGameContextHelp"][std::to_string(mode)] = true;
+    game.state.isShowGameplayTut = false;
+    game.state.showedTutorial = true;
+    if (helpSeen) game.state.helpShownByMode()[std::to_string(mode)] = true;
 }
 
 // A level block of level 1 as the game writes it.
@@ -129,7 +129,8 @@ json levelBlock(const ModeCase& m, int score, int remainingTime, bool nearlyDone
 
 // Plants the saved game of the mode that a `--continue` launch picks up.
 void plantSave(Game& game, const ModeCase& m, const json& level, const json& board) {
-    game.GameData->saveGame(m.mode, json{{"levelPoints", 0}}, level, board);
+    game.GameData->saveGame(
+        m.mode, {.levelData = level, .pointData = json{{"levelPoints", 0}}, .boardData = board});
 }
 
 void PrintTo(const ModeCase& m, std::ostream* os) {
@@ -495,7 +496,7 @@ TEST_P(ModeFlow, AGameSuspendedAndNeverResumedContinuesFromTheSuspend) {
 TEST_P(ModeFlow, TheContextHelpShowsOnceAndItsFillIsNotSaved) {
     g.emplace(documents.path, m.mode, true, [&](Game& game) { seasoned(game, m.mode, false); });
     ASSERT_TRUE(g->runUntil([&] { return g->shows("close-button"); }, 8000));
-    EXPECT_EQ(g->game->state["showedGameContextHelp"][std::to_string(m.mode)], true);
+    EXPECT_EQ(g->game->state.helpShownByMode()[std::to_string(m.mode)], true);
     EXPECT_FALSE(g->game->GameData->loadGame(m.mode)) << "the fill under the help was saved";
     g->advance(2000);
     EXPECT_FALSE(g->counting());

@@ -147,14 +147,14 @@ TEST(RunExitStatus, FailsOnAMissingScreenshotOfAHeadlessRunOrABrokenRule) {
 TEST(RunSummary, ReadsTheModulesFieldsAndCountsLevelsCompletedInThisRun) {
     TestGame t;
     Game& game = *t.game;
-    game.state["levelUpCount"] = 40;  // from earlier games
+    game.state.levelUpCount = 40;  // from earlier games
     RunWatch watch(game);
     game.levelManager->setGameMode(LevelManager::GAME_MODE_GEM_COLLECTOR);
     game.levelManager->levelNo = 7;
     game.levelManager->gameOver = true;
     game.scoreManager->score = 1234;
     game.timerManager->setRemainingTime(42);
-    game.state["levelUpCount"] = 43;
+    game.state.levelUpCount = 43;
     t.advance(50);
 
     const nlohmann::json s = watch.summary();

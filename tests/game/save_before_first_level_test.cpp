@@ -13,8 +13,8 @@ TEST(SaveBeforeFirstLevel, ASuspendWhileAContinuedGameLoadsKeepsItsSave) {
     TempDir documents;
     const int mode = LevelManager::GAME_MODE_SCORE_PANIC;
     const auto seasoned = [](Game& game) {
-        game.state["isShowGameplayTut"] = false;
-        game.state["showedGameContextHelp"] = {{"2", true}};
+        game.state.isShowGameplayTut = false;
+        game.state.showedGameContextHelp = std::map<std::string, bool>{{"2", true}};
     };
     {
         FlowGame first(documents.path, mode, false, seasoned);

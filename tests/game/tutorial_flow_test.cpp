@@ -109,8 +109,8 @@ TEST(TutorialFlow, IsPlayedThroughByTouchesWithEveryWrongTouchRefused) {
     g.releaseAt({3, 3});
     EXPECT_FALSE(tutorial.isShowing);
     EXPECT_FALSE(g.controller().isShowingFirstTutorial);
-    EXPECT_EQ(g.game->state["showedTutorial"], true);
-    EXPECT_EQ(g.game->state["isShowGameplayTut"], false);
+    EXPECT_EQ(g.game->state.showedTutorial, true);
+    EXPECT_EQ(g.game->state.isShowGameplayTut, false);
 
     // The mode's help comes next, and closing it lets the countdown run.
     ASSERT_TRUE(g.runUntil([&] { return g.shows("close-button"); }, 3000));

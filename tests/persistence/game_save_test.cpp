@@ -12,10 +12,15 @@
 #include "persistence/global-tables.h"
 #include "platform/table-store.h"
 #include "support/files.h"
+#include "support/tables-json.h"
 #include "support/test-game.h"
 
 using namespace grimtrail;
+using grimtrail::testing::asJson;
+using grimtrail::testing::auditOf;
+using grimtrail::testing::configOf;
 using grimtrail::testing::slurp;
+using grimtrail::testing::stateOf;
 using grimtrail::testing::TempDir;
 using grimtrail::testing::TestGame;
 using grimtrail::testing::writeFile;
@@ -60,8 +65,10 @@ TEST(GameData, SaveGameTakesPointLevelBoardAndKeepsModesApart) {
     for (int r = 0; r <= 6; ++r) b["cells"][std::to_string(r)] = {{"value", r}};
 
     EXPECT_FALSE(data.loadGame(0));
-    data.saveGame(0, {{"points", 1}}, {{"level", 1}}, {{"cells", json::object()}});
-    data.saveGame(2, p, l, b);
+    data.saveGame(0, {.levelData = {{"level", 1}},
+                      .pointData = {{"points", 1}},
+                      .boardData = {{"cells", json::object()}}});
+    data.saveGame(2, {.levelData = l, .pointData = p, .boardData = b});
 
     auto g2 = data.loadGame(2);
     ASSERT_TRUE(g2);
@@ -77,14 +84,14 @@ TEST(GameData, SaveGameTakesPointLevelBoardAndKeepsModesApart) {
 TEST(GameData, EveryTableHasItsOwnFile) {
     TestGame t;
     GameSave& data = *t.game->GameData;
-    data.saveState({{"s", 1}});
-    data.saveConfig({{"c", 2}});
-    data.saveAudit({{"a", 3}});
+    data.saveState(stateOf({{"s", 1}}));
+    data.saveConfig(configOf({{"c", 2}}));
+    data.saveAudit(auditOf({{"a", 3}}));
     data.saveInventory({{"items", {{"1", {{"id", 1}, {"quantity", 2}}}}}});
     data.saveMigrationFlag();
-    EXPECT_EQ(data.loadState(), (json{{"s", 1}}));
-    EXPECT_EQ(data.loadConfig(), (json{{"c", 2}}));
-    EXPECT_EQ(data.loadAudit(), (json{{"a", 3}}));
+    EXPECT_EQ(asJson(data.loadState()), (json{{"s", 1}}));
+    EXPECT_EQ(asJson(data.loadConfig()), (json{{"c", 2}}));
+    EXPECT_EQ(asJson(data.loadAudit()), (json{{"a", 3}}));
     EXPECT_EQ((*data.loadInventory())["items"]["1"]["quantity"], 2);
     EXPECT_EQ(data.loadMigrationFlag(), (json{{"migrated", true}}));
     for (const char* f :
@@ -97,7 +104,7 @@ TEST(GameData, AListWhereARecordBelongsIsMovedAsideNotUsed) {
     TempDir dir;
     writeFile(dir.path + "/state-data.json", "[1, 2, 3]");
     StartedGame g(dir.path);
-    EXPECT_EQ(g.game->state, defaultState());
+    EXPECT_EQ(asJson(g.game->state), asJson(PlayerState::defaults()));
     EXPECT_TRUE(g.log.contains("holds a list, not a record"));
     EXPECT_EQ(slurp(dir.path + "/state-data.json.corrupt-1"), "[1, 2, 3]");
 }
@@ -105,14 +112,14 @@ TEST(GameData, AListWhereARecordBelongsIsMovedAsideNotUsed) {
 TEST(GlobalTables, FreshInstallationStartsFromTheDefaults) {
     TempDir dir;
     StartedGame g(dir.path, preset("iphone-5"));
-    EXPECT_EQ(g.game->state, defaultState());
-    EXPECT_EQ(g.game->gameConfig, defaultGameConfig());
-    EXPECT_EQ(g.game->audit, defaultAudit());
-    EXPECT_EQ(g.game->state["showedGameContextHelp"], json::object());
-    EXPECT_EQ(g.game->gameConfig["musicVolume"], 0.8);
-    EXPECT_EQ(g.game->audit["levelsPlayed"], 0);
-    EXPECT_FALSE(g.game->audit.contains("localAchievementsUnlocked"));
-    EXPECT_FALSE(g.game->state.contains("levelUpCount"));
+    EXPECT_EQ(asJson(g.game->state), asJson(PlayerState::defaults()));
+    EXPECT_EQ(asJson(g.game->gameConfig), asJson(SoundConfig::defaults()));
+    EXPECT_EQ(asJson(g.game->audit), asJson(AuditTable::defaults()));
+    EXPECT_EQ(g.game->state.showedGameContextHelp, json::object());
+    EXPECT_EQ(g.game->gameConfig.musicVolume, 0.8);
+    EXPECT_EQ(g.game->audit.levelsPlayed, 0);
+    EXPECT_FALSE(asJson(g.game->audit).contains("localAchievementsUnlocked"));
+    EXPECT_FALSE(asJson(g.game->state).contains("levelUpCount"));
     EXPECT_TRUE(g.game->GameData->loadMigrationFlag());
     EXPECT_TRUE(g.log.lines().empty());
 }
@@ -123,17 +130,18 @@ TEST(GlobalTables, LoadedTablesAreUsedAsTheyAreBarTheVolumes) {
     writeFile(dir.path + "/state-data.json", R"({"firstRun":false,"showedTutorial":true})");
     writeFile(dir.path + "/audit-data.json", R"({"levelsPlayed":7})");
     StartedGame g(dir.path);
-    EXPECT_EQ(g.game->gameConfig,
+    EXPECT_EQ(asJson(g.game->gameConfig),
               (json{{"music", false}, {"sfx", true}, {"musicVolume", 0.8}, {"sfxVolume", 0.8}}));
-    EXPECT_EQ(g.game->state, (json{{"firstRun", false}, {"showedTutorial", true}}));
-    EXPECT_FALSE(g.game->state.contains("isShowGameplayTut"));  // an older state: no tutorial
-    EXPECT_EQ(g.game->audit, (json{{"levelsPlayed", 7}}));
+    EXPECT_EQ(asJson(g.game->state), (json{{"firstRun", false}, {"showedTutorial", true}}));
+    EXPECT_FALSE(
+        asJson(g.game->state).contains("isShowGameplayTut"));  // an older state: no tutorial
+    EXPECT_EQ(asJson(g.game->audit), (json{{"levelsPlayed", 7}}));
 
     // A volume that is there is kept.
     TempDir dir2;
     writeFile(dir2.path + "/config-data.json", R"({"musicVolume":0.3})");
     StartedGame g2(dir2.path);
-    EXPECT_EQ(g2.game->gameConfig, (json{{"musicVolume", 0.3}, {"sfxVolume", 0.8}}));
+    EXPECT_EQ(asJson(g2.game->gameConfig), (json{{"musicVolume", 0.3}, {"sfxVolume", 0.8}}));
 }
 
 // The earlier release's files are taken over once on Android and iOS, from where each kept them.
@@ -163,14 +171,15 @@ TEST(LegacyTakeOver, ReadsEarlierFilesOnceOnAndroidAndIOS) {
 
         {
             StartedGame g(docs, preset(c.device));
-            EXPECT_EQ(g.game->state, (json{{"firstRun", false},
-                                           {"showedTutorial", true},
-                                           {"isShowGameplayTut", false},
-                                           {"showedGameContextHelp", {{"1", true}}}}));
+            EXPECT_EQ(asJson(g.game->state), (json{{"firstRun", false},
+                                                   {"showedTutorial", true},
+                                                   {"isShowGameplayTut", false},
+                                                   {"showedGameContextHelp", {{"1", true}}}}));
             EXPECT_EQ(
-                g.game->gameConfig,
+                asJson(g.game->gameConfig),
                 (json{{"music", false}, {"sfx", true}, {"musicVolume", 0.8}, {"sfxVolume", 0.8}}));
-            EXPECT_EQ(g.game->audit, (json{{"levelsPlayed", 3}, {"playedMode", {{"0", true}}}}));
+            EXPECT_EQ(asJson(g.game->audit),
+                      (json{{"levelsPlayed", 3}, {"playedMode", {{"0", true}}}}));
             EXPECT_EQ(g.game->GameData->loadInventory(),
                       (json{{"items", {{"1", {{"id", 1}, {"quantity", 4}}}}}}));
             auto game2 = g.game->GameData->loadGame(2);
@@ -189,14 +198,14 @@ TEST(LegacyTakeOver, ReadsEarlierFilesOnceOnAndroidAndIOS) {
         // earlier file is not read again and nothing is overwritten.
         {
             StartedGame g(docs, preset(c.device));
-            g.game->state["levelUpCount"] = 1;
+            g.game->state.levelUpCount = 1;
             g.game->GameData->saveState(g.game->state);
         }
         if (c.legacy != c.documents + "/")
             writeFile(legacy + "state-data.json", "{ levelUpCount = 99 }");
         writeFile(docs + "/migrated-flag.json", R"({"migrated":true,"stale":1})");
         StartedGame again(docs, preset(c.device));
-        EXPECT_EQ(again.game->state["levelUpCount"], 1);
+        EXPECT_EQ(again.game->state.levelUpCount, 1);
         EXPECT_TRUE(again.log.lines().empty());
         // The marker is written on every start, not only on the first.
         EXPECT_EQ(again.game->GameData->loadMigrationFlag(), (json{{"migrated", true}}));
@@ -220,7 +229,7 @@ TEST(LegacyTakeOver, DoesNothingWithoutAnEarlierPlaceButWritesTheMarker) {
         // Where a take-over that got the rule wrong would look.
         writeFile(root.path + "/files/state-data.json", LEGACY_STATE);
         StartedGame g(docs, preset(c.device));
-        EXPECT_EQ(g.game->state, defaultState());
+        EXPECT_EQ(asJson(g.game->state), asJson(PlayerState::defaults()));
         EXPECT_FALSE(fs::exists(docs + "/state-data.json"));
         EXPECT_EQ(g.game->GameData->loadMigrationFlag(), (json{{"migrated", true}}));
     }
@@ -234,8 +243,8 @@ TEST(LegacyTakeOver, SkipsWhatItCannotReadAndGoesOn) {
     writeFile(legacy + "0game-data.json", "{ 'a', 'list' }");
     writeFile(legacy + "1game-data.json", LEGACY_GAME);
     StartedGame g(docs, preset("android-540"));
-    EXPECT_EQ(g.game->state, defaultState());
-    EXPECT_EQ(g.game->gameConfig["music"], false);
+    EXPECT_EQ(asJson(g.game->state), asJson(PlayerState::defaults()));
+    EXPECT_EQ(g.game->gameConfig.music, false);
     EXPECT_FALSE(g.game->GameData->loadGame(0));
     EXPECT_TRUE(g.game->GameData->loadGame(1));
     EXPECT_TRUE(g.game->GameData->loadMigrationFlag());
@@ -254,7 +263,7 @@ TEST(LegacyTakeOver, UnreadableIOSFileIsKeptForRecovery) {
     const std::string docs = root.path + "/Documents";
     writeFile(docs + "/state-data.json", "local function init() return { a = { } end");
     StartedGame g(docs, preset("iphone-4"));
-    EXPECT_EQ(g.game->state, defaultState());
+    EXPECT_EQ(asJson(g.game->state), asJson(PlayerState::defaults()));
     EXPECT_EQ(slurp(docs + "/state-data.json.corrupt-1"),
               "local function init() return { a = { } end");
 }
@@ -266,7 +275,7 @@ TEST(GameDataFullDisk, FailedSaveKeepsTheOldFileAndTheGameGoesOn) {
     const std::string path = dir.path + "/state-data.json";
     {
         TestGame t(1, {}, {}, dir.path);
-        t.game->GameData->saveState({{"firstRun", false}, {"levelUpCount", 5}});
+        t.game->GameData->saveState(stateOf({{"firstRun", false}, {"levelUpCount", 5}}));
     }
     const std::string before = slurp(path);
     ASSERT_FALSE(before.empty());
@@ -283,12 +292,13 @@ TEST(GameDataFullDisk, FailedSaveKeepsTheOldFileAndTheGameGoesOn) {
         std::string report;
         {
             TestGame t(1, {}, {}, dir.path);
-            t.game->GameData->saveState({{"firstRun", false}, {"big", std::string(100000, 'x')}});
+            t.game->GameData->saveState(
+                stateOf({{"firstRun", false}, {"big", std::string(100000, 'x')}}));
             for (const auto& l : t.log.lines()) report += l + "\n";
             t.advance(100);  // the game goes on, and a save that fits still works
-            t.game->GameData->saveConfig(defaultGameConfig());
-            report += t.game->GameData->loadConfig() == defaultGameConfig() ? "config ok\n"
-                                                                            : "config lost\n";
+            t.game->GameData->saveConfig(SoundConfig::defaults());
+            report += t.game->GameData->loadConfig() == SoundConfig::defaults() ? "config ok\n"
+                                                                                : "config lost\n";
         }
         (void)!::write(pipeFds[1], report.data(), report.size());
         ::_exit(0);

@@ -21,6 +21,7 @@
 #include "platform/table-store.h"
 #include "support/files.h"
 #include "support/program.h"
+#include "support/tables-json.h"
 #include "support/test-game.h"
 
 using namespace grimtrail;
@@ -90,8 +91,8 @@ Started startInChild(const std::string& device, const std::string& documents,
             });
             t.advance(100);
             if (play) play(*game);
-            report["state"] = game->state;
-            report["audit"] = game->audit;
+            report["state"] = asJson(game->state);
+            report["audit"] = asJson(game->audit);
             report["lines"] = json::array();
             for (const auto& l : t.log.lines()) report["lines"].push_back(l);
         }
@@ -153,13 +154,14 @@ TEST(HostileSaves, EachGetsOneLineAndNothingThePlayerHadIsLost) {
              return "ERROR: could not save " + docs + "/state-data.json: " + std::strerror(EFBIG);
          },
          [](Game& g) {
-             g.state["big"] = std::string(100000, 'x');
+             g.state.extra.fields["big"] = json(std::string(100000, 'x')).dump();
              g.GameData->saveState(g.state);
              g.GameData->saveConfig(g.gameConfig);  // a save that fits still works
          },
          [&](const std::string& docs, const std::string&, const Started& s) {
              EXPECT_EQ(slurp(docs + "/state-data.json"), ownState);
-             EXPECT_EQ(json::parse(slurp(docs + "/config-data.json")), defaultGameConfig());
+             EXPECT_EQ(json::parse(slurp(docs + "/config-data.json")),
+                       asJson(SoundConfig::defaults()));
              EXPECT_EQ(s.state["levelUpCount"], 5);
          }},
         {"big save: refused and moved aside",
@@ -175,7 +177,7 @@ TEST(HostileSaves, EachGetsOneLineAndNothingThePlayerHadIsLost) {
          {},
          [&](const std::string& docs, const std::string&, const Started& s) {
              EXPECT_EQ(slurp(docs + "/state-data.json.corrupt-1"), bigState);
-             EXPECT_EQ(s.state, defaultState());
+             EXPECT_EQ(s.state, asJson(PlayerState::defaults()));
          }},
         {"lost marker on iOS: this release's files are left alone",
          "iphone-4",

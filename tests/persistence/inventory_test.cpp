@@ -97,7 +97,7 @@ TEST(Inventory, DailyBonusOnceADay) {
         "You have been awarded a Daily Play Bonus of 3 Thunder Bolts ... "));
     const auto saved = g.GameData->loadState();
     ASSERT_TRUE(saved);
-    EXPECT_EQ((*saved)["gaveDailyLoginItem"]["day"], 23);
+    EXPECT_EQ(saved->gaveDailyLoginItem.value().day, 23);
 
     t.engine->stage().hideOverlay();
     g.inventory->giveLoginItem();  // the same day
@@ -108,5 +108,5 @@ TEST(Inventory, DailyBonusOnceADay) {
     g.inventory->giveLoginItem();
     EXPECT_EQ((*g.inventory->getItem(ITEM_ID_ZEUS_THUNDER))["quantity"], 6);
     EXPECT_EQ(messages.size(), 2u);
-    EXPECT_EQ(g.state["gaveDailyLoginItem"]["day"], 24);
+    EXPECT_EQ(g.state.gaveDailyLoginItem.value().day, 24);
 }

@@ -581,7 +581,10 @@ TEST(GameScene, ContinuesTheSavedGameOnlyWhenThereIsOne) {
     for (const Case& c :
          {Case{false, true, false}, Case{true, false, false}, Case{true, true, true}}) {
         SceneFixture f;
-        if (c.saved) f.game.GameData->saveGame(2, {{"score", 5}}, {{"levelNo", 3}}, {{"board", 1}});
+        if (c.saved)
+            f.game.GameData->saveGame(2, {.levelData = {{"levelNo", 3}},
+                                          .pointData = {{"score", 5}},
+                                          .boardData = {{"board", 1}}});
         f.open(2, c.resume);
         EXPECT_NE(f.game.swipeEngine->boardEngine(), nullptr) << "the scene made the board";
         EXPECT_EQ(f.game.swipeEngine->isLoadingGame, c.loads);

@@ -20,9 +20,9 @@ namespace grimtrail::testing {
 namespace {
 
 void seasoned(Game& game) {
-    game.state["isShowGameplayTut"] = false;
-    game.state["showedTutorial"] = true;
-    for (const char* mode : {"0", "1", "2", "3"}) game.state["showedGameContextHelp"][mode] = true;
+    game.state.isShowGameplayTut = false;
+    game.state.showedTutorial = true;
+    for (const char* mode : {"0", "1", "2", "3"}) game.state.helpShownByMode()[mode] = true;
 }
 
 std::vector<const CircleObject*> glows(FlowGame& g) {

@@ -15,6 +15,7 @@
 #include "platform/audio.h"
 #include "platform/events.h"
 #include "presentation/swipe-audio.h"
+#include "support/tables-json.h"
 #include "support/test-game.h"
 
 namespace grimtrail {
@@ -35,7 +36,7 @@ struct SoundGame : testing::TestGame {
         : testing::TestGame(1, device),
           audio(dynamic_cast<NullAudio&>(engine->audio())),
           sound(*game->swipeAudio) {
-        game->gameConfig = std::move(config);
+        game->gameConfig = testing::configOf(config);
     }
 
     // The file names played so far, in order, from `from` on.
@@ -309,7 +310,7 @@ TEST(SwipeAudioSwitches, EffectsOffAtLaunchAreSilentUntilSwitchedOnWithoutRestar
     EXPECT_EQ(t.audio.history()[1].volume, 0.0);
     EXPECT_EQ(t.audio.audibleVolume(3), 0.0);
 
-    t.game->gameConfig["sfx"] = true;
+    t.game->gameConfig.sfx = true;
     t.sound.onSoundOptionChanged();
     const auto saved = t.game->GameData->loadConfig();  // saved to "config-data"
     ASSERT_TRUE(saved);
@@ -327,11 +328,11 @@ TEST(SwipeAudioSwitches, MusicSwitchMutesChannelOneAtOnceAndKeepsTheTrackRunning
     EXPECT_EQ(t.audio.audibleVolume(MUSIC_CHANNEL), 0.0);
     EXPECT_EQ(t.audio.getVolume(2), 1.0);
 
-    t.game->gameConfig["music"] = true;
+    t.game->gameConfig.music = true;
     t.sound.onSoundOptionChanged();  // no save hook set: nothing saved, nothing breaks
     EXPECT_EQ(t.audio.audibleVolume(MUSIC_CHANNEL), 1.0);
-    t.game->gameConfig["music"] = false;
-    t.game->gameConfig["sfx"] = false;
+    t.game->gameConfig.music = false;
+    t.game->gameConfig.sfx = false;
     t.sound.playMatch3BombExplodeSound();
     t.sound.onSoundOptionChanged();
     EXPECT_EQ(t.audio.audibleVolume(MUSIC_CHANNEL), 0.0);
@@ -344,7 +345,7 @@ TEST(SwipeAudioSwitches, MusicSwitchMutesChannelOneAtOnceAndKeepsTheTrackRunning
     EXPECT_TRUE(t.audio.isChannelPlaying(MUSIC_CHANNEL));
 
     // A fade-out leaves channel 1 quiet: a new track with music on starts audible.
-    t.game->gameConfig["music"] = true;
+    t.game->gameConfig.music = true;
     t.sound.onSoundOptionChanged();
     t.audio.setVolume(MUSIC_CHANNEL, 0);
     t.sound.playMusic({"track2", -1, 0});

@@ -259,20 +259,20 @@ TEST(LevelManager, ALevelCompletedWhileFrozenEndsTheFreeze) {
 
 TEST(LevelManager, ALevelCompletesOncePerLevel) {
     Levels f(LM::GAME_MODE_ARCADE);
-    f.game.state["levelUpCount"] = 4;
+    f.game.state.levelUpCount = 4;
     f.lm.newGame();
     f.lm.startLevel();
     f.lm.completeLevel();
     f.lm.completeLevel();
     EXPECT_TRUE(f.lm.levelCompleted);
-    EXPECT_EQ(f.game.state["levelUpCount"], 5);
+    EXPECT_EQ(f.game.state.levelUpCount, 5);
     EXPECT_EQ(f.sounds(SFX_GAMEOVER), 1) << "the level-clear sound";
-    EXPECT_EQ(f.game.GameData->loadState().value_or(nlohmann::json{})["levelUpCount"], 5)
+    EXPECT_EQ(f.game.GameData->loadState().value_or(PlayerState()).levelUpCount, 5)
         << "saved with the state";
     f.lm.newLevel();
     EXPECT_FALSE(f.lm.levelCompleted);
     f.lm.completeLevel();
-    EXPECT_EQ(f.game.state["levelUpCount"], 6);
+    EXPECT_EQ(f.game.state.levelUpCount, 6);
     const auto& logged = f.game.analytics->loggedEvents();
     EXPECT_EQ(
         std::vector<nlohmann::json>(logged.begin(), logged.end()),
@@ -426,7 +426,9 @@ TEST(LevelManager, TheLevelBlockComesBackForEveryMode) {
             items.setItemQty(items.getItemAnyValue(), 64);
             items.setSteps(41);
             game.scorePanicManager->setScore(900);
-            game.GameData->saveGame(mode, {{"levelPoints", 0}}, lm.getSaveLevelData(), {});
+            game.GameData->saveGame(mode, {.levelData = lm.getSaveLevelData(),
+                                           .pointData = {{"levelPoints", 0}},
+                                           .boardData = nlohmann::json()});
             saved = game.GameData->loadGame(mode).value_or(nlohmann::json{})["levelData"];
         }
         EXPECT_EQ(saved["level"], 7);

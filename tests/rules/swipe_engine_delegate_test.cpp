@@ -347,7 +347,7 @@ TEST_F(Controller, SavesAndLoadsTheThreeBlocksOfTheGame) {
 // The pause dialog's Menu ends the game with every delayed call cancelled; the countdown keeps
 // no handle of it, and the next game counts down once a second as before.
 TEST_F(Controller, LeavingForTheMenuLeavesNoCountdownBehind) {
-    game.state["showedGameContextHelp"] = {{"2", true}};
+    game.state.showedGameContextHelp = std::map<std::string, bool>{{"2", true}};
     init();
     controller.newGame();
     untilCounting(10000);
@@ -474,8 +474,8 @@ TEST_F(Controller, ThunderInBoneCollectorTakesTheKindWithMostRemaining) {
 // The tutorial board: touches the step does not point at are refused, the last step's press
 // takes its picture away and the release ends the tutorial, which starts the level again.
 TEST_F(Controller, TheTutorialGatesTouchesAndItsLastStepEndsIt) {
-    game.state["isShowGameplayTut"] = true;
-    game.state["showedGameContextHelp"] = {{"2", true}};
+    game.state.isShowGameplayTut = true;
+    game.state.showedGameContextHelp = std::map<std::string, bool>{{"2", true}};
     init();
     controller.newGame();
     untilCounting(10000);
@@ -527,7 +527,7 @@ TEST_F(Controller, TheTutorialGatesTouchesAndItsLastStepEndsIt) {
     EXPECT_FALSE(controller.isShowingFirstTutorial);
     EXPECT_FALSE(tutorial.isShowing);
     EXPECT_EQ(controller.tutGroup, nullptr);
-    EXPECT_EQ(game.GameData->loadState().value_or(nlohmann::json())["isShowGameplayTut"], false);
+    EXPECT_EQ(game.GameData->loadState().value_or(PlayerState()).isShowGameplayTut, false);
     EXPECT_TRUE(counting()) << "the countdown runs on from where it stopped";
     EXPECT_EQ(game.timerManager->remainingTime, left);
     t.advance(600);
@@ -580,10 +580,10 @@ TEST(ContextHelp, ShownOnceOverThePausedGameAndClosedWithoutAStart) {
     for (int i = 0; i < 20 && hosts == 0; ++i) engine.advance(500);
     ASSERT_EQ(hosts, 1);
     EXPECT_EQ(params, (nlohmann::json{{"target", "help"}, {"mode", 1}, {"id", "gameModeContext"}}));
-    EXPECT_EQ(game.state["showedGameContextHelp"], (nlohmann::json{{"1", true}}));
+    EXPECT_EQ(game.state.showedGameContextHelp, (std::map<std::string, bool>{{"1", true}}));
     EXPECT_FALSE(game.GameData->loadGame(1)) << "the help's fill is not saved";
-    EXPECT_EQ(game.GameData->loadState().value_or(nlohmann::json())["showedGameContextHelp"],
-              game.state["showedGameContextHelp"]);
+    EXPECT_EQ(game.GameData->loadState().value_or(PlayerState()).showedGameContextHelp,
+              game.state.showedGameContextHelp);
     EXPECT_EQ(game.timerManager->countdownTimer, nullptr) << "the countdown is held";
     engine.advance(2000);
     EXPECT_EQ(game.timerManager->countdownTimer, nullptr) << "no start under the help";

@@ -283,8 +283,8 @@ TEST(Menu, ComesBackNewAndLeavesNothingBehind) {
     MenuScene& first = l.toMenu();
     const auto ghost = std::weak_ptr<ParticleEmitter>(first.ghostEmitter);
     // The menu asks the rating prompt, which creates its counter when it first looks.
-    EXPECT_EQ(l.game->state["rewardCheckCount"], 0);
-    l.game->state.erase("rewardCheckCount");
+    EXPECT_EQ(l.game->state.rewardCheckCount, 0);
+    l.game->state.rewardCheckCount.reset();
     ASSERT_TRUE(l.tap("play-button"));
     l.stage().hideOverlay();
     l.opened[0].request.gameModeSelected(0, false);
@@ -303,7 +303,7 @@ TEST(Menu, ComesBackNewAndLeavesNothingBehind) {
     l.engine().advance(2100);
     ASSERT_NE(l.menu(), nullptr);
     EXPECT_NE(findButton(l.stage().root(), "play-button"), nullptr);
-    EXPECT_EQ(l.game->state["rewardCheckCount"], 0) << "asked on every showing";
+    EXPECT_EQ(l.game->state.rewardCheckCount, 0) << "asked on every showing";
 }
 
 // The real program from a bare launch, touched where the menu's buttons are: each game-service

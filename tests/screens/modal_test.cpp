@@ -253,7 +253,9 @@ TEST(ModalHost, RetryContinuesTheLastSaveOrStartsANewGameInPlace) {
                                           {"score", 4321},     {"remainingTime", 77},
                                           {"mode", 3},         {"isActiveZenMode", false}};
         if (saved)
-            f.game.GameData->saveGame(3, {{"levelPoints", 120}}, levelData, {{"piecesGroup", 1}});
+            f.game.GameData->saveGame(3, {.levelData = levelData,
+                                          .pointData = {{"levelPoints", 120}},
+                                          .boardData = {{"piecesGroup", 1}}});
         f.openGameOver();
         f.press("retry-button");
         EXPECT_EQ(f.host(), nullptr);
@@ -357,7 +359,9 @@ TEST(ModalHost, ContinueQuestionAndItsAnswers) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.way);
         HostFixture f;
-        f.game.GameData->saveGame(1, {{"levelPoints", 1}}, {{"level", 2}, {"mode", 1}}, {});
+        f.game.GameData->saveGame(1, {.levelData = {{"level", 2}, {"mode", 1}},
+                                      .pointData = {{"levelPoints", 1}},
+                                      .boardData = nlohmann::json()});
         f.engine.stage().gotoScene(MenuScene::kName);
         f.open({{"id", "gameModes"}});
         f.press("bone-collector-button");
@@ -447,8 +451,8 @@ TEST(ModalHost, SoundCheckBoxesMuteAtOnceAndSurviveARestart) {
         scene.showPause();
         f.engine.advance(kSettle);
         f.press("sfx-checkbox");
-        EXPECT_EQ(f.game.gameConfig["sfx"], false);
-        EXPECT_EQ(f.game.gameConfig["music"], true);
+        EXPECT_EQ(f.game.gameConfig.sfx, false);
+        EXPECT_EQ(f.game.gameConfig.music, true);
         EXPECT_EQ(f.engine.audio().getVolume(PIECE_DROP_CHANNEL), 0.0);
         EXPECT_GT(f.engine.audio().getVolume(MUSIC_CHANNEL), 0.0);
         f.press("music-checkbox");
@@ -460,8 +464,8 @@ TEST(ModalHost, SoundCheckBoxesMuteAtOnceAndSurviveARestart) {
     HostFixture again(documents.path);
     loadGlobalTables(again.game);
     again.game.swipeAudio->init();
-    EXPECT_EQ(again.game.gameConfig["sfx"], false);
-    EXPECT_EQ(again.game.gameConfig["music"], true);
+    EXPECT_EQ(again.game.gameConfig.sfx, false);
+    EXPECT_EQ(again.game.gameConfig.music, true);
     EXPECT_EQ(again.engine.audio().getVolume(PIECE_DROP_CHANNEL), 0.0);
     again.open({{"id", "options"}});
     auto box = std::dynamic_pointer_cast<CheckBox>(again.button("sfx-checkbox"));
@@ -508,7 +512,7 @@ TEST(ModalHost, HelpTextsHaveTheirShape) {
 // level's countdown until it is closed.
 TEST(ModalHost, ContextHelpOncePerMode) {
     HostFixture f;
-    f.game.state["isShowGameplayTut"] = false;
+    f.game.state.isShowGameplayTut = false;
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         GameScene& scene = f.play(LevelManager::GAME_MODE_GEM_COLLECTOR);
@@ -571,7 +575,7 @@ TEST(ModalHost, OnlyAModalOverlayHoldsTouchesOffTheSceneBeneath) {
 // the button works again.
 TEST(ModalHost, APausedGameUnderTheContextHelpTakesNoTouch) {
     HostFixture f;
-    f.game.state["isShowGameplayTut"] = false;
+    f.game.state.isShowGameplayTut = false;
     GameScene& scene = f.play(LevelManager::GAME_MODE_SCORE_PANIC);
     for (int i = 0; i < 40 && !f.host(); ++i) f.engine.advance(100);
     ASSERT_NE(f.host(), nullptr);

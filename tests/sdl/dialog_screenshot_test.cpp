@@ -147,7 +147,7 @@ TEST_P(ScreenShots, EveryDialogAndHelpPageIsLaidOutOnItsBoard) {
     g.app->fbAppUrlText = "Grimtrail on Facebook";
     engine.stage().registerScene(ModalHost::kName, [&g] { return std::make_unique<ModalHost>(g); });
     // The mode's own context help would open over the first board and take the overlay.
-    g.state["showedGameContextHelp"] = {{"2", true}};
+    g.state.showedGameContextHelp = std::map<std::string, bool>{{"2", true}};
     engine.advance(500);
 
     std::vector<std::pair<std::string, nlohmann::json>> shown = {
@@ -180,7 +180,9 @@ TEST_P(ScreenShots, EveryDialogAndHelpPageIsLaidOutOnItsBoard) {
     for (const auto& [id, params] : shown) {
         SCOPED_TRACE(id);
         if (id == "continue")
-            g.GameData->saveGame(1, {{"levelPoints", 1}}, {{"level", 2}, {"mode", 1}}, {});
+            g.GameData->saveGame(1, {.levelData = {{"level", 2}, {"mode", 1}},
+                                     .pointData = {{"levelPoints", 1}},
+                                     .boardData = nlohmann::json()});
         ModalRequest r;
         r.options.isModal = true;
         r.options.params = params;

@@ -21,6 +21,7 @@
 #include "sdl/sdl-audio.h"
 #include "support/channel-cases.h"
 #include "support/files.h"
+#include "support/tables-json.h"
 #include "support/test-game.h"
 
 namespace grimtrail {
@@ -74,7 +75,7 @@ class MixedGame {
         audio = opened.get();
         if (opened) engine->setAudio(std::move(opened));
         game = std::make_unique<Game>(*engine, GameOptions{});
-        game->gameConfig = std::move(config);
+        game->gameConfig = testing::configOf(config);
         game->swipeAudio->init();
     }
     ~MixedGame() {
@@ -186,7 +187,7 @@ TEST(Mixer, EffectsOffAtLaunchAreSilentInTheMixUntilSwitchedOn) {
     EXPECT_TRUE(t.audio->isChannelPlaying(PIECE_DROP_CHANNEL));
     EXPECT_EQ(peak(t.record(mark, 500)), 0);
 
-    t.game->gameConfig["sfx"] = true;
+    t.game->gameConfig.sfx = true;
     sound.onSoundOptionChanged();
     sound.playSelectPieceSound();
     EXPECT_GT(peak(t.recordFromNow(300)), kAudible);
@@ -200,7 +201,7 @@ TEST(Mixer, SwitchingEffectsOffSilencesAPlayingEffectAtOnce) {
     sound.playThunderStrikeSound();  // 3.3 s
     ASSERT_GT(peak(t.record(mark, 300)), kAudible);
 
-    t.game->gameConfig["sfx"] = false;
+    t.game->gameConfig.sfx = false;
     sound.onSoundOptionChanged();
     EXPECT_EQ(peak(t.recordFromNow(500)), 0);
     EXPECT_TRUE(t.audio->isChannelPlaying(3));  // it runs on, unheard
@@ -217,12 +218,12 @@ TEST(Mixer, TheMusicSwitchMutesAndRestoresTheRunningTrack) {
     const double position = t.audio->streamPositionMs();
     EXPECT_GT(position, 200);
 
-    t.game->gameConfig["music"] = true;
+    t.game->gameConfig.music = true;
     sound.onSoundOptionChanged();
     EXPECT_GT(peak(t.recordFromNow(300)), kAudible);
     EXPECT_GT(t.audio->streamPositionMs(), position);  // the same play, not a restart
 
-    t.game->gameConfig["music"] = false;
+    t.game->gameConfig.music = false;
     sound.onSoundOptionChanged();
     EXPECT_EQ(peak(t.recordFromNow(300)), 0);
     EXPECT_TRUE(t.audio->isChannelPlaying(MUSIC_CHANNEL));

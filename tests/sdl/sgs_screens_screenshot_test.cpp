@@ -80,7 +80,7 @@ TEST_P(SgsScreenShots, LeaderboardAndAchievementsAfterAGame) {
     Engine& engine = *shot.engine;
     Game& g = *shot.game;
     engine.stage().registerScene(ModalHost::kName, [&g] { return std::make_unique<ModalHost>(g); });
-    g.state["showedGameContextHelp"] = {{"0", true}};
+    g.state.showedGameContextHelp = std::map<std::string, bool>{{"0", true}};
     engine.advance(300);
 
     // What the level manager sends over a few games: modes started, levels reached and
@@ -91,7 +91,7 @@ TEST_P(SgsScreenShots, LeaderboardAndAchievementsAfterAGame) {
     sgs.reportReachedLevel(23, 0);
     sgs.reportPlayedGameMode(3);
     sgs.reportReachedLevel(4, 3);
-    g.audit["levelsPlayed"] = 49;
+    g.audit.levelsPlayed = 49;
     sgs.reportPlayedLevel(1);
     for (int s : {12340, 8210, 45900, 3100, 1234567, 990, 15000, 20500, 7, 300, 64000, 2})
         sgs.submitScore(sgs.getLeaderboardId(0), s);

@@ -21,9 +21,9 @@ namespace {
 using nlohmann::json;
 
 void seasoned(Game& game) {
-    game.state["isShowGameplayTut"] = false;
-    game.state["showedTutorial"] = true;
-    for (const char* mode : {"0", "1", "2", "3"}) game.state["showedGameContextHelp"][mode] = true;
+    game.state.isShowGameplayTut = false;
+    game.state.showedTutorial = true;
+    for (const char* mode : {"0", "1", "2", "3"}) game.state.helpShownByMode()[mode] = true;
 }
 
 // The events handed over, as {"event_id", ...fields}, and the same read from the client's queue.
@@ -137,15 +137,16 @@ TEST(AnalyticsFlow, AContinuedGameAndItsGameOverLogTheirLevel) {
     TempDir docs;
     Flow g(docs.path, LevelManager::GAME_MODE_SCORE_PANIC, true, [](Game& game) {
         seasoned(game);
-        game.GameData->saveGame(LevelManager::GAME_MODE_SCORE_PANIC, json{{"levelPoints", 0}},
-                                {{"gameOver", false},
-                                 {"level", 12},
-                                 {"score", 4000},
-                                 {"remainingTime", 2},
-                                 {"mode", LevelManager::GAME_MODE_SCORE_PANIC},
-                                 {"isActiveZenMode", false},
-                                 {"scorePanicMode", {{"score", 0}}}},
-                                noMoveBoardWith({}));
+        game.GameData->saveGame(LevelManager::GAME_MODE_SCORE_PANIC,
+                                {.levelData = {{"gameOver", false},
+                                               {"level", 12},
+                                               {"score", 4000},
+                                               {"remainingTime", 2},
+                                               {"mode", LevelManager::GAME_MODE_SCORE_PANIC},
+                                               {"isActiveZenMode", false},
+                                               {"scorePanicMode", {{"score", 0}}}},
+                                 .pointData = json{{"levelPoints", 0}},
+                                 .boardData = noMoveBoardWith({})});
     });
     ASSERT_TRUE(g.runUntil([&] { return g.levels().gameOver; }, 6000));
     g.frames(60);
@@ -165,16 +166,17 @@ TEST(AnalyticsFlow, ALevelCompletedByASwipedPathLogsItsLevelAndBringsTheRatingPr
     for (int r = 0; r < 5; ++r) path.push_back({r, 0});
     Flow g(docs.path, LevelManager::GAME_MODE_SCORE_PANIC, true, [&](Game& game) {
         seasoned(game);
-        game.state["rewardCheckCount"] = 9;
-        game.GameData->saveGame(LevelManager::GAME_MODE_SCORE_PANIC, json{{"levelPoints", 0}},
-                                {{"gameOver", false},
-                                 {"level", 1},
-                                 {"score", 700},
-                                 {"remainingTime", 60},
-                                 {"mode", LevelManager::GAME_MODE_SCORE_PANIC},
-                                 {"isActiveZenMode", false},
-                                 {"scorePanicMode", {{"score", 960}}}},
-                                noMoveBoardWith(path));
+        game.state.rewardCheckCount = 9;
+        game.GameData->saveGame(LevelManager::GAME_MODE_SCORE_PANIC,
+                                {.levelData = {{"gameOver", false},
+                                               {"level", 1},
+                                               {"score", 700},
+                                               {"remainingTime", 60},
+                                               {"mode", LevelManager::GAME_MODE_SCORE_PANIC},
+                                               {"isActiveZenMode", false},
+                                               {"scorePanicMode", {{"score", 960}}}},
+                                 .pointData = json{{"levelPoints", 0}},
+                                 .boardData = noMoveBoardWith(path)});
     });
     ASSERT_TRUE(g.runUntil([&] { return g.playing(); }, 10000));
     g.swipe(path);
@@ -186,8 +188,8 @@ TEST(AnalyticsFlow, ALevelCompletedByASwipedPathLogsItsLevelAndBringsTheRatingPr
     EXPECT_EQ(handed(*g.game), expected);
     EXPECT_EQ(queued(*g.game), expected);
     // The rating prompt's counter grows with the completed level, saved with the state.
-    EXPECT_EQ(g.game->state["rewardCheckCount"], 10);
-    EXPECT_EQ(g.game->GameData->loadState().value_or(json())["rewardCheckCount"], 10);
+    EXPECT_EQ(g.game->state.rewardCheckCount, 10);
+    EXPECT_EQ(g.game->GameData->loadState().value_or(PlayerState()).rewardCheckCount, 10);
 
     ASSERT_TRUE(g.runUntil([&] { return g.playing(); }, 10000)) << "the next level";
     g.backKey();

@@ -17,6 +17,7 @@
 #include "services/app-rater.h"
 #include "support/display-find.h"
 #include "support/flow-game.h"
+#include "support/tables-json.h"
 #include "support/test-game.h"
 
 namespace grimtrail::testing {
@@ -63,16 +64,16 @@ TEST(AppRater, OffersTheOptionsNotTakenOnlyAtMultiplesOfTen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TestGame t(1, phone);
-        t.game->state = c.state;
+        t.game->state = stateOf(c.state);
         const auto offered = t.game->AppRater->checkOptions();
         ASSERT_EQ(offered.has_value(), c.offered.has_value());
         if (offered) {
             EXPECT_EQ(frames(*offered), *c.offered);
         }
-        EXPECT_TRUE(t.game->state.contains("rewardCheckCount")) << "created when looked at";
+        EXPECT_TRUE(t.game->state.rewardCheckCount.has_value()) << "created when looked at";
     }
     TestGame t(1, phone);
-    t.game->state = {{"didRateApp", false}, {"didFollowTwitter", true}};
+    t.game->state = stateOf({{"didRateApp", false}, {"didFollowTwitter", true}});
     const auto listed = t.game->AppRater->getAvailableOptions();
     EXPECT_EQ(frames(listed), (Frames{"rate-app", "like-tovalo", "like-grimtrail"}));
     EXPECT_EQ(listed[0].id, AppRaterService::REWARD_ID_RATE_APP);
@@ -82,13 +83,13 @@ TEST(AppRater, OffersTheOptionsNotTakenOnlyAtMultiplesOfTen) {
     // The desktop (and a store whose page is not set) has nothing to rate on: the other three
     // are offered, and once they are taken the prompt gives nothing.
     TestGame desk(1, findDevicePreset("desktop")->config);
-    desk.game->state = {{"rewardCheckCount", 10}};
+    desk.game->state = stateOf({{"rewardCheckCount", 10}});
     EXPECT_EQ(frames(*desk.game->AppRater->checkOptions()),
               (Frames{"like-tovalo", "like-grimtrail", "follow-tovalo"}));
-    desk.game->state = {{"rewardCheckCount", 10},
-                        {"didLikeTovalo", true},
-                        {"didLikeApp", true},
-                        {"didFollowTwitter", true}};
+    desk.game->state = stateOf({{"rewardCheckCount", 10},
+                                {"didLikeTovalo", true},
+                                {"didLikeApp", true},
+                                {"didFollowTwitter", true}});
     EXPECT_FALSE(desk.game->AppRater->checkOptions());
     TestGame unset(1, phone);
     unset.game->app->rateAppUrl.clear();
@@ -190,8 +191,8 @@ Frames shownChoices(FlowGame& g) {
 TEST(AppRaterFlow, TheDialogRemembersEachChoiceAndRefillsASecondLater) {
     TempDir docs;
     FlowGame g(docs.path, -1, false, [](Game& game) {
-        game.state["rewardCheckCount"] = 10;
-        game.state["didRateApp"] = true;
+        game.state.rewardCheckCount = 10;
+        game.state.didRateApp = true;
     });
     ASSERT_TRUE(g.runUntil([&] { return g.shows("like-tovalo"); }, 5000)) << "no prompt";
     ASSERT_TRUE(g.runUntil([&] { return !g.engine->stage().isChangingScene(); }, 1000));
@@ -202,20 +203,23 @@ TEST(AppRaterFlow, TheDialogRemembersEachChoiceAndRefillsASecondLater) {
     const App& app = *g.game->app;
     const struct {
         const char* frame;
-        const char* flag;
+        std::optional<bool> PlayerState::*flag;
         std::string url;
         Frames left;
     } choices[] = {
-        {"like-grimtrail", "didLikeApp", app.fbAppUrl, {"like-tovalo", "follow-tovalo"}},
-        {"like-tovalo", "didLikeTovalo", app.fbUrl, {"follow-tovalo"}},
-        {"follow-tovalo", "didFollowTwitter", app.twitterUrl, {}},
+        {"like-grimtrail",
+         &PlayerState::didLikeApp,
+         app.fbAppUrl,
+         {"like-tovalo", "follow-tovalo"}},
+        {"like-tovalo", &PlayerState::didLikeTovalo, app.fbUrl, {"follow-tovalo"}},
+        {"follow-tovalo", &PlayerState::didFollowTwitter, app.twitterUrl, {}},
     };
     for (const auto& c : choices) {
         SCOPED_TRACE(c.frame);
         const Frames before = shownChoices(g);
         ASSERT_TRUE(g.press(c.frame));
-        EXPECT_EQ(g.game->state[c.flag], true);
-        EXPECT_EQ(g.game->GameData->loadState().value_or(json())[c.flag], true) << "saved";
+        EXPECT_EQ(g.game->state.*c.flag, true);
+        EXPECT_EQ(g.game->GameData->loadState().value_or(PlayerState()).*c.flag, true) << "saved";
         EXPECT_TRUE(g.game->engine.log().contains("open link: " + c.url));
         g.advance(900);
         EXPECT_EQ(shownChoices(g), before) << "not yet refilled";

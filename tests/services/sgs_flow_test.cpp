@@ -31,10 +31,9 @@ using nlohmann::json;
 // Past the tutorial and every mode's help, with a Zombie Strike game saved on level 1 with
 // 20 seconds left and a three-piece path on its board, all of it grey tiles.
 void seasonedWithASavedGame(Game& game) {
-    game.state["isShowGameplayTut"] = false;
-    game.state["showedTutorial"] = true;
-    for (int mode = 0; mode < 4; ++mode)
-        game.state["showedGameContextHelp"][std::to_string(mode)] = true;
+    game.state.isShowGameplayTut = false;
+    game.state.showedTutorial = true;
+    for (int mode = 0; mode < 4; ++mode) game.state.helpShownByMode()[std::to_string(mode)] = true;
     std::array<std::string, 7> rows;
     for (int r = 0; r < 7; ++r) rows[r] = kNoMoveRows[r];
     for (int r = 0; r < 3; ++r) rows[r][0] = '4';
@@ -46,7 +45,8 @@ void seasonedWithASavedGame(Game& game) {
     // Grey tiles everywhere: one path does not complete the level.
     for (int r = 0; r < 7; ++r)
         for (int c = 0; c < 7; ++c) entry(board, r, c)["isContainTile"] = true;
-    game.GameData->saveGame(0, json{{"levelPoints", 0}}, level, board);
+    game.GameData->saveGame(
+        0, {.levelData = level, .pointData = json{{"levelPoints", 0}}, .boardData = board});
 }
 
 // The texts named `name` under `root`, front to back.

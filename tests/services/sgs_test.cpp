@@ -11,6 +11,7 @@
 
 #include "game/settings.h"
 #include "persistence/game-save.h"
+#include "persistence/global-tables.h"
 #include "platform/table-store.h"
 #include "services/local-game-services.h"
 #include "services/sgs.h"
@@ -47,9 +48,8 @@ struct Started {
     }
     std::vector<std::string> unlockedOnDisk() {
         std::vector<std::string> ids;
-        if (auto audit = game.GameData->loadAudit();
-            audit && audit->contains("achievementsUnlocked"))
-            for (const auto& [id, on] : (*audit)["achievementsUnlocked"].items()) ids.push_back(id);
+        if (auto audit = game.GameData->loadAudit(); audit && audit->achievementsUnlocked)
+            for (const auto& [id, on] : *audit->achievementsUnlocked) ids.push_back(id);
         return ids;
     }
     const std::string& lastRequest() { return sgs.gameServices().requests().back(); }
@@ -68,9 +68,9 @@ TEST(SgsThresholds, ReachedLevelsAreReportedInOrderAndAgainAtEveryLaterCall) {
     // The audit was saved after each report: the second report found the first on disk.
     EXPECT_EQ(s.onDiskAtReport, (std::vector<Ids>{{}, {"gt_a_arcade_10"}}));
     EXPECT_EQ(s.unlockedOnDisk(), (Ids{"gt_a_arcade_10", "gt_a_arcade_20"}));
-    EXPECT_EQ(s.game.audit["maxLevelReached"]["0"], 23);
-    EXPECT_EQ(s.game.audit["localAchievementsUnlocked"],
-              (json{{"gt_a_arcade_10", true}, {"gt_a_arcade_20", true}}));
+    EXPECT_EQ(s.game.audit.maxLevelReached.value().at("0"), 23);
+    EXPECT_EQ(s.game.audit.localAchievementsUnlocked,
+              (std::map<std::string, bool>{{"gt_a_arcade_10", true}, {"gt_a_arcade_20", true}}));
 
     // A lower level keeps the maximum and still reports what it reached; so does the next one.
     s.reported.clear();
@@ -78,7 +78,7 @@ TEST(SgsThresholds, ReachedLevelsAreReportedInOrderAndAgainAtEveryLaterCall) {
     s.sgs.reportReachedLevel(24, 0);
     EXPECT_EQ(s.reported,
               (Ids{"gt_a_arcade_10", "gt_a_arcade_20", "gt_a_arcade_10", "gt_a_arcade_20"}));
-    EXPECT_EQ(s.game.audit["maxLevelReached"]["0"], 24);
+    EXPECT_EQ(s.game.audit.maxLevelReached.value().at("0"), 24);
     // Each report is an unlock request again; the service keeps one unlock.
     EXPECT_EQ(s.lastRequest(), R"(unlockAchievement(identifier "gt_a_arcade_20"))");
     EXPECT_TRUE(s.sgs.gameServices().isUnlocked("gt_a_arcade_20"));
@@ -94,27 +94,27 @@ TEST(SgsThresholds, ALevelBelowTenReportsNothingAndWaitsForTheNextSave) {
     Started s;
     s.sgs.reportReachedLevel(7, 1);
     EXPECT_TRUE(s.reported.empty());
-    EXPECT_EQ(s.game.audit["maxLevelReached"]["1"], 7);
+    EXPECT_EQ(s.game.audit.maxLevelReached.value().at("1"), 7);
     EXPECT_FALSE(s.game.GameData->loadAudit()) << "nothing saved yet";
     // The next report saves it with everything else.
     s.sgs.reportPlayedGameMode(1);
-    EXPECT_EQ(s.game.GameData->loadAudit()->at("maxLevelReached").at("1"), 7);
-    EXPECT_EQ(s.game.GameData->loadAudit()->at("playedMode").at("1"), true);
+    EXPECT_EQ(s.game.GameData->loadAudit()->maxLevelReached.value().at("1"), 7);
+    EXPECT_EQ(s.game.GameData->loadAudit()->playedMode.value().at("1"), true);
 }
 
 TEST(SgsThresholds, TheFiftiethLevelReportsItsAchievementAndEveryLaterLevelAgain) {
     Started s;
-    s.game.audit["levelsPlayed"] = 48;
+    s.game.audit.levelsPlayed = 48;
     s.sgs.reportPlayedLevel(1);
     EXPECT_TRUE(s.reported.empty());
     s.sgs.reportPlayedLevel(1);
     s.sgs.reportPlayedLevel(1);
     EXPECT_EQ(s.reported, (Ids{"gt_a_levels_50", "gt_a_levels_50"}));
-    EXPECT_EQ(s.game.audit["levelsPlayed"], 51);
-    EXPECT_EQ(s.game.GameData->loadAudit()->at("levelsPlayed"), 51);
+    EXPECT_EQ(s.game.audit.levelsPlayed, 51);
+    EXPECT_EQ(s.game.GameData->loadAudit()->levelsPlayed, 51);
 
     s.reported.clear();
-    s.game.audit["levelsPlayed"] = 299;
+    s.game.audit.levelsPlayed = 299;
     s.sgs.reportPlayedLevel(1);
     EXPECT_EQ(s.reported,
               (Ids{"gt_a_levels_50", "gt_a_levels_100", "gt_a_levels_200", "gt_a_levels_300"}));
@@ -124,7 +124,7 @@ TEST(SgsThresholds, ThePlayedModeIsMarkedAndReportedAndNoOtherModeReportsAnythin
     Started s;
     s.sgs.reportPlayedGameMode(2);
     EXPECT_EQ(s.reported, (Ids{"gt_a_score_panic"}));
-    EXPECT_EQ(s.game.audit["playedMode"], (json{{"2", true}}));
+    EXPECT_EQ(s.game.audit.playedMode, (std::map<std::string, bool>{{"2", true}}));
 
     s.reported.clear();
     for (int mode : {-1, 4, 7}) {
@@ -134,26 +134,28 @@ TEST(SgsThresholds, ThePlayedModeIsMarkedAndReportedAndNoOtherModeReportsAnythin
     }
     EXPECT_TRUE(s.reported.empty());
     // The counts are still kept, as the tables' rules say; nothing reads them.
-    EXPECT_EQ(s.game.audit["maxLevelReached"]["7"], 60);
-    EXPECT_EQ(s.game.audit["playedMode"]["4"], true);
+    EXPECT_EQ(s.game.audit.maxLevelReached.value().at("7"), 60);
+    EXPECT_EQ(s.game.audit.playedMode.value().at("4"), true);
 }
 
 // A damaged audit file can hold anything where a table or a count belongs: the reports go on,
 // and the progress starts over for what was damaged.
 TEST(SgsThresholds, ADamagedAuditStartsOverWhereItIsDamagedAndTheGameGoesOn) {
-    Started s;
-    s.game.audit = {{"maxLevelReached", json::array({1, 2})},
-                    {"levelsPlayed", "many"},
-                    {"achievementsUnlocked", 3},
-                    {"playedMode", {{"0", true}}}};
+    TempDir docs;
+    writeFile(docs.path + "/audit-data.json",
+              R"({"maxLevelReached":[1,2],"levelsPlayed":"many","achievementsUnlocked":3,)"
+              R"("playedMode":{"0":true}})");
+    Started s("desktop", docs.path);
+    loadGlobalTables(s.game);
     s.sgs.reportReachedLevel(12, 0);
     s.sgs.reportPlayedLevel(1);
     EXPECT_EQ(s.reported, (Ids{"gt_a_arcade_10"}));
-    EXPECT_EQ(s.game.audit["maxLevelReached"], (json{{"0", 12}}));
-    EXPECT_EQ(s.game.audit["levelsPlayed"], 1);
-    EXPECT_EQ(s.game.audit["playedMode"], (json{{"0", true}}));
-    EXPECT_TRUE(s.t.log.contains("audit.maxLevelReached was not a table"));
-    EXPECT_TRUE(s.t.log.contains("audit.achievementsUnlocked was not a table"));
+    EXPECT_EQ(s.game.audit.maxLevelReached, (std::map<std::string, int64_t>{{"0", 12}}));
+    EXPECT_EQ(s.game.audit.levelsPlayed, 1);
+    EXPECT_EQ(s.game.audit.playedMode, (std::map<std::string, bool>{{"0", true}}));
+    EXPECT_TRUE(s.t.log.contains("audit-data: maxLevelReached holds"));
+    EXPECT_TRUE(s.t.log.contains("audit-data: achievementsUnlocked holds"));
+    EXPECT_TRUE(s.t.log.contains("the file is kept as"));
 }
 
 // What each store's client receives for the same game: the platform client's high-score,
@@ -243,7 +245,8 @@ TEST(SgsStores, TheDefaultSetStaysOnIOSAndOnAPlatformWithoutAService) {
     sgs.submitScore(std::nullopt, 10);
     sgs.showLeaderboard();
     EXPECT_TRUE(sgs.gameServices().requests().empty());
-    EXPECT_EQ(t.game->GameData->loadAudit()->at("achievementsUnlocked").at("gt_a_arcade_10"), true);
+    EXPECT_EQ(t.game->GameData->loadAudit()->achievementsUnlocked.value().at("gt_a_arcade_10"),
+              true);
     EXPECT_TRUE(t.log.contains("sgs: no game service here to show the leaderboards"));
 }
 
@@ -308,7 +311,7 @@ TEST(SgsStores, BeforeInitNothingIsSentAndTheNextReportSendsItAgain) {
     sgs.init();
     EXPECT_TRUE(sgs.gameServices().bestScores("gt_leaderboard_arcade").empty());
     EXPECT_FALSE(sgs.gameServices().isUnlocked("gt_a_arcade"));
-    EXPECT_EQ(t.game->audit["achievementsUnlocked"]["gt_a_arcade"], true);
+    EXPECT_EQ(t.game->audit.achievementsUnlocked.value().at("gt_a_arcade"), true);
     sgs.reportPlayedGameMode(0);
     EXPECT_TRUE(sgs.gameServices().isUnlocked("gt_a_arcade"));
 }

@@ -29,9 +29,9 @@ struct DailyBonus : ::testing::Test {
         g.emplace(
             documents.path, -1, false,
             [&](Game& game) {
-                game.state["isShowGameplayTut"] = false;
-                game.state["showedTutorial"] = true;
-                game.state["showedGameContextHelp"]["2"] = true;
+                game.state.isShowGameplayTut = false;
+                game.state.showedTutorial = true;
+                game.state.helpShownByMode()["2"] = true;
                 game.engine.device().setLocalTime(*parseLocalTime(localTime), 0);
             },
             thunder);
@@ -92,7 +92,7 @@ TEST_F(DailyBonus, OnceADayAndAgainJustAfterMidnight) {
     ASSERT_NO_FATAL_FAILURE(launch(true, "2026-12-23T23:58"));
     ASSERT_TRUE(showsBonus());
     EXPECT_EQ(bolts(), 3);
-    EXPECT_EQ(g->game->state["gaveDailyLoginItem"]["day"], 23);
+    EXPECT_EQ(g->game->state.gaveDailyLoginItem.value().day, 23);
     ASSERT_NO_FATAL_FAILURE(closeMessage());
 
     // The same day: the menu gives nothing, and the game shows the bolts of the morning.
@@ -105,7 +105,7 @@ TEST_F(DailyBonus, OnceADayAndAgainJustAfterMidnight) {
     ASSERT_NO_FATAL_FAILURE(playAndReturn());
     EXPECT_TRUE(showsBonus());
     EXPECT_EQ(bolts(), 6);
-    EXPECT_EQ(g->game->state["gaveDailyLoginItem"]["day"], 24);
+    EXPECT_EQ(g->game->state.gaveDailyLoginItem.value().day, 24);
 }
 
 TEST_F(DailyBonus, TheNextGameSeesTheBolts) {
@@ -120,7 +120,7 @@ TEST_F(DailyBonus, SwitchedOffTheMenuGivesNothing) {
     ASSERT_NO_FATAL_FAILURE(launch(false, "2026-12-23T10:00"));
     EXPECT_EQ(g->overlay(), nullptr);
     EXPECT_EQ(g->game->inventory->getItem(ITEM_ID_ZEUS_THUNDER), nullptr);
-    EXPECT_FALSE(g->game->state.contains("gaveDailyLoginItem"));
+    EXPECT_FALSE(g->game->state.gaveDailyLoginItem);
 }
 
 }  // namespace

@@ -38,9 +38,9 @@ struct Thunder : ::testing::Test {
             documents.path, mode, false,
             [&](Game& game) {
                 if (plant) plant(game);
-                game.state["isShowGameplayTut"] = false;
-                game.state["showedTutorial"] = true;
-                game.state["showedGameContextHelp"][std::to_string(mode)] = true;
+                game.state.isShowGameplayTut = false;
+                game.state.showedTutorial = true;
+                game.state.helpShownByMode()[std::to_string(mode)] = true;
                 if (bolts > 0) {
                     json item = game.inventory->createItem(ITEM_ID_ZEUS_THUNDER);
                     item["quantity"] = bolts;

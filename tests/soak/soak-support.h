@@ -25,6 +25,7 @@
 #include "rules/score-manager.h"
 #include "rules/score-panic-manager.h"
 #include "support/flow-game.h"
+#include "support/tables-json.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -100,8 +101,8 @@ inline std::vector<std::string> negativeCounters(Game& game) {
                     walk(path + "." + (j.is_object() ? it.key() : std::string("[]")), *it);
             }
         };
-    walk("state", game.state);
-    walk("audit", game.audit);
+    walk("state", asJson(game.state));
+    walk("audit", asJson(game.audit));
     return bad;
 }
 

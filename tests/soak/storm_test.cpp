@@ -46,8 +46,9 @@ void collectButtons(const DisplayObjectPtr& o, std::vector<std::shared_ptr<Butto
 
 // A player who has seen the tutorial and every mode's context help.
 void seasoned(Game& game) {
-    game.state["isShowGameplayTut"] = false;
-    game.state["showedGameContextHelp"] = {{"0", true}, {"1", true}, {"2", true}, {"3", true}};
+    game.state.isShowGameplayTut = false;
+    game.state.showedGameContextHelp =
+        std::map<std::string, bool>{{"0", true}, {"1", true}, {"2", true}, {"3", true}};
 }
 
 bool reachMenu(FlowGame& g) {
@@ -130,7 +131,7 @@ const Target kTargets[] = {
      }},
     {"contextHelp", LevelManager::GAME_MODE_GEM_COLLECTOR, false,
      [](FlowGame& g) {
-         g.game->state["isShowGameplayTut"] = false;
+         g.game->state.isShowGameplayTut = false;
          return g.runUntil([&] { return g.shows("close-button"); }, 15000);
      }},
     {"game0", 0, true, reachPlaying},
