@@ -1,5 +1,6 @@
 #include "board/swipe-cell.h"
 
+#include "board/board-events.h"
 #include "board/swipe-constants.h"
 #include "board/swipe-engine.h"
 #include "board/swipe-index.h"
@@ -8,7 +9,6 @@
 #include "kiv/timer.h"
 #include "platform/engine.h"
 #include "presentation/effect-generator.h"
-#include "presentation/swipe-audio.h"
 
 namespace grimtrail {
 
@@ -240,13 +240,13 @@ bool SwipeCell::destroy(const GroupPtr& layer, int effectValue) {
 }
 
 void SwipeCell::releaseFrozenPiece(const GroupPtr& layer, bool animate) {
-    game_.swipeAudio->playIceBrokenSound();
+    game_.boardEvents.send(FrozenPieceReleased{});
     if (piece) piece->releaseFrozenPiece(layer, animate);
     if (engine) engine->frozenPieceDestroyed();
 }
 
 void SwipeCell::destroyLockCover(const GroupPtr& layer, bool animate) {
-    game_.swipeAudio->playPieceUnlockSound();
+    game_.boardEvents.send(LockCoverBroken{});
     if (piece) piece->destroyLockCover(layer, animate);
     if (engine) engine->lockCoverDestroyed();
 }

@@ -1,10 +1,10 @@
 // Gravity and refill after a destruction.
+#include "board/board-events.h"
 #include "board/swipe-engine.h"
 
 #include "board/swipe-engine-detail.h"
 #include "game/game.h"
 #include "presentation/effect-generator.h"
-#include "presentation/swipe-audio.h"
 
 namespace grimtrail {
 
@@ -75,7 +75,7 @@ void BoardEngine::pieceDropped(const SwipePiecePtr& piece) {
         piece->deleteAll();
         return;
     }
-    game.swipeAudio->playPieceDropSound();
+    game.boardEvents.send(PieceLanded{});
     const SwipeCellPtr cell = piece->desIndex ? getCell(*piece->desIndex) : nullptr;
     if (cell && cell->isEmpty()) {
         cell->piece = piece;

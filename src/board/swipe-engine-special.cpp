@@ -1,4 +1,5 @@
 // The special pieces and the thunder power-up's targets.
+#include "board/board-events.h"
 #include "board/swipe-engine.h"
 
 #include <algorithm>
@@ -14,7 +15,6 @@
 #include "presentation/datablock.h"
 #include "presentation/effect-generator.h"
 #include "presentation/game-scene.h"
-#include "presentation/swipe-audio.h"
 
 namespace grimtrail {
 
@@ -55,7 +55,7 @@ bool BoardEngine::activateSpecialPieceAt(int row, int col) {
 void BoardEngine::explodeBomb(const SwipeIndex& index) {
     const SwipeCellPtr bomb = getCell(index);
     if (!bomb) return;
-    game.swipeAudio->playMatch3BombExplodeSound();
+    game.boardEvents.send(SpecialPieceActivated{BOMB_PIECE_VALUE});
     reportTo().bombExploded();
     destroyCell(bomb, effectsGroup, BOMB_PIECE_VALUE);
     int count = 1;
@@ -81,7 +81,7 @@ void BoardEngine::activateMultiDestroyPiece(const SwipeIndex& index) {
     const SwipeCellPtr clearer = getCell(index);
     if (!clearer) return;
     const int colour = clearer->piece ? clearer->piece->colorValue : 0;
-    game.swipeAudio->playMatch3MultiDestroySound();
+    game.boardEvents.send(SpecialPieceActivated{MULTI_DESTROY_PIECE_VALUE});
     clearer->isDestroying = true;
     clearer->multiDestroyCount = 0;
     clearer->callback = this;
@@ -148,7 +148,7 @@ void BoardEngine::multiDestroyMarkEnded(const SwipeCellPtr& clearer,
 void BoardEngine::activateMultiColorPiece(const SwipeIndex& index) {
     const SwipeCellPtr own = getCell(index);
     if (!own) return;
-    game.swipeAudio->playMatch3MultiDestroySound();
+    game.boardEvents.send(SpecialPieceActivated{MULTI_COLOR_PIECE_VALUE});
     destroyCell(own, effectsGroup, 0);
     seekersCount = 0;
     int seekers = static_cast<int>(game.random.uniform(6, 10));
@@ -221,7 +221,7 @@ void BoardEngine::activateCrossDestroyPiece(const SwipeIndex& index) {
     if (!isBoardReady(true)) return;
     const SwipeCellPtr cross = getCell(index);
     if (!cross) return;
-    game.swipeAudio->playMatch3CrossDestroySound();
+    game.boardEvents.send(SpecialPieceActivated{CROSS_DESTROY_PIECE_VALUE});
     crossDestroyList.clear();
     const int k = cellNumber(index.row, index.col);
     const Point from = cross->position();

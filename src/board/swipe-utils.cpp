@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 
+#include "board/board-events.h"
 #include "board/swipe-cell.h"
 #include "board/swipe-engine.h"
 #include "board/swipe-piece.h"
@@ -17,7 +18,6 @@
 #include "presentation/backgrounds.h"
 #include "presentation/datablock.h"
 #include "presentation/effect-generator.h"
-#include "presentation/swipe-audio.h"
 #include "rules/level-manager.h"
 
 namespace grimtrail {
@@ -298,7 +298,7 @@ void SwipeUtils::shootFireballAtTarget(const std::shared_ptr<GroupObject>& layer
     fireball->x = fromX;
     fireball->y = fromY;
     fireball->rotation = game_.utils->calcAngleRotation(target.x, target.y, fromX, fromY);
-    game_.swipeAudio->playFireBlastSound();
+    game_.boardEvents.send(FireballShot{});
     TransitionParams t;
     t.x = target.x;
     t.y = target.y;

@@ -10,10 +10,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "board/board-events.h"
 #include "board/swipe-constants.h"
 #include "game/config.h"
 #include "platform/random.h"
 #include "platform/registration.h"
+#include "rules/game-events.h"
 
 namespace grimtrail {
 
@@ -81,6 +83,10 @@ class Game {
     nlohmann::json state = nlohmann::json::object();
     nlohmann::json gameConfig = nlohmann::json::object();
     nlohmann::json audit = nlohmann::json::object();
+    // What the board reports beyond its controller; declared before the modules that listen.
+    BoardEvents boardEvents;
+    // What the rules report as a game goes on, for the HUD, the sound and the music to show.
+    GameEvents gameEvents;
 
     // The modules, declared in the order the constructor makes them (the order the game loads
     // them), so that they are destroyed in reverse: a module may use, also from its destructor,

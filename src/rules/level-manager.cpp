@@ -18,11 +18,9 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/stage.h"
-#include "presentation/background-manager.h"
 #include "presentation/game-scene.h"
-#include "presentation/music-manager.h"
-#include "presentation/swipe-audio.h"
 #include "rules/collectible-item-manager.h"
+#include "rules/game-events.h"
 #include "rules/progress-meter.h"
 #include "rules/score-manager.h"
 #include "rules/score-panic-manager.h"
@@ -75,7 +73,7 @@ void LevelManager::init() {
     levelCompleted = false;
     remainingTime = 0;
     gameStarted = false;
-    game_.musicManager->init();
+    game_.gameEvents.send(GameSetUp{});
 }
 
 void LevelManager::setGameMode(int mode) {
@@ -212,7 +210,7 @@ void LevelManager::newLevel() {
         if (game_.gameBoard) game_.gameBoard->showGetReadyMessage();
         game_.kivtimer->cancel(levelStartSoundTimer_);
         levelStartSoundTimer_ = game_.kivtimer->performWithDelay(
-            LEVEL_START_SOUND_DELAY_MS, [this] { game_.swipeAudio->playLevelStartSound(); });
+            LEVEL_START_SOUND_DELAY_MS, [this] { game_.gameEvents.send(LevelStartCue{}); });
     }
     const int score = game_.scoreManager->getScore();
     if (game_.gameBoard) {
@@ -249,12 +247,12 @@ void LevelManager::newLevel() {
 }
 
 void LevelManager::startLevel() {
-    if (game_.swipeAudio->isMusicOn()) game_.musicManager->start("game");
+    game_.gameEvents.send(LevelStarting{});
     if (resetTimerEachLevel) initLevelTimer();
     if (remainingTime > 0) game_.levelTimer->setRemainingTime(remainingTime);
     game_.levelTimer->start();
     if (game_.swipeEngine->isShowingFirstTutorial) game_.swipeEngine->startTutorial();
-    game_.backgroundManager->checkEnableRain();
+    game_.gameEvents.send(LevelStarted{});
 }
 
 void LevelManager::continueLevel() {
@@ -271,12 +269,12 @@ void LevelManager::continueLevel() {
 
 void LevelManager::completeLevel() {
     if (levelCompleted) return;
-    if (game_.swipeAudio->isMusicOn()) game_.musicManager->stop();
+    game_.gameEvents.send(LevelCompleting{});
     logModeEvent(":complete", true);
     if (game_.gameBoard) game_.gameBoard->burstPumpkinFire();
-    game_.swipeAudio->stopCountdownSound();
+    game_.gameEvents.send(CountdownSilenced{});
     if (game_.gameBoard) game_.gameBoard->showLevelUpMessage();
-    game_.swipeAudio->playLevelClearSound();
+    game_.gameEvents.send(LevelCleared{levelNo});
     game_.levelTimer->stop();
     remainingTime = 0;
     forceunFreezeLevelTimer();
@@ -307,8 +305,7 @@ void LevelManager::endGame() {
     // handle too, so that nothing of the ended game is left to fire or to be cancelled later.
     game_.levelTimer->stop();
     forceunFreezeLevelTimer();
-    game_.musicManager->stop();
-    game_.swipeAudio->stopCountdownSound();
+    game_.gameEvents.send(GameEnded{});
 }
 
 void LevelManager::reset() {
@@ -331,15 +328,11 @@ void LevelManager::timerTick(const std::string& id, int remainingTimePercentage)
     if (game_.gameBoard)
         game_.gameBoard->timerUpdate(game_.levelTimer->getElapsedTime(), getTimerLimit());
     if (id != LEVEL_TIMER_ID) return;
-    if (remainingTimePercentage <= LEVEL_COUNTDOWN_SOUND_TRIGGER) {
-        game_.swipeAudio->playCountdownSound();
-    } else {
-        game_.swipeAudio->stopCountdownSound();
-    }
+    game_.gameEvents.send(CountdownTick{remainingTimePercentage <= LEVEL_COUNTDOWN_SOUND_TRIGGER});
 }
 
 void LevelManager::timerElapsed(const std::string&) {
-    game_.swipeAudio->stopCountdownSound();
+    game_.gameEvents.send(CountdownSilenced{});
     gameOver = true;
     pauseLevel();
     game_.swipeEngine->timerElapsed();
@@ -352,7 +345,7 @@ void LevelManager::unFreezeLevelTimer(std::optional<std::string>) {
 void LevelManager::freezeLevelTimer(int seconds) {
     if (game_.gameBoard) game_.gameBoard->freezeLevelTimer();
     game_.levelTimer->freeze(seconds);
-    game_.swipeAudio->stopCountdownSound();
+    game_.gameEvents.send(CountdownSilenced{});
 }
 
 void LevelManager::forceunFreezeLevelTimer() {
@@ -368,8 +361,7 @@ std::string LevelManager::gameOverText(int score) const {
 }
 
 void LevelManager::processGameOver() {
-    if (game_.swipeAudio->isMusicOn()) game_.musicManager->stop();
-    game_.swipeAudio->playGameOverSound();
+    game_.gameEvents.send(GameOver{game_.scoreManager->getScore()});
     submitScore();
     logModeEvent(":gameover", true);
     game_.kivtimer->cancel(gameOverDialogTimer_);
@@ -404,7 +396,7 @@ void LevelManager::doneNoMoves() {
 }
 
 void LevelManager::boardFilled() {
-    game_.backgroundManager->switchGameplayBackground();
+    game_.gameEvents.send(BoardFilled{});
 }
 
 void LevelManager::updateAfterBombExploded() {

@@ -17,8 +17,8 @@
 #include "platform/log.h"
 #include "platform/stage.h"
 #include "presentation/game-scene.h"
-#include "presentation/swipe-audio.h"
 #include "rules/collectible-item-manager.h"
+#include "rules/game-events.h"
 #include "rules/level-manager.h"
 #include "rules/level-timer.h"
 #include "rules/points-manager.h"
@@ -295,7 +295,7 @@ void SwipeEngineDelegate::onContextHelpClosed() {
 void SwipeEngineDelegate::piecesDestroyed(bool fromPlayer, int count, std::optional<int> lastValue,
                                           std::optional<bool> perfect) {
     if (!engine_) return;
-    game_.swipeAudio->playPieceDestroySound();
+    game_.gameEvents.send(PiecesDestroyed{fromPlayer, count});
     game_.kivtimer->cancel(timerId);
     timerId = game_.kivtimer->performWithDelay(500, [this] {
         if (!engine_) return;
