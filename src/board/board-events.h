@@ -22,6 +22,10 @@ struct FrozenPieceReleased {};
 struct LockCoverBroken {};
 // A fireball left a pumpkin for its target.
 struct FireballShot {};
+// The grey tiles still on the board ("Zombie Strike").
+struct ArcadeTilesChanged {
+    int count = 0;
+};
 
 class BoardEventListener {
   public:
@@ -32,6 +36,7 @@ class BoardEventListener {
     virtual void on(const FrozenPieceReleased&) {}
     virtual void on(const LockCoverBroken&) {}
     virtual void on(const FireballShot&) {}
+    virtual void on(const ArcadeTilesChanged&) {}
 };
 
 using BoardEvents = EventDispatcher<BoardEventListener>;

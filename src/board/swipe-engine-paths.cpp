@@ -7,7 +7,6 @@
 
 #include "board/swipe-engine-detail.h"
 #include "game/game.h"
-#include "presentation/game-scene.h"
 
 namespace grimtrail {
 
@@ -132,7 +131,7 @@ void BoardEngine::releaseFrozenPieceForNeighborOfIndex(const SwipeIndex& index) 
 
 void BoardEngine::tileDestroyed() {
     --tilesCount;
-    if (game.gameBoard) game.gameBoard->updateArcadeTileCounter(tilesCount);
+    game.boardEvents.send(ArcadeTilesChanged{tilesCount});
     if (tilesCount <= 0) reportTo().prepareLevelUp();
 }
 

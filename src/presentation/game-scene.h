@@ -15,11 +15,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "board/board-events.h"
 #include "game/app.h"
 #include "platform/geometry.h"
 #include "platform/pause-token.h"
+#include "platform/registration.h"
 #include "platform/render.h"
 #include "platform/stage.h"
+#include "rules/game-events.h"
 
 namespace grimtrail {
 
@@ -44,7 +47,8 @@ struct CollectibleItemSlot {
     std::shared_ptr<DisplayObject> checkIcon;
 };
 
-class GameScene : public Scene {
+// Its HUD shows what the rules and the board report, while it is the game's scene.
+class GameScene : public Scene, public GameEventListener, public BoardEventListener {
   public:
     static constexpr const char* kName = App::GAME_SCENE;
     static constexpr int SHAKE_TICKS = 20;
@@ -127,6 +131,30 @@ class GameScene : public Scene {
     void resumeGame();
     void showPause();
 
+    // GameEventListener and BoardEventListener: the HUD's side of the reports.
+    void on(const ScoreChanged& e) override;
+    void on(const LevelNumberChanged& e) override;
+    void on(const GameModeSet& e) override;
+    void on(const CollectibleItemSlotsNeeded& e) override;
+    void on(const AttackScoreNeeded& e) override;
+    void on(const CollectibleItemsChanged& e) override;
+    void on(const CollectibleItemAnyChanged& e) override;
+    void on(const AttackScoreChanged& e) override;
+    void on(const ProgressChanged& e) override;
+    void on(const ProgressMeterShown& e) override;
+    void on(const CollectionStarted& e) override;
+    void on(const CollectionLanded& e) override;
+    void on(const PointsAwarded& e) override;
+    void on(const PerfectPath& e) override;
+    void on(const BombExploded& e) override;
+    void on(const CountdownChanged& e) override;
+    void on(const TimerFrozen& e) override;
+    void on(const TimerUnfrozen& e) override;
+    void on(const Announcement& e) override;
+    void on(const GetReady& e) override;
+    void on(const LevelCleared& e) override;
+    void on(const ArcadeTilesChanged& e) override;
+
     // Play is on and the board would take the player's next path: what the idle hint waits
     // for.
     bool isInPlay() const;
@@ -144,10 +172,12 @@ class GameScene : public Scene {
     void wobble(const std::shared_ptr<DisplayObject>& object);
     void presentAnnouncement(const std::string& text);
     void showItemCollectingAnimation(Point source, int value, int count);
-    void itemArrived(int value, int count, const Color& tint);
     void shakeUpdate();
     void restLayers();
     void stopListening();
+    // The scene listens from its making, but the reports reach it only while the game names
+    // it as its own: a scene on its way out while the next one is made hears none.
+    bool isCurrent() const;
 
     Game& game_;
     int mode_ = 0;
@@ -169,6 +199,7 @@ class GameScene : public Scene {
     std::unique_ptr<IdleHint> idleHint_;
     int touchListener_ = 0;
     int tapListener_ = 0;
+    Registration gameEvents_, boardEvents_;
 };
 
 // Builds slot i (1 to 5) of "Bone Collector" in the scene's board layer.

@@ -130,7 +130,10 @@ class SwipeAudio : public BoardEventListener, public GameEventListener {
     void on(const LevelStartCue&) override { playLevelStartSound(); }
     void on(const CountdownTick& e) override;
     void on(const CountdownSilenced&) override { stopCountdownSound(); }
-    void on(const LevelCleared&) override { playLevelClearSound(); }
+    void on(const LevelCleared&) override {
+        stopCountdownSound();
+        playLevelClearSound();
+    }
     void on(const GameOver&) override { playGameOverSound(); }
     void on(const GameEnded&) override { stopCountdownSound(); }
 

@@ -55,6 +55,20 @@ struct ProgressChanged {
 struct ProgressMeterShown {
     bool shown = true;
 };
+// A destroyed piece counts towards the level's objective once it has flown to its counter
+// (`anyItem`: the counter of any kind), which the level manager counts it after
+// LevelManager::COLLECTION_FLIGHT_MS.
+struct CollectionStarted {
+    Point source;
+    int value = 0;
+    int count = 0;
+    bool anyItem = false;
+};
+// The piece reached its counter and was counted.
+struct CollectionLanded {
+    int value = 0;
+    int count = 0;
+};
 // Points a path earned, and where its last piece was.
 struct PointsAwarded {
     int points = 0;
@@ -129,6 +143,8 @@ class GameEventListener {
     virtual void on(const AttackScoreChanged&) {}
     virtual void on(const ProgressChanged&) {}
     virtual void on(const ProgressMeterShown&) {}
+    virtual void on(const CollectionStarted&) {}
+    virtual void on(const CollectionLanded&) {}
     virtual void on(const PointsAwarded&) {}
     virtual void on(const PiecesDestroyed&) {}
     virtual void on(const PerfectPath&) {}

@@ -18,7 +18,6 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/stage.h"
-#include "presentation/game-scene.h"
 #include "rules/collectible-item-manager.h"
 #include "rules/game-events.h"
 #include "rules/progress-meter.h"
@@ -80,40 +79,35 @@ void LevelManager::setGameMode(int mode) {
     gameMode = mode;
     resetTimerEachLevel = true;
     bool showMeter = true;
-    GameScene* board = game_.gameBoard;
+    GameEvents& hud = game_.gameEvents;
     switch (mode) {
         case GAME_MODE_GEM_COLLECTOR:
             showMeter = false;
-            if (board) board->createCollectibleItemSlots(false);
+            hud.send(CollectibleItemSlotsNeeded{false});
             game_.collectibleItemManager->init(false);
             break;
         case GAME_MODE_SCORE_PANIC:
             game_.scorePanicManager->init(*this);
-            if (board) board->createAttackScore(mode);
+            hud.send(AttackScoreNeeded{mode});
             break;
         case GAME_MODE_TIME_ATTACK:
             resetTimerEachLevel = false;
             showMeter = false;
             game_.collectibleItemManager->init(true);
-            if (board) {
-                board->createCollectibleItemSlots(true);
-                board->createAttackScore(mode);
-            }
+            hud.send(CollectibleItemSlotsNeeded{true});
+            hud.send(AttackScoreNeeded{mode});
             break;
         case GAME_MODE_ARCADE:
-            if (board) board->createAttackScore(mode);
+            hud.send(AttackScoreNeeded{mode});
             break;
         default:
             game_.log.line("ERROR: no game mode " + std::to_string(mode));
             break;
     }
-    if (board) {
-        board->setGameMode(mode);
-        board->showProgressMeter(showMeter);
-        board->showProgressSliderWhenReachedTarget(mode != GAME_MODE_SCORE_PANIC);
-    }
+    hud.send(GameModeSet{mode, showMeter, mode != GAME_MODE_SCORE_PANIC});
     if (showMeter) game_.progressMeter->setProgressParameter();
-    if (mode == GAME_MODE_ARCADE && board) board->updateArcadeTileCounter(BOARD_ROWS * BOARD_COLS);
+    if (mode == GAME_MODE_ARCADE)
+        game_.boardEvents.send(ArcadeTilesChanged{BOARD_ROWS * BOARD_COLS});
     game_.sgs->reportPlayedGameMode(mode);
 }
 
@@ -191,12 +185,12 @@ void LevelManager::logModeEvent(const char* suffix, bool withLevel) {
 
 void LevelManager::newGame() {
     initLevelTimer();
-    if (game_.gameBoard)
-        game_.gameBoard->timerUpdate(game_.levelTimer->getElapsedTime(), game_.levelTimer->time);
+    game_.gameEvents.send(
+        CountdownChanged{game_.levelTimer->getElapsedTime(), game_.levelTimer->time});
     if (isInScorePanicMode()) game_.scorePanicManager->reset();
     logModeEvent(":new", false);
     game_.scoreManager->init();
-    if (game_.gameBoard) game_.gameBoard->showScore(0);
+    game_.gameEvents.send(ScoreChanged{0});
     newLevel();
 }
 
@@ -207,16 +201,14 @@ void LevelManager::newLevel() {
     resetProgressMeter();
     isPrepareLevelUp = false;
     if (!gameStarted) {
-        if (game_.gameBoard) game_.gameBoard->showGetReadyMessage();
+        game_.gameEvents.send(GetReady{});
         game_.kivtimer->cancel(levelStartSoundTimer_);
         levelStartSoundTimer_ = game_.kivtimer->performWithDelay(
             LEVEL_START_SOUND_DELAY_MS, [this] { game_.gameEvents.send(LevelStartCue{}); });
     }
     const int score = game_.scoreManager->getScore();
-    if (game_.gameBoard) {
-        game_.gameBoard->showLevel(levelNo);
-        game_.gameBoard->showScore(score);
-    }
+    game_.gameEvents.send(LevelNumberChanged{levelNo});
+    game_.gameEvents.send(ScoreChanged{score});
     gameStarted = true;
     game_.sgs->reportReachedLevel(levelNo, gameMode);
 
@@ -226,22 +218,20 @@ void LevelManager::newLevel() {
         items.prepareForLevel(levelNo);
         for (int kind = 1; kind <= MAX_PIECES; ++kind) {
             items.setRequiredItemQty(kind, items.getRequiredItemQtyForLevel(kind, levelNo));
-            if (game_.gameBoard)
-                game_.gameBoard->updateCollectibleItemsCount(kind, items.getRemainedItem(kind));
+            game_.gameEvents.send(CollectibleItemsChanged{kind, items.getRemainedItem(kind)});
         }
     } else if (isInTimeAttackMode()) {
         items.reset();
         items.prepareForLevel(levelNo);
         const int any = items.getItemAnyValue();
         items.setRequiredItemQty(any, items.getRequiredItemQtyForLevel(any, levelNo));
-        if (game_.gameBoard)
-            game_.gameBoard->updateCollectibleItemAnyQty(items.getRemainedItem(any));
+        game_.gameEvents.send(CollectibleItemAnyChanged{items.getRemainedItem(any)});
     } else if (isInScorePanicMode()) {
         ScorePanicManager& panic = *game_.scorePanicManager;
         panic.setAttackScoreForLevel(levelNo);
-        if (game_.gameBoard) game_.gameBoard->updateAttackScore(panic.getAttackScore());
+        game_.gameEvents.send(AttackScoreChanged{panic.getAttackScore()});
         progressUpdate(panic.getProgress());
-        if (game_.gameBoard) game_.gameBoard->showProgressMeter(true);
+        game_.gameEvents.send(ProgressMeterShown{true});
     }
     if (resetTimerEachLevel) initLevelTimer();
 }
@@ -256,13 +246,11 @@ void LevelManager::startLevel() {
 }
 
 void LevelManager::continueLevel() {
-    if (game_.gameBoard) {
-        game_.gameBoard->showLevel(levelNo);
-        game_.gameBoard->showScore(game_.scoreManager->getScore());
-    }
+    game_.gameEvents.send(LevelNumberChanged{levelNo});
+    game_.gameEvents.send(ScoreChanged{game_.scoreManager->getScore()});
     initLevelTimer();
-    if (game_.gameBoard)
-        game_.gameBoard->timerUpdate(game_.levelTimer->getElapsedTime(), game_.levelTimer->time);
+    game_.gameEvents.send(
+        CountdownChanged{game_.levelTimer->getElapsedTime(), game_.levelTimer->time});
     logModeEvent(":continue", true);
     startLevel();
 }
@@ -271,9 +259,6 @@ void LevelManager::completeLevel() {
     if (levelCompleted) return;
     game_.gameEvents.send(LevelCompleting{});
     logModeEvent(":complete", true);
-    if (game_.gameBoard) game_.gameBoard->burstPumpkinFire();
-    game_.gameEvents.send(CountdownSilenced{});
-    if (game_.gameBoard) game_.gameBoard->showLevelUpMessage();
     game_.gameEvents.send(LevelCleared{levelNo});
     game_.levelTimer->stop();
     remainingTime = 0;
@@ -325,8 +310,7 @@ void LevelManager::resumeLevel() {
 // ---- the countdown ----
 
 void LevelManager::timerTick(const std::string& id, int remainingTimePercentage) {
-    if (game_.gameBoard)
-        game_.gameBoard->timerUpdate(game_.levelTimer->getElapsedTime(), getTimerLimit());
+    game_.gameEvents.send(CountdownChanged{game_.levelTimer->getElapsedTime(), getTimerLimit()});
     if (id != LEVEL_TIMER_ID) return;
     game_.gameEvents.send(CountdownTick{remainingTimePercentage <= LEVEL_COUNTDOWN_SOUND_TRIGGER});
 }
@@ -339,11 +323,11 @@ void LevelManager::timerElapsed(const std::string&) {
 }
 
 void LevelManager::unFreezeLevelTimer(std::optional<std::string>) {
-    if (game_.gameBoard) game_.gameBoard->unFreezeLevelTimer();
+    game_.gameEvents.send(TimerUnfrozen{});
 }
 
 void LevelManager::freezeLevelTimer(int seconds) {
-    if (game_.gameBoard) game_.gameBoard->freezeLevelTimer();
+    game_.gameEvents.send(TimerFrozen{seconds});
     game_.levelTimer->freeze(seconds);
     game_.gameEvents.send(CountdownSilenced{});
 }
@@ -387,7 +371,7 @@ void LevelManager::showGameOverDialog() {
 // ---- board events ----
 
 void LevelManager::noMoves() {
-    if (game_.gameBoard) game_.gameBoard->showAnnoucement("NO MOVES!");
+    game_.gameEvents.send(Announcement{"NO MOVES!"});
     pauseLevel();
 }
 
@@ -400,17 +384,16 @@ void LevelManager::boardFilled() {
 }
 
 void LevelManager::updateAfterBombExploded() {
-    if (game_.gameBoard) game_.gameBoard->shake();
+    game_.gameEvents.send(BombExploded{});
 }
 
 // ---- points and objectives ----
 
 void LevelManager::pointsAwarded(int points, int, std::optional<int>, std::optional<bool> perfect) {
     if (gameOver) return;
-    if (perfect.value_or(false) && game_.gameBoard) game_.gameBoard->showPerfectEffect();
+    if (perfect.value_or(false)) game_.gameEvents.send(PerfectPath{});
     game_.scoreManager->updateScore(points);
-    if (isInArcadeMode() && game_.gameBoard)
-        game_.gameBoard->showScore(game_.scoreManager->getScore());
+    if (isInArcadeMode()) game_.gameEvents.send(ScoreChanged{game_.scoreManager->getScore()});
     if (isInScorePanicMode()) {
         ScorePanicManager& panic = *game_.scorePanicManager;
         panic.addScore(points);
@@ -419,12 +402,41 @@ void LevelManager::pointsAwarded(int points, int, std::optional<int>, std::optio
 }
 
 void LevelManager::pieceColorDestroyed(int value, int count, Point position, std::optional<bool>) {
-    if (!game_.gameBoard || isInArcadeMode()) return;
+    if (isInArcadeMode()) return;
     if (isInGemCollectorMode()) {
-        game_.gameBoard->collectItems(position, value, count);
+        game_.gameEvents.send(CollectionStarted{position, value, count, false});
     } else {
-        game_.gameBoard->collectItemAny(position, value, count);
+        game_.gameEvents.send(CollectionStarted{position, value, count, true});
     }
+    startPendingCollection(value, count);
+}
+
+void LevelManager::startPendingCollection(int value, int count) {
+    std::erase_if(pendingCollections_,
+                  [](const PendingCollection& c) { return !c.flight || c.flight->isFinished(); });
+    PendingCollection pending{game_.engine.newGroup(), nullptr};
+    TransitionParams flight;
+    flight.time = COLLECTION_FLIGHT_MS;
+    flight.onComplete = [this, value, count] { collectionLanded(value, count); };
+    pending.flight = game_.engine.transitions().to(pending.carrier, std::move(flight));
+    pendingCollections_.push_back(std::move(pending));
+}
+
+size_t LevelManager::pendingCollectionCount() const {
+    return static_cast<size_t>(std::count_if(
+        pendingCollections_.begin(), pendingCollections_.end(),
+        [](const PendingCollection& c) { return c.flight && !c.flight->isFinished(); }));
+}
+
+void LevelManager::collectionLanded(int value, int count) {
+    if (isInGemCollectorMode() || isInTimeAttackMode()) {
+        itemCollected(value, count);
+    } else if (isInScorePanicMode()) {
+        ScorePanicManager& sp = *game_.scorePanicManager;
+        game_.gameEvents.send(AttackScoreChanged{sp.getAttackScore() - sp.getScore()});
+    }
+    game_.gameEvents.send(CollectionLanded{value, count});
+    game_.gameEvents.send(ScoreChanged{game_.scoreManager->getScore()});
 }
 
 void LevelManager::itemCollected(int value, int count) {
@@ -433,12 +445,10 @@ void LevelManager::itemCollected(int value, int count) {
     const int item = isInTimeAttackMode() ? items.getItemAnyValue() : value;
     items.collectedItem(item, count);
     const int remaining = items.getRemainedItem(item);
-    if (game_.gameBoard) {
-        if (isInGemCollectorMode()) {
-            game_.gameBoard->updateCollectibleItemsCount(item, remaining);
-        } else if (isInTimeAttackMode()) {
-            game_.gameBoard->updateCollectibleItemAnyQty(remaining);
-        }
+    if (isInGemCollectorMode()) {
+        game_.gameEvents.send(CollectibleItemsChanged{item, remaining});
+    } else if (isInTimeAttackMode()) {
+        game_.gameEvents.send(CollectibleItemAnyChanged{remaining});
     }
     if (!items.hasRemainedItems() && !isPrepareLevelUp) {
         isPrepareLevelUp = true;
@@ -448,12 +458,12 @@ void LevelManager::itemCollected(int value, int count) {
 
 void LevelManager::progressUpdate(double progress) {
     if (isInGemCollectorMode() || isInTimeAttackMode() || gameOver) return;
-    if (!levelCompleted && game_.gameBoard) game_.gameBoard->progressUpdate(progress);
+    if (!levelCompleted) game_.gameEvents.send(ProgressChanged{progress});
 }
 
 void LevelManager::resetProgressMeter() {
     if (isInGemCollectorMode() || isInTimeAttackMode()) return;
-    if (game_.gameBoard) game_.gameBoard->progressUpdate(0);
+    game_.gameEvents.send(ProgressChanged{0});
 }
 
 // ---- the level block ----
@@ -495,7 +505,7 @@ void LevelManager::loadLevelData(const nlohmann::json& block) {
     }
     if (const auto over = block.find("gameOver");
         over != block.end() && over->is_boolean() && over->get<bool>()) {
-        if (game_.gameBoard) game_.gameBoard->showLevel(levelNo);
+        game_.gameEvents.send(LevelNumberChanged{levelNo});
         return;
     }
 
@@ -528,8 +538,7 @@ void LevelManager::loadCollectibleItems(const nlohmann::json& bones) {
     items.setSteps(wholeNumber(bones, "steps"));
     for (int kind = 1; kind <= MAX_PIECES; ++kind) {
         items.setRequiredItemQty(kind, items.getRequiredItemQtyForLevel(kind, levelNo));
-        if (game_.gameBoard)
-            game_.gameBoard->updateCollectibleItemsCount(kind, items.getRemainedItem(kind));
+        game_.gameEvents.send(CollectibleItemsChanged{kind, items.getRemainedItem(kind)});
     }
 }
 
@@ -539,7 +548,7 @@ void LevelManager::loadCollectibleAnyItems(const nlohmann::json& flasks) {
     const int any = items.getItemAnyValue();
     items.setItemQty(any, wholeNumber(flasks, "itemAnyQty").value_or(0));
     items.setRequiredItemQty(any, items.getRequiredItemQtyForLevel(any, levelNo));
-    if (game_.gameBoard) game_.gameBoard->updateCollectibleItemAnyQty(items.getRemainedItem(any));
+    game_.gameEvents.send(CollectibleItemAnyChanged{items.getRemainedItem(any)});
 }
 
 void LevelManager::loadScorePanic(const nlohmann::json& panicBlock) {
@@ -548,9 +557,9 @@ void LevelManager::loadScorePanic(const nlohmann::json& panicBlock) {
     panic.reset();
     panic.setAttackScoreForLevel(levelNo);
     panic.setScore(wholeNumber(panicBlock, "score").value_or(0));
-    if (!game_.gameBoard) return;
-    game_.gameBoard->updateAttackScore(panic.getAttackScore() - panic.getScore());
-    if (!levelCompleted) game_.gameBoard->progressUpdate(panic.getProgress());
+    game_.gameEvents.send(AttackScoreChanged{panic.getAttackScore() - panic.getScore()});
+    if (!levelCompleted)
+        game_.gameEvents.send(ProgressChanged{static_cast<double>(panic.getProgress())});
 }
 
 // ---- the game service ----

@@ -223,8 +223,8 @@ void SwipeEngineDelegate::boardFilled() {
     }
     // A fill lays a fresh set of grey tiles, but the counter still reads what the last level
     // ended on (0): without this, every level after the first would start by showing none left.
-    if (game_.levelManager->isInArcadeMode() && game_.gameBoard)
-        game_.gameBoard->updateArcadeTileCounter(engine_->tilesCount);
+    if (game_.levelManager->isInArcadeMode())
+        game_.boardEvents.send(ArcadeTilesChanged{engine_->tilesCount});
     game_.levelManager->boardFilled();
     if (showGameContextHelp()) return;
     scheduleLevelStart();
@@ -256,8 +256,8 @@ bool SwipeEngineDelegate::showGameContextHelp() {
     if (isLoadingGame) {
         // A restored level under the help shows its number and score now. The game still counts
         // as loading: the first level start after the help (the next level's) is a continue.
-        game_.gameBoard->showLevel(game_.levelManager->getCurrentLevelNo());
-        game_.gameBoard->showScore(game_.scoreManager->getScore());
+        game_.gameEvents.send(LevelNumberChanged{game_.levelManager->getCurrentLevelNo()});
+        game_.gameEvents.send(ScoreChanged{game_.scoreManager->getScore()});
     }
     shown[key] = true;
     game_.GameData->saveState(game_.state);
@@ -315,11 +315,10 @@ void SwipeEngineDelegate::awardPlayer(bool fromPlayer, int count, std::optional<
     const int points = game_.pointsManager->trackPoints(count, perfect);
     game_.levelManager->pointsAwarded(points, fromPlayer ? count : 0, lastValue, perfect);
     // The points rise from where the finger left the path.
-    if (fromPlayer && points > 0 && feel && feel->pointsPopup && game_.gameBoard &&
-        engine_->lastPathEnd) {
+    if (fromPlayer && points > 0 && feel && feel->pointsPopup && engine_->lastPathEnd) {
         if (const auto* at =
                 game_.swipeUtils->getPiecePos(engine_->lastPathEnd->row, engine_->lastPathEnd->col))
-            game_.gameBoard->showPointsAwarded(points, {at->x, at->y});
+            game_.gameEvents.send(PointsAwarded{points, {at->x, at->y}});
     }
     notifyProgress(true);
 }
@@ -494,15 +493,15 @@ void SwipeEngineDelegate::loadGame(const nlohmann::json& record) {
 // the fresh scene's 0 after Continue, or the score, meter and clock of the game before after
 // Retry. The restored figures show from the first frame instead.
 void SwipeEngineDelegate::showRestoredFigures() {
-    GameScene* board = game_.gameBoard;
-    if (!board) return;
     LevelManager& levels = *game_.levelManager;
-    board->showLevel(levels.getCurrentLevelNo());
-    board->showScore(game_.scoreManager->getScore());
-    board->timerUpdate(game_.levelTimer->getElapsedTime(), game_.levelTimer->time);
+    GameEvents& hud = game_.gameEvents;
+    hud.send(LevelNumberChanged{levels.getCurrentLevelNo()});
+    hud.send(ScoreChanged{game_.scoreManager->getScore()});
+    hud.send(CountdownChanged{game_.levelTimer->getElapsedTime(), game_.levelTimer->time});
     // The meter of a level completed before would otherwise stay full: the level sequence takes
     // no progress while it counts its level as completed.
-    if (levels.isInScorePanicMode()) board->progressUpdate(game_.scorePanicManager->getProgress());
+    if (levels.isInScorePanicMode())
+        hud.send(ProgressChanged{static_cast<double>(game_.scorePanicManager->getProgress())});
 }
 
 void SwipeEngineDelegate::endGame(bool cancelAll, bool skipSave) {
