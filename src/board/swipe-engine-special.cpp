@@ -14,7 +14,6 @@
 #include "platform/sprite.h"
 #include "presentation/datablock.h"
 #include "presentation/effect-generator.h"
-#include "presentation/game-scene.h"
 
 namespace grimtrail {
 
@@ -269,15 +268,14 @@ void BoardEngine::startThunder(const std::vector<SwipeCellPtr>& targets) {
     randomDestroyCount = static_cast<int>(targets.size());
     for (size_t i = 0; i < targets.size(); ++i) {
         std::weak_ptr<SwipeCell> weak = targets[i];
-        game.kivtimer->performWithDelay(
-            100.0 * static_cast<double>(i + 1), guarded([this, weak] {
-                auto cell = weak.lock();
-                if (!cell) return;
-                const Point p = cell->position();
-                const Point from =
-                    game.gameBoard ? game.gameBoard->getClosestPumpkinPos(p.x, p.y) : Point{};
-                game.swipeUtils->shootFireballAtTarget(effectsGroup, from.x, from.y, cell, this);
-            }));
+        game.kivtimer->performWithDelay(100.0 * static_cast<double>(i + 1), guarded([this, weak] {
+                                            auto cell = weak.lock();
+                                            if (!cell) return;
+                                            const Point p = cell->position();
+                                            const Point from = reportTo().getFireballOrigin(p);
+                                            game.swipeUtils->shootFireballAtTarget(
+                                                effectsGroup, from.x, from.y, cell, this);
+                                        }));
     }
 }
 

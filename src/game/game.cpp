@@ -76,6 +76,7 @@ Game::Game(Engine& e, GameOptions options)
     swipeAudio = std::make_unique<SwipeAudio>(*this);
     swipeEngine = std::make_unique<SwipeEngineDelegate>(*this);
     swipeEngine->feel = &settings->feel;
+    swipeEngine->tutorial = tutorial.get();
     swipeAudio->feel = &settings->feel;
 }
 

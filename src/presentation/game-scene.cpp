@@ -119,7 +119,7 @@ void GameScene::create(const nlohmann::json& params) {
         game_.colorManager->init(colours);
     }
     createBoard();
-    game_.swipeEngine->init(boardGroup, gameGroup, effectsGroup);
+    game_.swipeEngine->init(boardGroup, gameGroup, effectsGroup, this);
     game_.levelManager->init();
     game_.levelManager->setGameMode(mode_);
 

@@ -23,6 +23,7 @@
 #include "platform/render.h"
 #include "platform/stage.h"
 #include "rules/game-events.h"
+#include "rules/game-view.h"
 
 namespace grimtrail {
 
@@ -48,7 +49,10 @@ struct CollectibleItemSlot {
 };
 
 // Its HUD shows what the rules and the board report, while it is the game's scene.
-class GameScene : public Scene, public GameEventListener, public BoardEventListener {
+class GameScene : public Scene,
+                  public GameView,
+                  public GameEventListener,
+                  public BoardEventListener {
   public:
     static constexpr const char* kName = App::GAME_SCENE;
     static constexpr int SHAKE_TICKS = 20;
@@ -125,10 +129,12 @@ class GameScene : public Scene, public GameEventListener, public BoardEventListe
     // A "+points" that rises from `at` and fades away.
     void showPointsAwarded(int points, Point at);
     void burstPumpkinFire();
-    Point getClosestPumpkinPos(double x, double y);
+    Point getClosestPumpkinPos(double x, double y) override;
     void shake();
-    void pauseGame();
-    void resumeGame();
+    void pauseGame() override;
+    void resumeGame() override;
+    // The tutorial draws over the whole scene.
+    GroupObject& tutorialLayer() override { return view(); }
     void showPause();
 
     // GameEventListener and BoardEventListener: the HUD's side of the reports.

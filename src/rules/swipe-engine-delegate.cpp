@@ -16,7 +16,6 @@
 #include "platform/events.h"
 #include "platform/log.h"
 #include "platform/stage.h"
-#include "presentation/game-scene.h"
 #include "rules/collectible-item-manager.h"
 #include "rules/game-events.h"
 #include "rules/level-manager.h"
@@ -24,7 +23,6 @@
 #include "rules/points-manager.h"
 #include "rules/score-manager.h"
 #include "rules/score-panic-manager.h"
-#include "screens/tutorial.h"
 
 namespace grimtrail {
 
@@ -44,8 +42,9 @@ SwipeEngineDelegate::~SwipeEngineDelegate() {
 
 void SwipeEngineDelegate::init(const std::shared_ptr<GroupObject>& boardGroup,
                                const std::shared_ptr<GroupObject>& gameGroup,
-                               const std::shared_ptr<GroupObject>& effectsGroup) {
+                               const std::shared_ptr<GroupObject>& effectsGroup, GameView* view) {
     destroy();
+    view_ = view;
     didInit = true;
     piecesGroup = 1;
     engine_ = std::make_unique<BoardEngine>(game_);
@@ -57,6 +56,7 @@ void SwipeEngineDelegate::destroy() {
     selectedIndex.reset();
     if (engine_) engine_->endGame();
     engine_.reset();
+    view_ = nullptr;
     didInit = false;
 }
 
@@ -82,17 +82,17 @@ bool SwipeEngineDelegate::processTouch(const TouchEvent& event) {
         bx >= k.BOARD_TOUCH_AREA_LIMIT_MIN_X && bx <= k.BOARD_TOUCH_AREA_LIMIT_MAX_X;
     const bool insideY =
         by >= k.BOARD_TOUCH_AREA_LIMIT_MIN_Y && by <= k.BOARD_TOUCH_AREA_LIMIT_MAX_Y;
-    Tutorial& tutorial = *game_.tutorial;
+    TutorialGuide& guide = *tutorial;
     // The tutorial takes only the touches its step points at, and hides its arrow for them.
     const auto tutorialRefuses = [&] {
         if (!isShowingFirstTutorial) return false;
-        if (!tutorial.isValidTouch(bx, by)) return true;
-        tutorial.hideArrow();
+        if (!guide.isValidTouch(bx, by)) return true;
+        guide.hideArrow();
         return false;
     };
     switch (event.phase) {
         case TouchPhase::began: {
-            if (isShowingFirstTutorial && tutorial.step > 3) {
+            if (isShowingFirstTutorial && guide.step > 3) {
                 // The last step's picture goes at the first press; its release ends it.
                 pauseTutorial();
                 return true;
@@ -116,15 +116,15 @@ bool SwipeEngineDelegate::processTouch(const TouchEvent& event) {
         }
         case TouchPhase::ended:
             if (isShowingFirstTutorial) {
-                if (tutorial.step == tutorial.maxStep) {
+                if (guide.step == guide.maxStep) {
                     doneTutorial();
                     return true;
                 }
-                if (tutorial.step > 3) {
+                if (guide.step > 3) {
                     continueTutorial();
                     return true;
                 }
-                tutorial.displayArrow();
+                guide.displayArrow();
             }
             engine_->deselectPiece(true);
             return true;
@@ -140,8 +140,7 @@ bool SwipeEngineDelegate::processTouch(const TapEvent& event) {
     const double bx = game_.kiv->convertTouchPosX(event.x);
     const double by = game_.kiv->convertTouchPosY(event.y);
     if (bx < k.BOARD_TOUCH_AREA_LIMIT_MIN_X || bx > k.BOARD_TOUCH_AREA_LIMIT_MAX_X) return false;
-    if (isShowingFirstTutorial && game_.tutorial->step != 3 &&
-        !game_.tutorial->isValidTouch(bx, by))
+    if (isShowingFirstTutorial && tutorial->step != 3 && !tutorial->isValidTouch(bx, by))
         return true;
     const SwipeIndex index = game_.swipeUtils->getPieceIndex(bx, by);
     if (!SwipeUtils::isValidPieceIndex(index)) return false;
@@ -201,10 +200,10 @@ void SwipeEngineDelegate::newLevel() {
     if (levelFlow && isTrue(game_.log, "state", game_.state, "isShowGameplayTut")) {
         const TutorialInfo script = engine_->fillBoardForTutorial(true);
         if (tutGroup) tutGroup->removeSelf();
-        tutGroup = game_.engine.newGroup(game_.gameBoard ? &game_.gameBoard->view() : nullptr);
+        tutGroup = game_.engine.newGroup(view_ ? &view_->tutorialLayer() : nullptr);
         game_.kiv->setPos(tutGroup);
-        game_.tutorial->init(tutGroup, script);
-        game_.tutorial->maxStep = 4;
+        tutorial->init(tutGroup, script);
+        tutorial->maxStep = 4;
         isShowingFirstTutorial = true;
     } else {
         engine_->fillBoard(true);
@@ -238,8 +237,8 @@ bool SwipeEngineDelegate::showGameContextHelp() {
     const int mode = game_.levelManager->getGameMode();
     const std::string key = std::to_string(mode);
     // The help pauses and resumes the game scene: without one there is nothing to show it over.
-    if (shown.contains(key) || isShowingFirstTutorial || !game_.gameBoard) return false;
-    game_.gameBoard->pauseGame();
+    if (shown.contains(key) || isShowingFirstTutorial || !view_) return false;
+    view_->pauseGame();
     game_.timerManager->pause();
     ModalRequest help;
     help.options.effect = SceneEffect::fade;
@@ -250,7 +249,7 @@ bool SwipeEngineDelegate::showGameContextHelp() {
     if (!showModal(game_, std::move(help))) {
         // The level starts as if the help had been seen; it is offered again next time.
         game_.log.line("context help: no overlay host to show it in; the level starts");
-        game_.gameBoard->resumeGame();
+        view_->resumeGame();
         return false;
     }
     if (isLoadingGame) {
@@ -272,7 +271,7 @@ void SwipeEngineDelegate::scheduleLevelStart() {
 }
 
 void SwipeEngineDelegate::onContextHelpDismissed() {
-    if (game_.gameBoard) game_.gameBoard->resumeGame();
+    if (view_) view_->resumeGame();
     game_.timerManager->start();
 }
 
@@ -531,22 +530,22 @@ void SwipeEngineDelegate::startTutorial() {
     if (!isShowingFirstTutorial) return;
     // The countdown stops while the tutorial is on.
     game_.kivtimer->performWithDelay(2000, [this] { game_.levelManager->pauseLevel(); });
-    game_.tutorial->start();
+    tutorial->start();
 }
 
 void SwipeEngineDelegate::pauseTutorial() {
-    if (isShowingFirstTutorial) game_.tutorial->wait();
+    if (isShowingFirstTutorial) tutorial->wait();
 }
 
 void SwipeEngineDelegate::continueTutorial() {
-    if (isShowingFirstTutorial && !game_.tutorial->start()) doneTutorial();
+    if (isShowingFirstTutorial && !tutorial->start()) doneTutorial();
 }
 
 void SwipeEngineDelegate::doneTutorial() {
     if (!isShowingFirstTutorial) return;
     isShowingFirstTutorial = false;
-    game_.tutorial->done();
-    game_.tutorial->destroy();
+    tutorial->done();
+    tutorial->destroy();
     if (tutGroup) tutGroup->removeSelf();
     tutGroup.reset();
     game_.levelManager->resumeLevel();
@@ -559,13 +558,17 @@ void SwipeEngineDelegate::doneTutorial() {
 }
 
 bool SwipeEngineDelegate::checkTutRequireCount(int length) {
-    return game_.tutorial->checkRequireCount(length);
+    return tutorial->checkRequireCount(length);
 }
 void SwipeEngineDelegate::addInfoForTut(const std::vector<TutorialCell>& cells) {
-    game_.tutorial->addInfo(cells);
+    tutorial->addInfo(cells);
 }
 
 // ---- the board engine's questions ----
+
+Point SwipeEngineDelegate::getFireballOrigin(Point target) {
+    return view_ ? view_->getClosestPumpkinPos(target.x, target.y) : Point{};
+}
 
 int SwipeEngineDelegate::getPiecesGroup() {
     return piecesGroup > 0 ? piecesGroup : 1;
