@@ -8,7 +8,6 @@
 #include "game/game.h"
 #include "kiv/timer.h"
 #include "platform/engine.h"
-#include "presentation/effect-generator.h"
 
 namespace grimtrail {
 
@@ -229,11 +228,7 @@ bool SwipeCell::destroy(const GroupPtr& layer, int effectValue) {
     const int effect = effectValue > 0 ? effectValue : value;
     const bool tileRemoved = destroyTile(true, layer, 0);
     const Point p = piece ? piece->getPosition() : position();
-    if (effect >= 1 && effect <= MAX_PIECES) {
-        game_.effectGenerator->createPieceDestroyEffect(p.x, p.y, layer, effect);
-    } else if (effect == BOMB_PIECE_VALUE) {
-        game_.effectGenerator->createBombDestroyEffect(p.x, p.y, layer);
-    }
+    game_.boardEvents.send(CellCleared{p, layer, effect});
     if (piece) game_.swipeUtils->deletePiece(piece.get());
     reset(false);
     return tileRemoved;

@@ -4,7 +4,6 @@
 
 #include "board/swipe-engine-detail.h"
 #include "game/game.h"
-#include "presentation/effect-generator.h"
 
 namespace grimtrail {
 
@@ -90,7 +89,7 @@ void BoardEngine::pieceSpawned(const SwipeCellPtr& cell) {
     if (state == ENGINE_STATE_SETUP_BOARD || state == ENGINE_STATE_INIT) return;
     if (cell->isFirstAppear && cell->value > MAX_PIECES && cell->value != BLOCKED_VALUE) {
         const Point p = cell->piece ? cell->piece->getPosition() : cell->position();
-        game.effectGenerator->createSpecialPieceAppearEffect(p.x, p.y, effectsGroup);
+        game.boardEvents.send(SpecialPieceArrived{p, effectsGroup});
     }
     cell->isFirstAppear = false;
     --spawnPiecesCount;

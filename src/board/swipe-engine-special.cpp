@@ -1,4 +1,5 @@
 // The special pieces and the thunder power-up's targets.
+#include "board/board-art.h"
 #include "board/board-events.h"
 #include "board/swipe-engine.h"
 
@@ -12,8 +13,6 @@
 #include "kiv/timer.h"
 #include "platform/engine.h"
 #include "platform/sprite.h"
-#include "presentation/datablock.h"
-#include "presentation/effect-generator.h"
 
 namespace grimtrail {
 
@@ -91,7 +90,7 @@ void BoardEngine::activateMultiDestroyPiece(const SwipeIndex& index) {
     auto mark = [this](const SwipeCellPtr& cell, std::function<void()> onEnd) {
         std::function<void()> step;
         if (onEnd) step = guarded(onEnd);
-        auto anim = game.datablock->createPieceMarkAnim();
+        auto anim = game.boardArt->createPieceMarkAnim();
         if (!anim) {
             if (step) game.kivtimer->performWithDelay(1000, step);
             return;
@@ -237,7 +236,7 @@ void BoardEngine::activateCrossDestroyPiece(const SwipeIndex& index) {
         const Point to = last >= 0 ? board[last / BOARD_COLS][last % BOARD_COLS]->position() : from;
         game.swipeUtils->createFireProjectileEffect(effectsGroup, from.x, from.y, to.x, to.y);
     }
-    game.effectGenerator->createProjectileBurstEffect(from.x, from.y, effectsGroup);
+    game.boardEvents.send(CrossDestroyFired{from, effectsGroup});
     cross->isDestroying = true;
     crossDestroyList.add(cross);
     crossTimer_ =

@@ -38,6 +38,7 @@ class ProgressMeter;
 class LevelTimer;
 class GameScene;
 class EffectGenerator;
+class BoardArt;
 class SwipeAudio;
 class Datablock;
 class GameFont;
@@ -121,6 +122,8 @@ class Game {
     std::unique_ptr<ColorManager> colorManager;
     std::unique_ptr<MusicManager> musicManager;
     std::unique_ptr<EffectGenerator> effectGenerator;
+    // The board's art, drawn by the datablock, the effect generator and the colour manager.
+    std::unique_ptr<BoardArt> boardArt;
     std::unique_ptr<Inventory> inventory;
     std::unique_ptr<ZeusThunderPowerUp> ZeusThunder;
     std::unique_ptr<LevelManager> levelManager;
