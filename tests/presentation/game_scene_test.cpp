@@ -126,6 +126,27 @@ TEST(GameScene, ScoreHasThousandsSeparatorsAndEndsFortyUnitsLeftOfThePauseButton
 
 // On every screen the level's last glyph and the score's first keep a few units apart, up to
 // a seven-digit score and a three-digit level, while both keep their anchors.
+// The HUD shows what the rules report only while the scene is the game's own: a scene on its
+// way out while the next one is made must not write over the new one's figures, nor the old.
+TEST(GameScene, TheHudHearsTheRulesOnlyWhileItIsTheGamesScene) {
+    SceneFixture f;
+    GameScene& s = f.open(LevelManager::GAME_MODE_ARCADE);
+    f.game.gameEvents.send(ScoreChanged{1234});
+    f.game.gameEvents.send(LevelNumberChanged{7});
+    EXPECT_EQ(s.scoreText->text(), "1,234");
+    EXPECT_EQ(s.levelText->text(), "LV: 7");
+    ASSERT_NE(s.attackScoreText, nullptr);
+    const std::string tiles = s.attackScoreText->text();
+    f.game.gameBoard = nullptr;
+    f.game.gameEvents.send(ScoreChanged{99});
+    f.game.boardEvents.send(ArcadeTilesChanged{0});
+    EXPECT_EQ(s.scoreText->text(), "1,234");
+    EXPECT_EQ(s.attackScoreText->text(), tiles);
+    f.game.gameBoard = &s;
+    f.game.gameEvents.send(ScoreChanged{5});
+    EXPECT_EQ(s.scoreText->text(), "5");
+}
+
 TEST(GameScene, LevelAndScoreNeverRunTogetherOnAnyPreset) {
     for (const DevicePreset& preset : devicePresets()) {
         SCOPED_TRACE(preset.name);
