@@ -57,6 +57,8 @@ class BoardEngineDelegate {
     virtual int getMaxBlockedTiles() = 0;
     virtual int getMaxLockCoverPieces() = 0;
     virtual int getMaxFrozenPieces() = 0;
+    // Where a thunder fireball aimed at `target` starts; the origin without a screen to ask.
+    virtual Point getFireballOrigin(Point target) { return {}; }
 
     // First-run tutorial.
     virtual bool checkTutRequireCount(int length) = 0;

@@ -1,5 +1,6 @@
 #include "board/swipe-cell.h"
 
+#include "board/board-events.h"
 #include "board/swipe-constants.h"
 #include "board/swipe-engine.h"
 #include "board/swipe-index.h"
@@ -7,8 +8,6 @@
 #include "game/game.h"
 #include "kiv/timer.h"
 #include "platform/engine.h"
-#include "presentation/effect-generator.h"
-#include "presentation/swipe-audio.h"
 
 namespace grimtrail {
 
@@ -229,24 +228,20 @@ bool SwipeCell::destroy(const GroupPtr& layer, int effectValue) {
     const int effect = effectValue > 0 ? effectValue : value;
     const bool tileRemoved = destroyTile(true, layer, 0);
     const Point p = piece ? piece->getPosition() : position();
-    if (effect >= 1 && effect <= MAX_PIECES) {
-        game_.effectGenerator->createPieceDestroyEffect(p.x, p.y, layer, effect);
-    } else if (effect == BOMB_PIECE_VALUE) {
-        game_.effectGenerator->createBombDestroyEffect(p.x, p.y, layer);
-    }
+    game_.boardEvents.send(CellCleared{p, layer, effect});
     if (piece) game_.swipeUtils->deletePiece(piece.get());
     reset(false);
     return tileRemoved;
 }
 
 void SwipeCell::releaseFrozenPiece(const GroupPtr& layer, bool animate) {
-    game_.swipeAudio->playIceBrokenSound();
+    game_.boardEvents.send(FrozenPieceReleased{});
     if (piece) piece->releaseFrozenPiece(layer, animate);
     if (engine) engine->frozenPieceDestroyed();
 }
 
 void SwipeCell::destroyLockCover(const GroupPtr& layer, bool animate) {
-    game_.swipeAudio->playPieceUnlockSound();
+    game_.boardEvents.send(LockCoverBroken{});
     if (piece) piece->destroyLockCover(layer, animate);
     if (engine) engine->lockCoverDestroyed();
 }

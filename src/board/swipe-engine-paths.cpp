@@ -1,13 +1,12 @@
 // Swipe paths: drawing, releasing and destroying them, and what a destroyed cell does to its
 // neighbours.
+#include "board/board-events.h"
 #include "board/swipe-engine.h"
 
 #include <algorithm>
 
 #include "board/swipe-engine-detail.h"
 #include "game/game.h"
-#include "presentation/game-scene.h"
-#include "presentation/swipe-audio.h"
 
 namespace grimtrail {
 
@@ -23,7 +22,7 @@ bool BoardEngine::selectPieceAt(int row, int col) {
         getCell(*selectingList.getLast())->deselect(true);
         selectingList.pop();
         getCell(*selectingList.getLast())->hideConnectArrow();
-        game.swipeAudio->playSelectPieceSound(selectingList.length());
+        game.boardEvents.send(PathChanged{selectingList.length()});
         return true;
     }
     if (n > 0) {
@@ -38,12 +37,12 @@ bool BoardEngine::selectPieceAt(int row, int col) {
                 getCell(*index)->shake();
             });
         }
-        game.swipeAudio->playSelectPieceSound(selectingList.length());
+        game.boardEvents.send(PathChanged{selectingList.length()});
         return true;
     }
     selectingList.add(cell->index);
     cell->doSelect(group);
-    game.swipeAudio->playSelectPieceSound(selectingList.length());
+    game.boardEvents.send(PathChanged{selectingList.length()});
     return true;
 }
 
@@ -132,7 +131,7 @@ void BoardEngine::releaseFrozenPieceForNeighborOfIndex(const SwipeIndex& index) 
 
 void BoardEngine::tileDestroyed() {
     --tilesCount;
-    if (game.gameBoard) game.gameBoard->updateArcadeTileCounter(tilesCount);
+    game.boardEvents.send(ArcadeTilesChanged{tilesCount});
     if (tilesCount <= 0) reportTo().prepareLevelUp();
 }
 

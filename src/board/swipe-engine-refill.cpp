@@ -1,10 +1,9 @@
 // Gravity and refill after a destruction.
+#include "board/board-events.h"
 #include "board/swipe-engine.h"
 
 #include "board/swipe-engine-detail.h"
 #include "game/game.h"
-#include "presentation/effect-generator.h"
-#include "presentation/swipe-audio.h"
 
 namespace grimtrail {
 
@@ -75,7 +74,7 @@ void BoardEngine::pieceDropped(const SwipePiecePtr& piece) {
         piece->deleteAll();
         return;
     }
-    game.swipeAudio->playPieceDropSound();
+    game.boardEvents.send(PieceLanded{});
     const SwipeCellPtr cell = piece->desIndex ? getCell(*piece->desIndex) : nullptr;
     if (cell && cell->isEmpty()) {
         cell->piece = piece;
@@ -90,7 +89,7 @@ void BoardEngine::pieceSpawned(const SwipeCellPtr& cell) {
     if (state == ENGINE_STATE_SETUP_BOARD || state == ENGINE_STATE_INIT) return;
     if (cell->isFirstAppear && cell->value > MAX_PIECES && cell->value != BLOCKED_VALUE) {
         const Point p = cell->piece ? cell->piece->getPosition() : cell->position();
-        game.effectGenerator->createSpecialPieceAppearEffect(p.x, p.y, effectsGroup);
+        game.boardEvents.send(SpecialPieceArrived{p, effectsGroup});
     }
     cell->isFirstAppear = false;
     --spawnPiecesCount;

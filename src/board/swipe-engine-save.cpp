@@ -1,4 +1,5 @@
 // The saved board block: its JSON form and the board rebuilt from it.
+#include "board/board-events.h"
 #include "board/swipe-engine.h"
 
 #include "board/swipe-engine-detail.h"
@@ -6,7 +7,6 @@
 #include "game/game.h"
 #include "kiv/timer.h"
 #include "platform/log.h"
-#include "presentation/game-scene.h"
 
 namespace grimtrail {
 
@@ -178,7 +178,7 @@ bool BoardEngine::loadGame(const nlohmann::json& data, bool animate) {
     } else {
         state = ENGINE_STATE_READY;
     }
-    if (arcade && game.gameBoard) game.gameBoard->updateArcadeTileCounter(tilesCount);
+    if (arcade) game.boardEvents.send(ArcadeTilesChanged{tilesCount});
     return true;
 }
 

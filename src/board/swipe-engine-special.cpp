@@ -1,4 +1,6 @@
 // The special pieces and the thunder power-up's targets.
+#include "board/board-art.h"
+#include "board/board-events.h"
 #include "board/swipe-engine.h"
 
 #include <algorithm>
@@ -11,10 +13,6 @@
 #include "kiv/timer.h"
 #include "platform/engine.h"
 #include "platform/sprite.h"
-#include "presentation/datablock.h"
-#include "presentation/effect-generator.h"
-#include "presentation/game-scene.h"
-#include "presentation/swipe-audio.h"
 
 namespace grimtrail {
 
@@ -55,7 +53,7 @@ bool BoardEngine::activateSpecialPieceAt(int row, int col) {
 void BoardEngine::explodeBomb(const SwipeIndex& index) {
     const SwipeCellPtr bomb = getCell(index);
     if (!bomb) return;
-    game.swipeAudio->playMatch3BombExplodeSound();
+    game.boardEvents.send(SpecialPieceActivated{BOMB_PIECE_VALUE});
     reportTo().bombExploded();
     destroyCell(bomb, effectsGroup, BOMB_PIECE_VALUE);
     int count = 1;
@@ -81,7 +79,7 @@ void BoardEngine::activateMultiDestroyPiece(const SwipeIndex& index) {
     const SwipeCellPtr clearer = getCell(index);
     if (!clearer) return;
     const int colour = clearer->piece ? clearer->piece->colorValue : 0;
-    game.swipeAudio->playMatch3MultiDestroySound();
+    game.boardEvents.send(SpecialPieceActivated{MULTI_DESTROY_PIECE_VALUE});
     clearer->isDestroying = true;
     clearer->multiDestroyCount = 0;
     clearer->callback = this;
@@ -92,7 +90,7 @@ void BoardEngine::activateMultiDestroyPiece(const SwipeIndex& index) {
     auto mark = [this](const SwipeCellPtr& cell, std::function<void()> onEnd) {
         std::function<void()> step;
         if (onEnd) step = guarded(onEnd);
-        auto anim = game.datablock->createPieceMarkAnim();
+        auto anim = game.boardArt->createPieceMarkAnim();
         if (!anim) {
             if (step) game.kivtimer->performWithDelay(1000, step);
             return;
@@ -148,7 +146,7 @@ void BoardEngine::multiDestroyMarkEnded(const SwipeCellPtr& clearer,
 void BoardEngine::activateMultiColorPiece(const SwipeIndex& index) {
     const SwipeCellPtr own = getCell(index);
     if (!own) return;
-    game.swipeAudio->playMatch3MultiDestroySound();
+    game.boardEvents.send(SpecialPieceActivated{MULTI_COLOR_PIECE_VALUE});
     destroyCell(own, effectsGroup, 0);
     seekersCount = 0;
     int seekers = static_cast<int>(game.random.uniform(6, 10));
@@ -221,7 +219,7 @@ void BoardEngine::activateCrossDestroyPiece(const SwipeIndex& index) {
     if (!isBoardReady(true)) return;
     const SwipeCellPtr cross = getCell(index);
     if (!cross) return;
-    game.swipeAudio->playMatch3CrossDestroySound();
+    game.boardEvents.send(SpecialPieceActivated{CROSS_DESTROY_PIECE_VALUE});
     crossDestroyList.clear();
     const int k = cellNumber(index.row, index.col);
     const Point from = cross->position();
@@ -238,7 +236,7 @@ void BoardEngine::activateCrossDestroyPiece(const SwipeIndex& index) {
         const Point to = last >= 0 ? board[last / BOARD_COLS][last % BOARD_COLS]->position() : from;
         game.swipeUtils->createFireProjectileEffect(effectsGroup, from.x, from.y, to.x, to.y);
     }
-    game.effectGenerator->createProjectileBurstEffect(from.x, from.y, effectsGroup);
+    game.boardEvents.send(CrossDestroyFired{from, effectsGroup});
     cross->isDestroying = true;
     crossDestroyList.add(cross);
     crossTimer_ =
@@ -269,15 +267,14 @@ void BoardEngine::startThunder(const std::vector<SwipeCellPtr>& targets) {
     randomDestroyCount = static_cast<int>(targets.size());
     for (size_t i = 0; i < targets.size(); ++i) {
         std::weak_ptr<SwipeCell> weak = targets[i];
-        game.kivtimer->performWithDelay(
-            100.0 * static_cast<double>(i + 1), guarded([this, weak] {
-                auto cell = weak.lock();
-                if (!cell) return;
-                const Point p = cell->position();
-                const Point from =
-                    game.gameBoard ? game.gameBoard->getClosestPumpkinPos(p.x, p.y) : Point{};
-                game.swipeUtils->shootFireballAtTarget(effectsGroup, from.x, from.y, cell, this);
-            }));
+        game.kivtimer->performWithDelay(100.0 * static_cast<double>(i + 1), guarded([this, weak] {
+                                            auto cell = weak.lock();
+                                            if (!cell) return;
+                                            const Point p = cell->position();
+                                            const Point from = reportTo().getFireballOrigin(p);
+                                            game.swipeUtils->shootFireballAtTarget(
+                                                effectsGroup, from.x, from.y, cell, this);
+                                        }));
     }
 }
 

@@ -1,7 +1,7 @@
 // The board model and its rules (`BoardEngine`): the 7 x 7 cells, filling, the saved board
 // block, drawing and releasing swipe paths, gravity and refill, the special pieces, the move test
-// and the shuffle. It reports to its delegate (the board controller) and asks the level manager
-// and the game scene through Game for the mode, the tile counter and the pumpkins.
+// and the shuffle. It reports to its delegate (the board controller), sends what the player sees
+// and hears as board events, and asks the level manager through Game for the mode.
 #pragma once
 #include <array>
 #include <functional>

@@ -1,13 +1,12 @@
 #include "board/swipe-piece.h"
 
+#include "board/board-art.h"
 #include "board/swipe-engine.h"
 #include "board/swipe-index.h"
 #include "board/swipe-utils.h"
 #include "game/game.h"
 #include "platform/engine.h"
 #include "platform/sprite.h"
-#include "presentation/datablock.h"
-#include "presentation/effect-generator.h"
 
 namespace grimtrail {
 
@@ -55,7 +54,7 @@ void SwipePiece::destroyLockCover(const GroupPtr& layer, bool animate) {
     game_.swipeUtils->deleteSprite(lockCover);
     lockCover.reset();
     if (!animate || !layer) return;
-    auto anim = game_.datablock->createDestroyLockAnim();
+    auto anim = game_.boardArt->createDestroyLockAnim();
     if (!anim) return;
     const Point p = getPosition();
     layer->insert(anim);
@@ -75,7 +74,7 @@ void SwipePiece::releaseFrozenPiece(const GroupPtr& layer, bool animate) {
     iceCover.reset();
     if (!animate || !layer) return;
     const Point p = getPosition();
-    game_.effectGenerator->createFrozenPieceDestroyEffect(p.x, p.y, layer);
+    game_.boardEvents.send(FrozenPieceShattered{p, layer});
 }
 
 void SwipePiece::moveTo(double px, double py, double time, double delay) {

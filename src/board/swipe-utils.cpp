@@ -5,6 +5,8 @@
 #include <cmath>
 #include <set>
 
+#include "board/board-art.h"
+#include "board/board-events.h"
 #include "board/swipe-cell.h"
 #include "board/swipe-engine.h"
 #include "board/swipe-piece.h"
@@ -14,10 +16,6 @@
 #include "platform/engine.h"
 #include "platform/sprite-sheet.h"
 #include "platform/sprite.h"
-#include "presentation/backgrounds.h"
-#include "presentation/datablock.h"
-#include "presentation/effect-generator.h"
-#include "presentation/swipe-audio.h"
 
 namespace grimtrail {
 
@@ -110,13 +108,14 @@ std::shared_ptr<DisplayObject> SwipeUtils::frameSprite(const std::string& frame,
                                                        const std::shared_ptr<GroupObject>& layer,
                                                        double sx, double sy, double fallbackWidth,
                                                        double fallbackHeight) {
-    Datablock& db = *game_.datablock;
-    if (!db.gameSheet) db.loadGameAssets();
+    BoardArt& art = *game_.boardArt;
+    const std::shared_ptr<const ImageSheet> sheet = art.gameSheet();
+    const std::shared_ptr<SheetInfo> info = art.gameSheetInfo();
     std::shared_ptr<DisplayObject> sprite;
     std::optional<int> n;
-    if (db.gameSheetInfo) n = db.gameSheetInfo->getFrameIndex(frame);
-    if (db.gameSheet && n) {
-        sprite = game_.engine.newImage(nullptr, db.gameSheet, *n);
+    if (info) n = info->getFrameIndex(frame);
+    if (sheet && n) {
+        sprite = game_.engine.newImage(nullptr, sheet, *n);
     } else {
         if (reportedFrames_.insert(frame).second)
             game_.log.line("ERROR: the game sheet has no frame \"" + frame + "\"");
@@ -176,7 +175,7 @@ std::shared_ptr<DisplayObject> SwipeUtils::pieceSprite(const std::string& frame,
 
 std::shared_ptr<DisplayObject> SwipeUtils::createBgTile(const std::shared_ptr<GroupObject>&) {
     auto bg = tileSprite("forever-block", nullptr);
-    bg->tint = game_.colorManager->getGlobalBlendColor();
+    bg->tint = game_.boardArt->getGlobalBlendColor();
     return bg;
 }
 
@@ -211,7 +210,7 @@ std::shared_ptr<DisplayObject> SwipeUtils::createTargetSeeker(
 
 std::shared_ptr<DisplayObject> SwipeUtils::createSelectPieceEffect(
     const std::shared_ptr<GroupObject>& layer) {
-    auto glow = game_.datablock->createSelectPieceEffectAnim();
+    auto glow = game_.boardArt->createSelectPieceEffectAnim();
     if (!glow) return nullptr;
     glow->name = "select-piece-effect";
     if (layer) layer->insert(glow);
@@ -249,7 +248,7 @@ std::shared_ptr<GroupObject> SwipeUtils::createFireProjectileEffect(
     group->rotation = angle;
     auto arrow = pieceSprite("arrow", group);
     arrow->additive = true;
-    auto effect = game_.effectGenerator->createProjectileEffect();
+    auto effect = game_.boardArt->createProjectileEffect();
     if (effect) {
         group->insert(effect);
         effect->start();
@@ -263,7 +262,7 @@ std::shared_ptr<GroupObject> SwipeUtils::createFireProjectileEffect(
     Game& game = game_;
     t.onComplete = [weakGroup, weakEffect, &game] {
         if (auto e = weakEffect.lock()) {
-            game.effectGenerator->removeParticleEmitter(e, 0);
+            game.boardArt->removeParticleEmitter(e, 0);
             e->removeSelf();
         }
         if (auto g = weakGroup.lock()) g->removeSelf();
@@ -276,7 +275,7 @@ void SwipeUtils::shootFireballAtTarget(const std::shared_ptr<GroupObject>& layer
                                        double fromY, const std::shared_ptr<SwipeCell>& cell,
                                        BoardEngine* engine) {
     if (!cell) return;
-    std::shared_ptr<DisplayObject> fireball = game_.effectGenerator->createFireballEffect();
+    std::shared_ptr<DisplayObject> fireball = game_.boardArt->createFireballEffect();
     if (auto emitter = std::dynamic_pointer_cast<ParticleEmitter>(fireball)) emitter->start();
     if (!fireball) fireball = game_.engine.newGroup();
     if (layer) layer->insert(fireball);
@@ -284,7 +283,7 @@ void SwipeUtils::shootFireballAtTarget(const std::shared_ptr<GroupObject>& layer
     fireball->x = fromX;
     fireball->y = fromY;
     fireball->rotation = game_.utils->calcAngleRotation(target.x, target.y, fromX, fromY);
-    game_.swipeAudio->playFireBlastSound();
+    game_.boardEvents.send(FireballShot{});
     TransitionParams t;
     t.x = target.x;
     t.y = target.y;
@@ -297,7 +296,7 @@ void SwipeUtils::shootFireballAtTarget(const std::shared_ptr<GroupObject>& layer
         // The fireball stops on arrival; its particles fade out before it is deleted.
         if (auto emitter = std::dynamic_pointer_cast<ParticleEmitter>(weakBall.lock()))
             emitter->stop();
-        game.effectGenerator->createFireballImpactEffect(target.x, target.y, weakLayer.lock());
+        game.boardEvents.send(FireballLanded{target, weakLayer.lock()});
         if (auto c = weakCell.lock(); c && engine) engine->onZeusThunderPieceDestroyed(c);
         game.kivtimer->performWithDelay(2000, [weakBall] {
             if (auto b = weakBall.lock()) b->removeSelf();

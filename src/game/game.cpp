@@ -13,6 +13,7 @@
 #include "platform/engine.h"
 #include "platform/table-store.h"
 #include "presentation/backgrounds.h"
+#include "presentation/board-art-provider.h"
 #include "presentation/datablock.h"
 #include "presentation/effect-generator.h"
 #include "presentation/font.h"
@@ -73,12 +74,15 @@ Game::Game(Engine& e, GameOptions options)
     colorManager = std::make_unique<ColorManager>(*this);
     musicManager = std::make_unique<MusicManager>(*this);
     effectGenerator = std::make_unique<EffectGenerator>(*this);
+    boardArt = std::make_unique<BoardArtProvider>(*datablock, *effectGenerator, *colorManager,
+                                                  boardEvents);
     inventory = std::make_unique<Inventory>(*this);
     ZeusThunder = std::make_unique<ZeusThunderPowerUp>(*this);
     levelManager = std::make_unique<LevelManager>(*this);
     swipeAudio = std::make_unique<SwipeAudio>(*this);
     swipeEngine = std::make_unique<SwipeEngineDelegate>(*this);
     swipeEngine->feel = &settings->feel;
+    swipeEngine->tutorial = tutorial.get();
     swipeAudio->feel = &settings->feel;
 }
 

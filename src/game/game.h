@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "board/board-events.h"
 #include "board/swipe-constants.h"
 #include "game/config.h"
 #include "persistence/audit-table.h"
@@ -15,6 +16,7 @@
 #include "persistence/sound-config.h"
 #include "platform/random.h"
 #include "platform/registration.h"
+#include "rules/game-events.h"
 
 namespace grimtrail {
 
@@ -37,6 +39,7 @@ class ProgressMeter;
 class LevelTimer;
 class GameScene;
 class EffectGenerator;
+class BoardArt;
 class SwipeAudio;
 class Datablock;
 class GameFont;
@@ -82,6 +85,10 @@ class Game {
     PlayerState state;
     SoundConfig gameConfig;
     AuditTable audit;
+    // What the board reports beyond its controller; declared before the modules that listen.
+    BoardEvents boardEvents;
+    // What the rules report as a game goes on, for the HUD, the sound and the music to show.
+    GameEvents gameEvents;
 
     // The modules, declared in the order the constructor makes them (the order the game loads
     // them), so that they are destroyed in reverse: a module may use, also from its destructor,
@@ -116,6 +123,8 @@ class Game {
     std::unique_ptr<ColorManager> colorManager;
     std::unique_ptr<MusicManager> musicManager;
     std::unique_ptr<EffectGenerator> effectGenerator;
+    // The board's art, drawn by the datablock, the effect generator and the colour manager.
+    std::unique_ptr<BoardArt> boardArt;
     std::unique_ptr<Inventory> inventory;
     std::unique_ptr<ZeusThunderPowerUp> ZeusThunder;
     std::unique_ptr<LevelManager> levelManager;

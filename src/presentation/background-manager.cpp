@@ -35,7 +35,9 @@ int nextNumber(int n, int count) {
 
 }  // namespace
 
-BackgroundManager::BackgroundManager(Game& game) : game_(game) {}
+BackgroundManager::BackgroundManager(Game& game) : game_(game) {
+    gameEvents_ = game_.gameEvents.listen(*this);
+}
 
 BackgroundManager::~BackgroundManager() {
     // The layer belongs to the engine's stage, which outlives the game: take it away, with

@@ -9,8 +9,10 @@
 #include <memory>
 #include <vector>
 
+#include "platform/registration.h"
 #include "platform/timer.h"
 #include "platform/transition.h"
+#include "rules/game-events.h"
 
 namespace grimtrail {
 
@@ -40,7 +42,8 @@ inline constexpr int FLASH_PERIOD_MAX_MS = 10000;
 inline constexpr double FLASH_STEP_MS = 100;
 inline constexpr int FLASH_STEPS = 6;
 
-class BackgroundManager {
+// Follows the level flow: a new gameplay background for each board, the rain as a level starts.
+class BackgroundManager : public GameEventListener {
   public:
     explicit BackgroundManager(Game& game);
     ~BackgroundManager();
@@ -74,6 +77,10 @@ class BackgroundManager {
     // Leaving the game: no thunder, no rain, no gameplay pictures.
     void unloadGameplayBackground();
     void checkEnableRain();
+
+    // GameEventListener.
+    void on(const BoardFilled&) override { switchGameplayBackground(); }
+    void on(const LevelStarted&) override { checkEnableRain(); }
     void enableRain(bool on);
     void createRain();
     void startFlashBackground();
@@ -112,6 +119,7 @@ class BackgroundManager {
     std::shared_ptr<ImageObject> arrivingPicture_;
     std::vector<Departure> departingColors_, departingMenus_, departingPictures_;
     std::vector<TimerHandle> flashSteps_;
+    Registration gameEvents_;
 };
 
 }  // namespace grimtrail

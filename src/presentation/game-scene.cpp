@@ -57,7 +57,6 @@ constexpr double kPointsPopupMs = 900;
 constexpr uint64_t kColourSeedMix = 0x636f6c6f75727321;
 constexpr double kAnnouncementHoldMs = 3000;
 constexpr double kAnnouncementFadeMs = 1000;
-constexpr double kFlightMs = 500;
 constexpr double kArrivalFadeMs = 500;
 
 // The untrimmed size of a game sheet frame; nothing for a frame the sheet lacks.
@@ -84,6 +83,8 @@ GameScene::GameScene(Game& game)
     boardGroup->name = "boardGroup";
     gameGroup->name = "gameGroup";
     effectsGroup->name = "effectsGroup";
+    gameEvents_ = game_.gameEvents.listen(*this);
+    boardEvents_ = game_.boardEvents.listen(*this);
 }
 
 GameScene::~GameScene() {
@@ -118,7 +119,7 @@ void GameScene::create(const nlohmann::json& params) {
         game_.colorManager->init(colours);
     }
     createBoard();
-    game_.swipeEngine->init(boardGroup, gameGroup, effectsGroup);
+    game_.swipeEngine->init(boardGroup, gameGroup, effectsGroup, this);
     game_.levelManager->init();
     game_.levelManager->setGameMode(mode_);
 
@@ -212,6 +213,78 @@ void GameScene::destroy() {
     currentAnnouncement_.reset();
     // Callers reach the scene through gameBoard only while it exists.
     if (game_.gameBoard == this) game_.gameBoard = nullptr;
+}
+
+bool GameScene::isCurrent() const {
+    return game_.gameBoard == this;
+}
+
+// ---- what the rules and the board report ----
+
+void GameScene::on(const ScoreChanged& e) {
+    if (isCurrent()) showScore(e.score);
+}
+void GameScene::on(const LevelNumberChanged& e) {
+    if (isCurrent()) showLevel(e.levelNo);
+}
+void GameScene::on(const GameModeSet& e) {
+    if (!isCurrent()) return;
+    setGameMode(e.mode);
+    showProgressMeter(e.showMeter);
+    showProgressSliderWhenReachedTarget(e.sliderAtTarget);
+}
+void GameScene::on(const CollectibleItemSlotsNeeded& e) {
+    if (isCurrent()) createCollectibleItemSlots(e.anyItem);
+}
+void GameScene::on(const AttackScoreNeeded& e) {
+    if (isCurrent()) createAttackScore(e.mode);
+}
+void GameScene::on(const CollectibleItemsChanged& e) {
+    if (isCurrent()) updateCollectibleItemsCount(e.kind, e.remaining);
+}
+void GameScene::on(const CollectibleItemAnyChanged& e) {
+    if (isCurrent()) updateCollectibleItemAnyQty(e.remaining);
+}
+void GameScene::on(const AttackScoreChanged& e) {
+    if (isCurrent()) updateAttackScore(e.score);
+}
+void GameScene::on(const ProgressChanged& e) {
+    if (isCurrent()) progressUpdate(e.percent);
+}
+void GameScene::on(const ProgressMeterShown& e) {
+    if (isCurrent()) showProgressMeter(e.shown);
+}
+void GameScene::on(const PointsAwarded& e) {
+    if (isCurrent()) showPointsAwarded(e.points, e.at);
+}
+void GameScene::on(const PerfectPath&) {
+    if (isCurrent()) showPerfectEffect();
+}
+void GameScene::on(const BombExploded&) {
+    if (isCurrent()) shake();
+}
+void GameScene::on(const CountdownChanged& e) {
+    if (isCurrent()) timerUpdate(e.elapsed, e.limit);
+}
+void GameScene::on(const TimerFrozen&) {
+    if (isCurrent()) freezeLevelTimer();
+}
+void GameScene::on(const TimerUnfrozen&) {
+    if (isCurrent()) unFreezeLevelTimer();
+}
+void GameScene::on(const Announcement& e) {
+    if (isCurrent()) showAnnoucement(e.text);
+}
+void GameScene::on(const GetReady&) {
+    if (isCurrent()) showGetReadyMessage();
+}
+void GameScene::on(const LevelCleared&) {
+    if (!isCurrent()) return;
+    burstPumpkinFire();
+    showLevelUpMessage();
+}
+void GameScene::on(const ArcadeTilesChanged& e) {
+    if (isCurrent()) updateArcadeTileCounter(e.count);
 }
 
 void GameScene::stopListening() {
@@ -557,11 +630,9 @@ void GameScene::showItemCollectingAnimation(Point source, int value, int count) 
                   game_.kiv->convertTouchPosY(b.y + b.h / 2)};
     }
 
+    // The level manager counts the piece when the flight ends; the scene only shows it.
     auto flare = game_.datablock->createPieceCollectEffectAnim();
-    if (!flare) {
-        itemArrived(value, count, tint);
-        return;
-    }
+    if (!flare) return;
     flare->name = "piece-collect";
     flare->tint = tint;
     flare->x = source.x;
@@ -570,10 +641,10 @@ void GameScene::showItemCollectingAnimation(Point source, int value, int count) 
     flare->play();
     TransitionParams fly;
     fly.x = target.x, fly.y = target.y;
-    fly.time = kFlightMs;
+    fly.time = LevelManager::COLLECTION_FLIGHT_MS;
     fly.transition = Easing::outCubic;
     std::weak_ptr<SpriteObject> weak = flare;
-    fly.onComplete = [this, weak, value, count, tint] {
+    fly.onComplete = [this, weak] {
         if (auto f = weak.lock()) {
             f->pause();
             TransitionParams fade;
@@ -585,22 +656,25 @@ void GameScene::showItemCollectingAnimation(Point source, int value, int count) 
             };
             game_.engine.transitions().to(f, fade);
         }
-        itemArrived(value, count, tint);
     };
     game_.engine.transitions().to(flare, fly);
 }
 
-void GameScene::itemArrived(int value, int count, const Color& tint) {
-    using CollectTarget = ModeHudLayout::CollectTarget;
-    const CollectTarget to = gameModeFor(mode_).hud().collectTarget;
-    if (to == CollectTarget::boneSlot || to == CollectTarget::bottle) {
-        game_.levelManager->itemCollected(value, count);
-    } else if (to == CollectTarget::progressMeter) {
-        ScorePanicManager& sp = *game_.scorePanicManager;
-        updateAttackScore(sp.getAttackScore() - sp.getScore());
-        game_.progressMeter->flashMeter(tint);
+void GameScene::on(const CollectionStarted& e) {
+    if (!isCurrent()) return;
+    if (e.anyItem) {
+        collectItemAny(e.source, e.value, e.count);
+    } else {
+        collectItems(e.source, e.value, e.count);
     }
-    showScore(game_.scoreManager->getScore());
+}
+
+void GameScene::on(const CollectionLanded& e) {
+    if (!isCurrent() ||
+        gameModeFor(mode_).hud().collectTarget != ModeHudLayout::CollectTarget::progressMeter)
+        return;
+    const Color tint = e.value >= 1 && e.value <= MAX_PIECES ? PIECE_TINT[e.value - 1] : Color{};
+    game_.progressMeter->flashMeter(tint);
 }
 
 void GameScene::progressUpdate(double percent) {

@@ -15,11 +15,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "board/board-events.h"
 #include "game/app.h"
 #include "platform/geometry.h"
 #include "platform/pause-token.h"
+#include "platform/registration.h"
 #include "platform/render.h"
 #include "platform/stage.h"
+#include "rules/game-events.h"
+#include "rules/game-view.h"
 #include "rules/modes/game-mode.h"
 
 namespace grimtrail {
@@ -45,7 +49,11 @@ struct CollectibleItemSlot {
     std::shared_ptr<DisplayObject> checkIcon;
 };
 
-class GameScene : public Scene, public ObjectiveHud {
+// Its HUD shows what the rules and the board report, while it is the game's scene.
+class GameScene : public Scene,
+                  public GameView,
+                  public GameEventListener,
+                  public BoardEventListener {
   public:
     static constexpr const char* kName = App::GAME_SCENE;
     static constexpr int SHAKE_TICKS = 20;
@@ -98,19 +106,19 @@ class GameScene : public Scene, public ObjectiveHud {
     // The bottle (1 to 10) the meter shows for a whole percentage of the bottle filled.
     static int bottleForProgress(int percent);
 
-    void showScore(int score) override;
+    void showScore(int score);
     void showLevel(int level);
     void setGameMode(int mode);
     void createAttackScore(int mode);
-    void updateAttackScore(int number) override;
+    void updateAttackScore(int number);
     void updateArcadeTileCounter(int count);
     void createCollectibleItemSlots(bool anyItem);
-    void updateCollectibleItemsCount(int slot, int remaining) override;
-    void updateCollectibleItemAnyQty(int remaining) override;
-    void collectItems(Point source, int value, int count) override;
-    void collectItemAny(Point source, int value, int count) override;
-    void progressUpdate(double percent) override;
-    void showProgressMeter(bool show) override;
+    void updateCollectibleItemsCount(int slot, int remaining);
+    void updateCollectibleItemAnyQty(int remaining);
+    void collectItems(Point source, int value, int count);
+    void collectItemAny(Point source, int value, int count);
+    void progressUpdate(double percent);
+    void showProgressMeter(bool show);
     void showProgressSliderWhenReachedTarget(bool flag);
     void timerUpdate(int elapsed, int limit);
     void freezeLevelTimer();
@@ -122,11 +130,37 @@ class GameScene : public Scene, public ObjectiveHud {
     // A "+points" that rises from `at` and fades away.
     void showPointsAwarded(int points, Point at);
     void burstPumpkinFire();
-    Point getClosestPumpkinPos(double x, double y);
+    Point getClosestPumpkinPos(double x, double y) override;
     void shake();
-    void pauseGame();
-    void resumeGame();
+    void pauseGame() override;
+    void resumeGame() override;
+    // The tutorial draws over the whole scene.
+    GroupObject& tutorialLayer() override { return view(); }
     void showPause();
+
+    // GameEventListener and BoardEventListener: the HUD's side of the reports.
+    void on(const ScoreChanged& e) override;
+    void on(const LevelNumberChanged& e) override;
+    void on(const GameModeSet& e) override;
+    void on(const CollectibleItemSlotsNeeded& e) override;
+    void on(const AttackScoreNeeded& e) override;
+    void on(const CollectibleItemsChanged& e) override;
+    void on(const CollectibleItemAnyChanged& e) override;
+    void on(const AttackScoreChanged& e) override;
+    void on(const ProgressChanged& e) override;
+    void on(const ProgressMeterShown& e) override;
+    void on(const CollectionStarted& e) override;
+    void on(const CollectionLanded& e) override;
+    void on(const PointsAwarded& e) override;
+    void on(const PerfectPath& e) override;
+    void on(const BombExploded& e) override;
+    void on(const CountdownChanged& e) override;
+    void on(const TimerFrozen& e) override;
+    void on(const TimerUnfrozen& e) override;
+    void on(const Announcement& e) override;
+    void on(const GetReady& e) override;
+    void on(const LevelCleared& e) override;
+    void on(const ArcadeTilesChanged& e) override;
 
     // Play is on and the board would take the player's next path: what the idle hint waits
     // for.
@@ -145,10 +179,12 @@ class GameScene : public Scene, public ObjectiveHud {
     void wobble(const std::shared_ptr<DisplayObject>& object);
     void presentAnnouncement(const std::string& text);
     void showItemCollectingAnimation(Point source, int value, int count);
-    void itemArrived(int value, int count, const Color& tint);
     void shakeUpdate();
     void restLayers();
     void stopListening();
+    // The scene listens from its making, but the reports reach it only while the game names
+    // it as its own: a scene on its way out while the next one is made hears none.
+    bool isCurrent() const;
 
     Game& game_;
     int mode_ = 0;
@@ -170,6 +206,7 @@ class GameScene : public Scene, public ObjectiveHud {
     std::unique_ptr<IdleHint> idleHint_;
     int touchListener_ = 0;
     int tapListener_ = 0;
+    Registration gameEvents_, boardEvents_;
 };
 
 // Builds slot i (1 to 5) of "Bone Collector" in the scene's board layer.

@@ -6,7 +6,17 @@
 
 namespace grimtrail {
 
-MusicManager::MusicManager(Game& game) : game_(game) {}
+MusicManager::MusicManager(Game& game) : game_(game) {
+    gameEvents_ = game_.gameEvents.listen(*this);
+}
+
+void MusicManager::on(const LevelStarting&) {
+    if (game_.swipeAudio->isMusicOn()) start("game");
+}
+
+void MusicManager::stopIfMusicOn() {
+    if (game_.swipeAudio->isMusicOn()) stop();
+}
 
 void MusicManager::init() {
     trackNumber = static_cast<int>(game_.random.uniform(0, GAME_TRACK_COUNT - 1));

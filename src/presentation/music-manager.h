@@ -3,6 +3,9 @@
 #pragma once
 #include <string>
 
+#include "platform/registration.h"
+#include "rules/game-events.h"
+
 namespace grimtrail {
 
 class Game;
@@ -10,7 +13,8 @@ class Game;
 inline constexpr int GAME_TRACK_COUNT = 4;
 inline constexpr double MUSIC_FADE_IN_MS = 3000;
 
-class MusicManager {
+// Follows the level flow: a new track as a level starts, silence as it ends.
+class MusicManager : public GameEventListener {
   public:
     explicit MusicManager(Game& game);
     MusicManager(const MusicManager&) = delete;
@@ -24,9 +28,18 @@ class MusicManager {
     void start(const std::string& kind);
     void stop();
 
+    // GameEventListener.
+    void on(const GameSetUp&) override { init(); }
+    void on(const LevelStarting&) override;
+    void on(const LevelCompleting&) override { stopIfMusicOn(); }
+    void on(const GameOver&) override { stopIfMusicOn(); }
+    void on(const GameEnded&) override { stop(); }
+
   private:
+    void stopIfMusicOn();
     void play(const std::string& soundFile);
     Game& game_;
+    Registration gameEvents_;
 };
 
 }  // namespace grimtrail

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "board/swipe-constants.h"
 #include "game/game.h"
 #include "kiv/kiv-utils.h"
 #include "kiv/timer.h"
@@ -11,11 +12,6 @@
 #include "platform/later-assets.h"
 
 namespace grimtrail {
-
-namespace {
-
-// An absent or malformed switch counts as on, its default.
-}  // namespace
 
 int selectPieceStepFor(int pathLength) {
     return std::clamp(pathLength, 1, SELECT_PIECE_STEPS);
@@ -29,6 +25,33 @@ std::string selectPieceStepSound(int step) {
 
 SwipeAudio::SwipeAudio(Game& game) : game_(game) {
     if (game_.kiv) game_.kiv->buttonSound = [this] { playButtonSound(); };
+    boardEvents_ = game_.boardEvents.listen(*this);
+    gameEvents_ = game_.gameEvents.listen(*this);
+}
+
+void SwipeAudio::on(const CountdownTick& e) {
+    if (e.urgent) {
+        playCountdownSound();
+    } else {
+        stopCountdownSound();
+    }
+}
+
+void SwipeAudio::on(const SpecialPieceActivated& e) {
+    switch (e.value) {
+        case BOMB_PIECE_VALUE:
+            playMatch3BombExplodeSound();
+            break;
+        case MULTI_DESTROY_PIECE_VALUE:
+        case MULTI_COLOR_PIECE_VALUE:
+            playMatch3MultiDestroySound();
+            break;
+        case CROSS_DESTROY_PIECE_VALUE:
+            playMatch3CrossDestroySound();
+            break;
+        default:
+            break;
+    }
 }
 
 SwipeAudio::~SwipeAudio() {

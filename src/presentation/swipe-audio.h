@@ -12,9 +12,12 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "board/board-events.h"
 #include "platform/audio.h"
+#include "platform/registration.h"
 #include "platform/timer.h"
 #include "rules/feel-settings.h"
+#include "rules/game-events.h"
 
 namespace grimtrail {
 
@@ -72,7 +75,8 @@ std::string selectPieceStepSound(int step);
 // How long stopMusic fades channel 1 out before it stops it and lets the stream go.
 inline constexpr double MUSIC_FADE_OUT_MS = 2000;
 
-class SwipeAudio {
+// Hears what the board and the rules report and answers it with the effect's sound.
+class SwipeAudio : public BoardEventListener, public GameEventListener {
   public:
     // Becomes the button sound of every button (`kiv.buttonSound`).
     explicit SwipeAudio(Game& game);
@@ -113,6 +117,26 @@ class SwipeAudio {
     // The music switch of the sound settings; absent or malformed, it is on.
     bool isMusicOn() const;
 
+    // BoardEventListener.
+    void on(const PathChanged& e) override { playSelectPieceSound(e.length); }
+    void on(const PieceLanded&) override { playPieceDropSound(); }
+    void on(const SpecialPieceActivated& e) override;
+    void on(const FrozenPieceReleased&) override { playIceBrokenSound(); }
+    void on(const LockCoverBroken&) override { playPieceUnlockSound(); }
+    void on(const FireballShot&) override { playFireBlastSound(); }
+
+    // GameEventListener.
+    void on(const PiecesDestroyed&) override { playPieceDestroySound(); }
+    void on(const LevelStartCue&) override { playLevelStartSound(); }
+    void on(const CountdownTick& e) override;
+    void on(const CountdownSilenced&) override { stopCountdownSound(); }
+    void on(const LevelCleared&) override {
+        stopCountdownSound();
+        playLevelClearSound();
+    }
+    void on(const GameOver&) override { playGameOverSound(); }
+    void on(const GameEnded&) override { stopCountdownSound(); }
+
     // ".wav" and ".mp3", or ".ogg" and ".ogg" on Android; chosen by init.
     std::string audioFormat = ".wav";
     std::string musicFormat = ".mp3";
@@ -142,6 +166,7 @@ class SwipeAudio {
     // Damaged tracks already named in the log: a track comes round again every few levels.
     std::set<std::string> warnedMusic_;
     std::optional<MusicOptions> awaitedMusic_;
+    Registration boardEvents_, gameEvents_;
 };
 
 }  // namespace grimtrail

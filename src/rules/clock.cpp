@@ -5,10 +5,10 @@
 #include <numbers>
 #include <vector>
 
+#include "board/board-art.h"
 #include "game/game.h"
 #include "platform/display.h"
 #include "platform/engine.h"
-#include "presentation/color-manager.h"
 
 namespace grimtrail {
 
@@ -35,7 +35,7 @@ void Clock::init(const std::shared_ptr<GroupObject>& parent, double centreX, dou
     parentGroup = parent;
     x = centreX, y = centreY;
     fillColor = fill;
-    faceColor = game_.colorManager->getGlobalBlendColor();
+    faceColor = game_.boardArt->getGlobalBlendColor();
     time = shownTime, maxTime = shownMaxTime;
     bg = std::move(background);
     bezel = std::move(rim);
@@ -56,7 +56,7 @@ void Clock::init(const std::shared_ptr<GroupObject>& parent, double centreX, dou
         parentGroup->insert(bg);
     } else {
         auto disc = engine.newCircle(parentGroup.get(), x, y, radius);
-        disc->fill = game_.colorManager->getGlobalBlendColor();
+        disc->fill = game_.boardArt->getGlobalBlendColor();
         bg = disc;
     }
     parentGroup->insert(arcGroup);

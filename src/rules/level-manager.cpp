@@ -15,11 +15,8 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/stage.h"
-#include "presentation/background-manager.h"
-#include "presentation/game-scene.h"
-#include "presentation/music-manager.h"
-#include "presentation/swipe-audio.h"
 #include "rules/collectible-item-manager.h"
+#include "rules/game-events.h"
 #include "rules/modes/game-mode.h"
 #include "rules/progress-meter.h"
 #include "rules/score-manager.h"
@@ -41,7 +38,35 @@ constexpr int MAX_LEVEL = 1000000;
 
 }  // namespace
 
-LevelManager::LevelManager(Game& game) : game_(game) {}
+class LevelManager::HudEvents final : public ObjectiveHud {
+  public:
+    HudEvents(LevelManager& levels, GameEvents& events) : levels_(levels), events_(events) {}
+    void showScore(int score) override { events_.send(ScoreChanged{score}); }
+    void updateAttackScore(int number) override { events_.send(AttackScoreChanged{number}); }
+    void updateCollectibleItemsCount(int slot, int remaining) override {
+        events_.send(CollectibleItemsChanged{slot, remaining});
+    }
+    void updateCollectibleItemAnyQty(int remaining) override {
+        events_.send(CollectibleItemAnyChanged{remaining});
+    }
+    void collectItems(Point source, int value, int count) override {
+        events_.send(CollectionStarted{source, value, count, false});
+        levels_.startPendingCollection(value, count);
+    }
+    void collectItemAny(Point source, int value, int count) override {
+        events_.send(CollectionStarted{source, value, count, true});
+        levels_.startPendingCollection(value, count);
+    }
+    void progressUpdate(double percent) override { events_.send(ProgressChanged{percent}); }
+    void showProgressMeter(bool show) override { events_.send(ProgressMeterShown{show}); }
+
+  private:
+    LevelManager& levels_;
+    GameEvents& events_;
+};
+
+LevelManager::LevelManager(Game& game)
+    : game_(game), hudEvents_(std::make_unique<HudEvents>(*this, game.gameEvents)) {}
 
 LevelManager::~LevelManager() {
     // Both calls would reach modules that go before this one.
@@ -53,7 +78,7 @@ void LevelManager::init() {
     levelCompleted = false;
     remainingTime = 0;
     gameStarted = false;
-    game_.musicManager->init();
+    game_.gameEvents.send(GameSetUp{});
 }
 
 void LevelManager::setGameMode(int mode) {
@@ -63,19 +88,15 @@ void LevelManager::setGameMode(int mode) {
     resetTimerEachLevel = played.resetTimerEachLevel();
     game_.swipeUtils->setPieceSet(played.pieceSet(), played.greyTiles());
     played.setUp(modeContext());
-    const ModeHudLayout& hud = played.hud();
-    GameScene* board = game_.gameBoard;
-    if (board) {
-        if (hud.collectibles != ModeHudLayout::Collectibles::none)
-            board->createCollectibleItemSlots(hud.collectibles ==
-                                              ModeHudLayout::Collectibles::bottle);
-        if (hud.attackScore != ModeHudLayout::AttackScore::none) board->createAttackScore(mode);
-        board->setGameMode(mode);
-        board->showProgressMeter(hud.progressMeter);
-        board->showProgressSliderWhenReachedTarget(hud.progressSliderWhenReachedTarget);
-    }
-    if (hud.progressMeter) game_.progressMeter->setProgressParameter();
-    if (hud.tileCounter && board) board->updateArcadeTileCounter(BOARD_ROWS * BOARD_COLS);
+    const ModeHudLayout& layout = played.hud();
+    GameEvents& hud = game_.gameEvents;
+    if (layout.collectibles != ModeHudLayout::Collectibles::none)
+        hud.send(
+            CollectibleItemSlotsNeeded{layout.collectibles == ModeHudLayout::Collectibles::bottle});
+    if (layout.attackScore != ModeHudLayout::AttackScore::none) hud.send(AttackScoreNeeded{mode});
+    hud.send(GameModeSet{mode, layout.progressMeter, layout.progressSliderWhenReachedTarget});
+    if (layout.progressMeter) game_.progressMeter->setProgressParameter();
+    if (layout.tileCounter) game_.boardEvents.send(ArcadeTilesChanged{BOARD_ROWS * BOARD_COLS});
     game_.sgs->reportPlayedGameMode(mode);
 }
 
@@ -90,7 +111,7 @@ const GameMode& LevelManager::mode() const {
 }
 
 ModeContext LevelManager::modeContext() {
-    return {*this, *game_.collectibleItemManager, *game_.scorePanicManager, game_.gameBoard};
+    return {*this, *game_.collectibleItemManager, *game_.scorePanicManager, hudEvents_.get()};
 }
 
 int LevelManager::getTimerLimit() {
@@ -122,12 +143,12 @@ void LevelManager::logModeEvent(const char* suffix, bool withLevel) {
 
 void LevelManager::newGame() {
     initLevelTimer();
-    if (game_.gameBoard)
-        game_.gameBoard->timerUpdate(game_.levelTimer->getElapsedTime(), game_.levelTimer->time);
+    game_.gameEvents.send(
+        CountdownChanged{game_.levelTimer->getElapsedTime(), game_.levelTimer->time});
     mode().newGame(modeContext());
     logModeEvent(":new", false);
     game_.scoreManager->init();
-    if (game_.gameBoard) game_.gameBoard->showScore(0);
+    game_.gameEvents.send(ScoreChanged{0});
     newLevel();
 }
 
@@ -138,16 +159,14 @@ void LevelManager::newLevel() {
     resetProgressMeter();
     isPrepareLevelUp = false;
     if (!gameStarted) {
-        if (game_.gameBoard) game_.gameBoard->showGetReadyMessage();
+        game_.gameEvents.send(GetReady{});
         game_.kivtimer->cancel(levelStartSoundTimer_);
         levelStartSoundTimer_ = game_.kivtimer->performWithDelay(
-            LEVEL_START_SOUND_DELAY_MS, [this] { game_.swipeAudio->playLevelStartSound(); });
+            LEVEL_START_SOUND_DELAY_MS, [this] { game_.gameEvents.send(LevelStartCue{}); });
     }
     const int score = game_.scoreManager->getScore();
-    if (game_.gameBoard) {
-        game_.gameBoard->showLevel(levelNo);
-        game_.gameBoard->showScore(score);
-    }
+    game_.gameEvents.send(LevelNumberChanged{levelNo});
+    game_.gameEvents.send(ScoreChanged{score});
     gameStarted = true;
     game_.sgs->reportReachedLevel(levelNo, gameMode);
 
@@ -156,34 +175,29 @@ void LevelManager::newLevel() {
 }
 
 void LevelManager::startLevel() {
-    if (game_.swipeAudio->isMusicOn()) game_.musicManager->start("game");
+    game_.gameEvents.send(LevelStarting{});
     if (resetTimerEachLevel) initLevelTimer();
     if (remainingTime > 0) game_.levelTimer->setRemainingTime(remainingTime);
     game_.levelTimer->start();
     if (game_.swipeEngine->isShowingFirstTutorial) game_.swipeEngine->startTutorial();
-    game_.backgroundManager->checkEnableRain();
+    game_.gameEvents.send(LevelStarted{});
 }
 
 void LevelManager::continueLevel() {
-    if (game_.gameBoard) {
-        game_.gameBoard->showLevel(levelNo);
-        game_.gameBoard->showScore(game_.scoreManager->getScore());
-    }
+    game_.gameEvents.send(LevelNumberChanged{levelNo});
+    game_.gameEvents.send(ScoreChanged{game_.scoreManager->getScore()});
     initLevelTimer();
-    if (game_.gameBoard)
-        game_.gameBoard->timerUpdate(game_.levelTimer->getElapsedTime(), game_.levelTimer->time);
+    game_.gameEvents.send(
+        CountdownChanged{game_.levelTimer->getElapsedTime(), game_.levelTimer->time});
     logModeEvent(":continue", true);
     startLevel();
 }
 
 void LevelManager::completeLevel() {
     if (levelCompleted) return;
-    if (game_.swipeAudio->isMusicOn()) game_.musicManager->stop();
+    game_.gameEvents.send(LevelCompleting{});
     logModeEvent(":complete", true);
-    if (game_.gameBoard) game_.gameBoard->burstPumpkinFire();
-    game_.swipeAudio->stopCountdownSound();
-    if (game_.gameBoard) game_.gameBoard->showLevelUpMessage();
-    game_.swipeAudio->playLevelClearSound();
+    game_.gameEvents.send(LevelCleared{levelNo});
     game_.levelTimer->stop();
     remainingTime = 0;
     forceunFreezeLevelTimer();
@@ -210,8 +224,7 @@ void LevelManager::endGame() {
     // handle too, so that nothing of the ended game is left to fire or to be cancelled later.
     game_.levelTimer->stop();
     forceunFreezeLevelTimer();
-    game_.musicManager->stop();
-    game_.swipeAudio->stopCountdownSound();
+    game_.gameEvents.send(GameEnded{});
 }
 
 void LevelManager::reset() {
@@ -231,31 +244,26 @@ void LevelManager::resumeLevel() {
 // ---- the countdown ----
 
 void LevelManager::timerTick(const std::string& id, int remainingTimePercentage) {
-    if (game_.gameBoard)
-        game_.gameBoard->timerUpdate(game_.levelTimer->getElapsedTime(), getTimerLimit());
+    game_.gameEvents.send(CountdownChanged{game_.levelTimer->getElapsedTime(), getTimerLimit()});
     if (id != LEVEL_TIMER_ID) return;
-    if (remainingTimePercentage <= LEVEL_COUNTDOWN_SOUND_TRIGGER) {
-        game_.swipeAudio->playCountdownSound();
-    } else {
-        game_.swipeAudio->stopCountdownSound();
-    }
+    game_.gameEvents.send(CountdownTick{remainingTimePercentage <= LEVEL_COUNTDOWN_SOUND_TRIGGER});
 }
 
 void LevelManager::timerElapsed(const std::string&) {
-    game_.swipeAudio->stopCountdownSound();
+    game_.gameEvents.send(CountdownSilenced{});
     gameOver = true;
     pauseLevel();
     game_.swipeEngine->timerElapsed();
 }
 
 void LevelManager::unFreezeLevelTimer(std::optional<std::string>) {
-    if (game_.gameBoard) game_.gameBoard->unFreezeLevelTimer();
+    game_.gameEvents.send(TimerUnfrozen{});
 }
 
 void LevelManager::freezeLevelTimer(int seconds) {
-    if (game_.gameBoard) game_.gameBoard->freezeLevelTimer();
+    game_.gameEvents.send(TimerFrozen{seconds});
     game_.levelTimer->freeze(seconds);
-    game_.swipeAudio->stopCountdownSound();
+    game_.gameEvents.send(CountdownSilenced{});
 }
 
 void LevelManager::forceunFreezeLevelTimer() {
@@ -271,8 +279,7 @@ std::string LevelManager::gameOverText(int score) const {
 }
 
 void LevelManager::processGameOver() {
-    if (game_.swipeAudio->isMusicOn()) game_.musicManager->stop();
-    game_.swipeAudio->playGameOverSound();
+    game_.gameEvents.send(GameOver{game_.scoreManager->getScore()});
     submitScore();
     logModeEvent(":gameover", true);
     game_.kivtimer->cancel(gameOverDialogTimer_);
@@ -298,7 +305,7 @@ void LevelManager::showGameOverDialog() {
 // ---- board events ----
 
 void LevelManager::noMoves() {
-    if (game_.gameBoard) game_.gameBoard->showAnnoucement("NO MOVES!");
+    game_.gameEvents.send(Announcement{"NO MOVES!"});
     pauseLevel();
 }
 
@@ -307,27 +314,56 @@ void LevelManager::doneNoMoves() {
 }
 
 void LevelManager::boardFilled() {
-    game_.backgroundManager->switchGameplayBackground();
+    game_.gameEvents.send(BoardFilled{});
 }
 
 void LevelManager::updateAfterBombExploded() {
-    if (game_.gameBoard) game_.gameBoard->shake();
+    game_.gameEvents.send(BombExploded{});
 }
 
 // ---- points and objectives ----
 
 void LevelManager::pointsAwarded(int points, int, std::optional<int>, std::optional<bool> perfect) {
     if (gameOver) return;
-    if (perfect.value_or(false) && game_.gameBoard) game_.gameBoard->showPerfectEffect();
+    if (perfect.value_or(false)) game_.gameEvents.send(PerfectPath{});
     game_.scoreManager->updateScore(points);
-    if (mode().hud().scoreOnAward && game_.gameBoard)
-        game_.gameBoard->showScore(game_.scoreManager->getScore());
+    if (mode().hud().scoreOnAward)
+        game_.gameEvents.send(ScoreChanged{game_.scoreManager->getScore()});
     if (mode().pointsAwarded(modeContext(), points)) game_.swipeEngine->prepareLevelUp();
 }
 
 void LevelManager::pieceColorDestroyed(int value, int count, Point position, std::optional<bool>) {
-    if (!game_.gameBoard) return;
     mode().pieceColorDestroyed(modeContext(), position, value, count);
+}
+
+void LevelManager::startPendingCollection(int value, int count) {
+    std::erase_if(pendingCollections_,
+                  [](const PendingCollection& c) { return !c.flight || c.flight->isFinished(); });
+    PendingCollection pending{game_.engine.newGroup(), nullptr};
+    TransitionParams flight;
+    flight.time = COLLECTION_FLIGHT_MS;
+    flight.onComplete = [this, value, count] { collectionLanded(value, count); };
+    pending.flight = game_.engine.transitions().to(pending.carrier, std::move(flight));
+    pendingCollections_.push_back(std::move(pending));
+}
+
+size_t LevelManager::pendingCollectionCount() const {
+    return static_cast<size_t>(std::count_if(
+        pendingCollections_.begin(), pendingCollections_.end(),
+        [](const PendingCollection& c) { return c.flight && !c.flight->isFinished(); }));
+}
+
+void LevelManager::collectionLanded(int value, int count) {
+    using CollectTarget = ModeHudLayout::CollectTarget;
+    const CollectTarget to = mode().hud().collectTarget;
+    if (to == CollectTarget::boneSlot || to == CollectTarget::bottle) {
+        itemCollected(value, count);
+    } else if (to == CollectTarget::progressMeter) {
+        ScorePanicManager& sp = *game_.scorePanicManager;
+        game_.gameEvents.send(AttackScoreChanged{sp.getAttackScore() - sp.getScore()});
+    }
+    game_.gameEvents.send(CollectionLanded{value, count});
+    game_.gameEvents.send(ScoreChanged{game_.scoreManager->getScore()});
 }
 
 void LevelManager::itemCollected(int value, int count) {
@@ -340,12 +376,12 @@ void LevelManager::itemCollected(int value, int count) {
 
 void LevelManager::progressUpdate(double progress) {
     if (!mode().hud().progressMeter || gameOver) return;
-    if (!levelCompleted && game_.gameBoard) game_.gameBoard->progressUpdate(progress);
+    if (!levelCompleted) game_.gameEvents.send(ProgressChanged{progress});
 }
 
 void LevelManager::resetProgressMeter() {
     if (!mode().hud().progressMeter) return;
-    if (game_.gameBoard) game_.gameBoard->progressUpdate(0);
+    game_.gameEvents.send(ProgressChanged{0});
 }
 
 // ---- the level block ----
@@ -377,7 +413,7 @@ void LevelManager::loadLevelData(const nlohmann::json& block) {
     }
     if (const auto over = block.find("gameOver");
         over != block.end() && over->is_boolean() && over->get<bool>()) {
-        if (game_.gameBoard) game_.gameBoard->showLevel(levelNo);
+        game_.gameEvents.send(LevelNumberChanged{levelNo});
         return;
     }
 

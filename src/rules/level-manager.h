@@ -2,13 +2,16 @@
 // curves and time limits, the start, completion and game-over sequences, the level block of the
 // saved game, and the reports to the game service and analytics.
 #pragma once
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/geometry.h"
 #include "platform/timer.h"
+#include "platform/transition.h"
 #include "rules/level-timer.h"
 
 namespace grimtrail {
@@ -30,6 +33,8 @@ class LevelManager : public LevelTimerObserver {
     static constexpr int LEVEL_COUNTDOWN_SOUND_TRIGGER = 20;
     // The time limit of "Time Attack": one countdown for the whole game.
     static constexpr int TIME_ATTACK_TIME_LIMIT = 300;
+    // How long a collected piece takes to reach its counter.
+    static constexpr double COLLECTION_FLIGHT_MS = 500;
 
     explicit LevelManager(Game& game);
     ~LevelManager() override;
@@ -85,6 +90,8 @@ class LevelManager : public LevelTimerObserver {
                        std::optional<bool> perfect);
     void pieceColorDestroyed(int value, int count, Point position, std::optional<bool> fromPlayer);
     void itemCollected(int value, int count);
+    // Collections whose piece is still on its way to the counter.
+    size_t pendingCollectionCount() const;
     void progressUpdate(double progress);
     void resetProgressMeter();
 
@@ -100,12 +107,29 @@ class LevelManager : public LevelTimerObserver {
     void initLevelTimer();
     void showGameOverDialog();
     void logModeEvent(const char* suffix, bool withLevel);
-    // What the mode's objective works with, the game scene's HUD among it while there is one.
+    // What the mode's objective works with; what it shows goes out as game events.
     ModeContext modeContext();
+    void startPendingCollection(int value, int count);
+    void collectionLanded(int value, int count);
+
+    // The modes' head-up display: each figure a mode shows is a game event for whoever listens,
+    // and a piece a mode collects starts its pending collection here.
+    class HudEvents;
+    friend class HudEvents;
 
     Game& game_;
+    std::unique_ptr<HudEvents> hudEvents_;
     TimerHandle levelStartSoundTimer_;
     TimerHandle gameOverDialogTimer_;
+    // A pending collection runs as a transition of the game's own, so that it keeps the clock of
+    // the flight the scene shows: paused with the game's transitions, cancelled with them, and
+    // landing in the same frame and order as the flare. The carrier is never drawn; it goes with
+    // this module, and its transition with it.
+    struct PendingCollection {
+        std::shared_ptr<DisplayObject> carrier;
+        TransitionHandle flight;
+    };
+    std::vector<PendingCollection> pendingCollections_;
 };
 
 }  // namespace grimtrail

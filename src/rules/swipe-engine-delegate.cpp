@@ -17,16 +17,14 @@
 #include "platform/events.h"
 #include "platform/log.h"
 #include "platform/stage.h"
-#include "presentation/game-scene.h"
-#include "presentation/swipe-audio.h"
 #include "rules/collectible-item-manager.h"
+#include "rules/game-events.h"
 #include "rules/level-manager.h"
 #include "rules/level-timer.h"
 #include "rules/modes/game-mode.h"
 #include "rules/points-manager.h"
 #include "rules/score-manager.h"
 #include "rules/score-panic-manager.h"
-#include "screens/tutorial.h"
 
 namespace grimtrail {
 
@@ -46,8 +44,9 @@ SwipeEngineDelegate::~SwipeEngineDelegate() {
 
 void SwipeEngineDelegate::init(const std::shared_ptr<GroupObject>& boardGroup,
                                const std::shared_ptr<GroupObject>& gameGroup,
-                               const std::shared_ptr<GroupObject>& effectsGroup) {
+                               const std::shared_ptr<GroupObject>& effectsGroup, GameView* view) {
     destroy();
+    view_ = view;
     didInit = true;
     piecesGroup = 1;
     engine_ = std::make_unique<BoardEngine>(game_);
@@ -59,6 +58,7 @@ void SwipeEngineDelegate::destroy() {
     selectedIndex.reset();
     if (engine_) engine_->endGame();
     engine_.reset();
+    view_ = nullptr;
     didInit = false;
 }
 
@@ -84,17 +84,17 @@ bool SwipeEngineDelegate::processTouch(const TouchEvent& event) {
         bx >= k.BOARD_TOUCH_AREA_LIMIT_MIN_X && bx <= k.BOARD_TOUCH_AREA_LIMIT_MAX_X;
     const bool insideY =
         by >= k.BOARD_TOUCH_AREA_LIMIT_MIN_Y && by <= k.BOARD_TOUCH_AREA_LIMIT_MAX_Y;
-    Tutorial& tutorial = *game_.tutorial;
+    TutorialGuide& guide = *tutorial;
     // The tutorial takes only the touches its step points at, and hides its arrow for them.
     const auto tutorialRefuses = [&] {
         if (!isShowingFirstTutorial) return false;
-        if (!tutorial.isValidTouch(bx, by)) return true;
-        tutorial.hideArrow();
+        if (!guide.isValidTouch(bx, by)) return true;
+        guide.hideArrow();
         return false;
     };
     switch (event.phase) {
         case TouchPhase::began: {
-            if (isShowingFirstTutorial && tutorial.step > 3) {
+            if (isShowingFirstTutorial && guide.step > 3) {
                 // The last step's picture goes at the first press; its release ends it.
                 pauseTutorial();
                 return true;
@@ -118,15 +118,15 @@ bool SwipeEngineDelegate::processTouch(const TouchEvent& event) {
         }
         case TouchPhase::ended:
             if (isShowingFirstTutorial) {
-                if (tutorial.step == tutorial.maxStep) {
+                if (guide.step == guide.maxStep) {
                     doneTutorial();
                     return true;
                 }
-                if (tutorial.step > 3) {
+                if (guide.step > 3) {
                     continueTutorial();
                     return true;
                 }
-                tutorial.displayArrow();
+                guide.displayArrow();
             }
             engine_->deselectPiece(true);
             return true;
@@ -142,8 +142,7 @@ bool SwipeEngineDelegate::processTouch(const TapEvent& event) {
     const double bx = game_.kiv->convertTouchPosX(event.x);
     const double by = game_.kiv->convertTouchPosY(event.y);
     if (bx < k.BOARD_TOUCH_AREA_LIMIT_MIN_X || bx > k.BOARD_TOUCH_AREA_LIMIT_MAX_X) return false;
-    if (isShowingFirstTutorial && game_.tutorial->step != 3 &&
-        !game_.tutorial->isValidTouch(bx, by))
+    if (isShowingFirstTutorial && tutorial->step != 3 && !tutorial->isValidTouch(bx, by))
         return true;
     const SwipeIndex index = game_.swipeUtils->getPieceIndex(bx, by);
     if (!SwipeUtils::isValidPieceIndex(index)) return false;
@@ -203,10 +202,10 @@ void SwipeEngineDelegate::newLevel() {
     if (levelFlow && game_.state.isShowGameplayTut.value_or(false)) {
         const TutorialInfo script = engine_->fillBoardForTutorial(true);
         if (tutGroup) tutGroup->removeSelf();
-        tutGroup = game_.engine.newGroup(game_.gameBoard ? &game_.gameBoard->view() : nullptr);
+        tutGroup = game_.engine.newGroup(view_ ? &view_->tutorialLayer() : nullptr);
         game_.kiv->setPos(tutGroup);
-        game_.tutorial->init(tutGroup, script);
-        game_.tutorial->maxStep = 4;
+        tutorial->init(tutGroup, script);
+        tutorial->maxStep = 4;
         isShowingFirstTutorial = true;
     } else {
         engine_->fillBoard(true);
@@ -225,8 +224,8 @@ void SwipeEngineDelegate::boardFilled() {
     }
     // A fill lays a fresh set of grey tiles, but the counter still reads what the last level
     // ended on (0): without this, every level after the first would start by showing none left.
-    if (game_.levelManager->mode().hud().tileCounter && game_.gameBoard)
-        game_.gameBoard->updateArcadeTileCounter(engine_->tilesCount);
+    if (game_.levelManager->mode().hud().tileCounter)
+        game_.boardEvents.send(ArcadeTilesChanged{engine_->tilesCount});
     game_.levelManager->boardFilled();
     if (showGameContextHelp()) return;
     scheduleLevelStart();
@@ -240,8 +239,8 @@ bool SwipeEngineDelegate::showGameContextHelp() {
     const int mode = game_.levelManager->getGameMode();
     const std::string key = std::to_string(mode);
     // The help pauses and resumes the game scene: without one there is nothing to show it over.
-    if (shown.contains(key) || isShowingFirstTutorial || !game_.gameBoard) return false;
-    game_.gameBoard->pauseGame();
+    if (shown.contains(key) || isShowingFirstTutorial || !view_) return false;
+    view_->pauseGame();
     game_.timerManager->pause();
     ModalRequest help;
     help.options.effect = SceneEffect::fade;
@@ -252,14 +251,14 @@ bool SwipeEngineDelegate::showGameContextHelp() {
     if (!showModal(game_, std::move(help))) {
         // The level starts as if the help had been seen; it is offered again next time.
         game_.log.line("context help: no overlay host to show it in; the level starts");
-        game_.gameBoard->resumeGame();
+        view_->resumeGame();
         return false;
     }
     if (isLoadingGame) {
         // A restored level under the help shows its number and score now. The game still counts
         // as loading: the first level start after the help (the next level's) is a continue.
-        game_.gameBoard->showLevel(game_.levelManager->getCurrentLevelNo());
-        game_.gameBoard->showScore(game_.scoreManager->getScore());
+        game_.gameEvents.send(LevelNumberChanged{game_.levelManager->getCurrentLevelNo()});
+        game_.gameEvents.send(ScoreChanged{game_.scoreManager->getScore()});
     }
     shown[key] = true;
     game_.GameData->saveState(game_.state);
@@ -274,7 +273,7 @@ void SwipeEngineDelegate::scheduleLevelStart() {
 }
 
 void SwipeEngineDelegate::onContextHelpDismissed() {
-    if (game_.gameBoard) game_.gameBoard->resumeGame();
+    if (view_) view_->resumeGame();
     game_.timerManager->start();
 }
 
@@ -297,7 +296,7 @@ void SwipeEngineDelegate::onContextHelpClosed() {
 void SwipeEngineDelegate::piecesDestroyed(bool fromPlayer, int count, std::optional<int> lastValue,
                                           std::optional<bool> perfect) {
     if (!engine_) return;
-    game_.swipeAudio->playPieceDestroySound();
+    game_.gameEvents.send(PiecesDestroyed{fromPlayer, count});
     game_.kivtimer->cancel(timerId);
     timerId = game_.kivtimer->performWithDelay(500, [this] {
         if (!engine_) return;
@@ -317,11 +316,10 @@ void SwipeEngineDelegate::awardPlayer(bool fromPlayer, int count, std::optional<
     const int points = game_.pointsManager->trackPoints(count, perfect);
     game_.levelManager->pointsAwarded(points, fromPlayer ? count : 0, lastValue, perfect);
     // The points rise from where the finger left the path.
-    if (fromPlayer && points > 0 && feel && feel->pointsPopup && game_.gameBoard &&
-        engine_->lastPathEnd) {
+    if (fromPlayer && points > 0 && feel && feel->pointsPopup && engine_->lastPathEnd) {
         if (const auto* at =
                 game_.swipeUtils->getPiecePos(engine_->lastPathEnd->row, engine_->lastPathEnd->col))
-            game_.gameBoard->showPointsAwarded(points, {at->x, at->y});
+            game_.gameEvents.send(PointsAwarded{points, {at->x, at->y}});
     }
     notifyProgress(true);
 }
@@ -496,16 +494,15 @@ void SwipeEngineDelegate::loadGame(const nlohmann::json& record) {
 // the fresh scene's 0 after Continue, or the score, meter and clock of the game before after
 // Retry. The restored figures show from the first frame instead.
 void SwipeEngineDelegate::showRestoredFigures() {
-    GameScene* board = game_.gameBoard;
-    if (!board) return;
     LevelManager& levels = *game_.levelManager;
-    board->showLevel(levels.getCurrentLevelNo());
-    board->showScore(game_.scoreManager->getScore());
-    board->timerUpdate(game_.levelTimer->getElapsedTime(), game_.levelTimer->time);
+    GameEvents& hud = game_.gameEvents;
+    hud.send(LevelNumberChanged{levels.getCurrentLevelNo()});
+    hud.send(ScoreChanged{game_.scoreManager->getScore()});
+    hud.send(CountdownChanged{game_.levelTimer->getElapsedTime(), game_.levelTimer->time});
     // The meter of a level completed before would otherwise stay full: the level sequence takes
     // no progress while it counts its level as completed.
     if (levels.mode().levelPointsOnMeter())
-        board->progressUpdate(game_.scorePanicManager->getProgress());
+        hud.send(ProgressChanged{static_cast<double>(game_.scorePanicManager->getProgress())});
 }
 
 void SwipeEngineDelegate::endGame(bool cancelAll, bool skipSave) {
@@ -535,22 +532,22 @@ void SwipeEngineDelegate::startTutorial() {
     if (!isShowingFirstTutorial) return;
     // The countdown stops while the tutorial is on.
     game_.kivtimer->performWithDelay(2000, [this] { game_.levelManager->pauseLevel(); });
-    game_.tutorial->start();
+    tutorial->start();
 }
 
 void SwipeEngineDelegate::pauseTutorial() {
-    if (isShowingFirstTutorial) game_.tutorial->wait();
+    if (isShowingFirstTutorial) tutorial->wait();
 }
 
 void SwipeEngineDelegate::continueTutorial() {
-    if (isShowingFirstTutorial && !game_.tutorial->start()) doneTutorial();
+    if (isShowingFirstTutorial && !tutorial->start()) doneTutorial();
 }
 
 void SwipeEngineDelegate::doneTutorial() {
     if (!isShowingFirstTutorial) return;
     isShowingFirstTutorial = false;
-    game_.tutorial->done();
-    game_.tutorial->destroy();
+    tutorial->done();
+    tutorial->destroy();
     if (tutGroup) tutGroup->removeSelf();
     tutGroup.reset();
     game_.levelManager->resumeLevel();
@@ -563,13 +560,17 @@ void SwipeEngineDelegate::doneTutorial() {
 }
 
 bool SwipeEngineDelegate::checkTutRequireCount(int length) {
-    return game_.tutorial->checkRequireCount(length);
+    return tutorial->checkRequireCount(length);
 }
 void SwipeEngineDelegate::addInfoForTut(const std::vector<TutorialCell>& cells) {
-    game_.tutorial->addInfo(cells);
+    tutorial->addInfo(cells);
 }
 
 // ---- the board engine's questions ----
+
+Point SwipeEngineDelegate::getFireballOrigin(Point target) {
+    return view_ ? view_->getClosestPumpkinPos(target.x, target.y) : Point{};
+}
 
 int SwipeEngineDelegate::getPiecesGroup() {
     return piecesGroup > 0 ? piecesGroup : 1;

@@ -18,6 +18,8 @@
 #include "platform/geometry.h"
 #include "platform/timer.h"
 #include "rules/feel-settings.h"
+#include "rules/game-view.h"
+#include "rules/tutorial-guide.h"
 
 namespace grimtrail {
 
@@ -54,15 +56,19 @@ class SwipeEngineDelegate : public BoardEngineDelegate {
     bool levelFlow = true;
     // The touches of feel the game's settings switch on; the Game points this at them.
     const FeelSettings* feel = nullptr;
+    // The first-run tutorial; the Game points this at its tutorial screen.
+    TutorialGuide* tutorial = nullptr;
     // For whoever watches the board's standing rules (the board demo): called with what just
     // happened, after a destruction and when a refill starts.
     std::function<void(const char* after)> onBoardStep;
 
     // Game scene and dialogs. init makes the board engine in the three layers; destroy lets it
     // go. The touch handlers answer whether the event was the board's.
+    // `view` is the screen the layers belong to, when there is one; it must outlive the board
+    // (destroy lets go of both).
     void init(const std::shared_ptr<GroupObject>& boardGroup,
               const std::shared_ptr<GroupObject>& gameGroup,
-              const std::shared_ptr<GroupObject>& effectsGroup);
+              const std::shared_ptr<GroupObject>& effectsGroup, GameView* view = nullptr);
     void newGame();
     void loadGame(const nlohmann::json& record);
     void endGame(bool cancelAll = false, bool skipSave = false);
@@ -125,6 +131,7 @@ class SwipeEngineDelegate : public BoardEngineDelegate {
     int getMaxBlockedTiles() override;
     int getMaxLockCoverPieces() override;
     int getMaxFrozenPieces() override;
+    Point getFireballOrigin(Point target) override;
     bool checkTutRequireCount(int length) override;
     void addInfoForTut(const std::vector<TutorialCell>& cells) override;
     void continueTutorial() override;
@@ -140,6 +147,7 @@ class SwipeEngineDelegate : public BoardEngineDelegate {
 
     Game& game_;
     std::unique_ptr<BoardEngine> engine_;
+    GameView* view_ = nullptr;
     TimerHandle timerId, levelUpTimerId, shuffleTimerId_, startTimerId_;
     // The level timer is held by a "NO MOVES!" pause until the shuffle answers.
     bool noMovesPause_ = false;

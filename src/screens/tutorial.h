@@ -12,6 +12,7 @@
 
 #include "board/board-engine-delegate.h"
 #include "platform/geometry.h"
+#include "rules/tutorial-guide.h"
 
 namespace grimtrail {
 
@@ -19,7 +20,7 @@ class Game;
 class DisplayObject;
 class GroupObject;
 
-class Tutorial {
+class Tutorial : public TutorialGuide {
   public:
     static constexpr const char* FONT_FILE = "Ghostwriter.ttf";
     static constexpr double FONT_SIZE = 15;
@@ -31,11 +32,7 @@ class Tutorial {
     Tutorial(const Tutorial&) = delete;
     Tutorial& operator=(const Tutorial&) = delete;
 
-    // The current step: 0 before the first, then 1 to maxStep (a step past maxStep draws
-    // nothing and makes the next start answer false).
-    int step = 0;
-    // The last step; set by the controller.
-    int maxStep = 0;
+    // `step` and `maxStep` are the guide's.
     // No step is on screen and the next start shows the next one.
     bool waiting = false;
     // From init until done; the game scene refuses to pause while it is set.
@@ -50,22 +47,18 @@ class Tutorial {
     // The current step's arrow, or nothing.
     std::shared_ptr<DisplayObject> arrow;
 
-    void init(const std::shared_ptr<GroupObject>& parent, const TutorialInfo& script);
-    // False once every step has been shown; else shows the next step if none is on screen.
-    bool start();
+    void init(const std::shared_ptr<GroupObject>& parent, const TutorialInfo& script) override;
+    bool start() override;
     void nextStep();
     void showTutForCurrentStep();
-    // Takes the current step off the screen until the next start.
-    void wait();
-    void destroy();
-    void done();
-    // Whether a released path of `length` cells is the one the current step asks for.
-    bool checkRequireCount(int length);
-    // x and y relative to the screen centre.
-    bool isValidTouch(double x, double y);
-    void addInfo(const std::vector<TutorialCell>& cells);
-    void hideArrow();
-    void displayArrow();
+    void wait() override;
+    void destroy() override;
+    void done() override;
+    bool checkRequireCount(int length) override;
+    bool isValidTouch(double x, double y) override;
+    void addInfo(const std::vector<TutorialCell>& cells) override;
+    void hideArrow() override;
+    void displayArrow() override;
 
   private:
     // The cells a step's gates and pictures use: path 0 and 1 for steps 1 and 2, then the

@@ -126,6 +126,27 @@ TEST(GameScene, ScoreHasThousandsSeparatorsAndEndsFortyUnitsLeftOfThePauseButton
 
 // On every screen the level's last glyph and the score's first keep a few units apart, up to
 // a seven-digit score and a three-digit level, while both keep their anchors.
+// The HUD shows what the rules report only while the scene is the game's own: a scene on its
+// way out while the next one is made must not write over the new one's figures, nor the old.
+TEST(GameScene, TheHudHearsTheRulesOnlyWhileItIsTheGamesScene) {
+    SceneFixture f;
+    GameScene& s = f.open(LevelManager::GAME_MODE_ARCADE);
+    f.game.gameEvents.send(ScoreChanged{1234});
+    f.game.gameEvents.send(LevelNumberChanged{7});
+    EXPECT_EQ(s.scoreText->text(), "1,234");
+    EXPECT_EQ(s.levelText->text(), "LV: 7");
+    ASSERT_NE(s.attackScoreText, nullptr);
+    const std::string tiles = s.attackScoreText->text();
+    f.game.gameBoard = nullptr;
+    f.game.gameEvents.send(ScoreChanged{99});
+    f.game.boardEvents.send(ArcadeTilesChanged{0});
+    EXPECT_EQ(s.scoreText->text(), "1,234");
+    EXPECT_EQ(s.attackScoreText->text(), tiles);
+    f.game.gameBoard = &s;
+    f.game.gameEvents.send(ScoreChanged{5});
+    EXPECT_EQ(s.scoreText->text(), "5");
+}
+
 TEST(GameScene, LevelAndScoreNeverRunTogetherOnAnyPreset) {
     for (const DevicePreset& preset : devicePresets()) {
         SCOPED_TRACE(preset.name);
@@ -400,6 +421,7 @@ TEST(GameScene, TheBottleShownFollowsTheProgress) {
     EXPECT_EQ(s.attackScoreText->text(), "37%");
 }
 
+// The level manager counts a destroyed piece once its flight ends; the scene shows the flight.
 TEST(GameScene, AFlareFliesToItsSlotAndCountsTheItemsOnArrival) {
     SceneFixture f;
     GameScene& s = f.open(LevelManager::GAME_MODE_GEM_COLLECTOR);
@@ -408,7 +430,8 @@ TEST(GameScene, AFlareFliesToItsSlotAndCountsTheItemsOnArrival) {
     CollectibleItemManager& items = *f.game.collectibleItemManager;
     for (int kind = 1; kind <= 5; ++kind) items.setRequiredItemQty(kind, 20);
     f.game.scoreManager->setScore(1234);
-    s.collectItems({10, 20}, 3, 2);
+    f.game.levelManager->pieceColorDestroyed(3, 2, {10, 20}, true);
+    EXPECT_EQ(f.game.levelManager->pendingCollectionCount(), 1u);
     ASSERT_EQ(SceneFixture::named(*s.effectsGroup, "piece-collect"), 1);
     const auto flare = s.effectsGroup->children().back();
     EXPECT_EQ(flare->x, 10);
@@ -417,12 +440,41 @@ TEST(GameScene, AFlareFliesToItsSlotAndCountsTheItemsOnArrival) {
     EXPECT_EQ(items.getItemQty(3), 0);
     f.engine.advance(40);
     EXPECT_EQ(items.getItemQty(3), 2) << "counted on arrival";
+    EXPECT_EQ(f.game.levelManager->pendingCollectionCount(), 0u);
     EXPECT_EQ(s.collectibles[3]->text->text(), "18");
     EXPECT_DOUBLE_EQ(flare->x, s.collectibles[3]->group->x);
     EXPECT_DOUBLE_EQ(flare->y, s.collectibles[3]->group->y - 10);
     EXPECT_EQ(s.scoreText->text(), "1,234") << "the arrival shows the score";
     f.engine.advance(520);
     EXPECT_EQ(SceneFixture::named(*s.effectsGroup, "piece-collect"), 0);
+}
+
+// The flight keeps the game's clock: a pause holds the flare and the count with it, and leaving
+// the game (which cancels the game's transitions) drops both.
+TEST(GameScene, APauseHoldsACollectionInFlightAndLeavingDropsIt) {
+    SceneFixture f;
+    GameScene& s = f.open(LevelManager::GAME_MODE_TIME_ATTACK);
+    s.createCollectibleItemSlots(true);
+    f.readyBoard();
+    CollectibleItemManager& items = *f.game.collectibleItemManager;
+    const int any = items.getItemAnyValue();
+    items.setRequiredItemQty(any, 20);
+    f.game.levelManager->pieceColorDestroyed(2, 1, {10, 20}, true);
+    f.engine.advance(300);
+    s.pauseGame();
+    f.engine.advance(2000);
+    EXPECT_EQ(items.getItemQty(any), 0) << "paused in flight";
+    s.resumeGame();
+    f.engine.advance(180);
+    EXPECT_EQ(items.getItemQty(any), 0);
+    f.engine.advance(40);
+    EXPECT_EQ(items.getItemQty(any), 1) << "lands after the time that was left";
+
+    f.game.levelManager->pieceColorDestroyed(2, 1, {10, 20}, true);
+    f.game.engine.transitions().cancelAll();
+    f.engine.advance(1000);
+    EXPECT_EQ(items.getItemQty(any), 1);
+    EXPECT_EQ(f.game.levelManager->pendingCollectionCount(), 0u);
 }
 
 TEST(GameScene, InScorePanicAnArrivalShowsTheScoreStillToMakeAndFlashesTheMeter) {
@@ -434,8 +486,10 @@ TEST(GameScene, InScorePanicAnArrivalShowsTheScoreStillToMakeAndFlashesTheMeter)
     f.readyBoard();
     f.game.scorePanicManager->setAttackScoreForLevel(3);  // 1,200
     f.game.scorePanicManager->setScore(450);
-    s.collectItemAny({0, 0}, 4, 1);
-    f.engine.advance(520);
+    f.game.levelManager->pieceColorDestroyed(4, 1, {0, 0}, true);
+    f.engine.advance(480);
+    EXPECT_EQ(s.attackScoreText->text(), "500");
+    f.engine.advance(40);
     EXPECT_EQ(f.game.collectibleItemManager->getItemQty(4), 0) << "points are no items";
     EXPECT_EQ(s.attackScoreText->text(), "750");
     EXPECT_TRUE(f.game.progressMeter->flashedMeter) << "the arrival flashes the meter";

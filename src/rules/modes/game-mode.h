@@ -80,7 +80,7 @@ struct ModeContext {
     LevelManager& levels;
     CollectibleItemManager& items;
     ScorePanicManager& panic;
-    ObjectiveHud* hud;  // null without a game scene
+    ObjectiveHud* hud;  // what the mode shows; never null
 };
 
 class GameMode {
