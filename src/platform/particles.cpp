@@ -114,6 +114,7 @@ double ParticleEmitter::vary(double base, double variance) {
 
 void ParticleEmitter::step(double dt) {
     if (dt <= 0) return;
+    ++stepCount_;
     for (size_t i = 0; i < particles_.size();) {
         Particle& p = particles_[i];
         p.age += dt;
@@ -122,8 +123,18 @@ void ParticleEmitter::step(double dt) {
             particles_.pop_back();
             continue;
         }
-        updateParticle(p, dt);
         ++i;
+    }
+    if (particles_.empty()) {
+        pendingSteps_.clear();
+    } else if (!pendingSteps_.empty() && pendingSteps_.back().dt == dt &&
+               pendingSteps_.back().last == stepCount_ - 1) {
+        pendingSteps_.back().last = stepCount_;
+    } else {
+        pendingSteps_.push_back({dt, stepCount_, stepCount_});
+        // A window draws every frame; a run that never draws and whose steps keep changing
+        // length moves its particles now and then, so that what is kept stays small.
+        if (pendingSteps_.size() > 64) catchUp();
     }
     looksStale_ = !particles_.empty();
     if (!emitting_) return;
@@ -192,6 +203,7 @@ void ParticleEmitter::emitParticle() {
     p.size = p.sizeStart;
     p.rotation = p.rotationStart;
     p.color = p.colorStart;
+    p.movedThrough = stepCount_;
     particles_.push_back(p);
 }
 
@@ -218,7 +230,21 @@ void ParticleEmitter::updateParticle(Particle& p, double dt) const {
     }
 }
 
+void ParticleEmitter::catchUp() const {
+    if (pendingSteps_.empty()) return;
+    for (Particle& p : particles_) {
+        for (const StepRun& run : pendingSteps_) {
+            for (int64_t s = std::max(run.first, p.movedThrough + 1); s <= run.last; ++s) {
+                updateParticle(p, run.dt);
+            }
+        }
+        p.movedThrough = stepCount_;
+    }
+    pendingSteps_.clear();
+}
+
 void ParticleEmitter::refreshLooks() const {
+    catchUp();
     if (!looksStale_) return;
     looksStale_ = false;
     for (Particle& p : particles_) {

@@ -49,6 +49,7 @@ struct Particle {
     double rotation = 0, rotationStart = 0, rotationEnd = 0;
     Color color, colorStart, colorEnd;
     double age = 0, life = 0;  // seconds
+    int64_t movedThrough = 0;  // the emitter's step its place was last worked out for
 };
 
 class ParticleEmitter : public DisplayObject, public Ticker {
@@ -84,6 +85,11 @@ class ParticleEmitter : public DisplayObject, public Ticker {
   private:
     void emitParticle();
     void updateParticle(Particle& p, double dt) const;
+    // Where a particle is follows from the steps it lived through alone, and only drawing and
+    // the readers of particles() look at it: the steps are kept and played on each particle
+    // then, in the same order and with the same lengths as at every step, so a picture is
+    // the same to the bit. Most particles of a headless run die never drawn, never moved.
+    void catchUp() const;
     // Size, rotation and colour follow from a particle's age alone, and only drawing and the
     // readers of particles() look at them: they are worked out then, not at every step (most
     // headless frames are never drawn).
@@ -121,6 +127,14 @@ class ParticleEmitter : public DisplayObject, public Ticker {
     double elapsed_ = 0;
     mutable std::vector<Particle> particles_;
     mutable bool looksStale_ = false;
+    // The steps not yet played on every particle: runs of equal lengths, each with the number
+    // of the first step in it; steps are numbered from 1 on.
+    struct StepRun {
+        double dt;
+        int64_t first, last;
+    };
+    mutable std::vector<StepRun> pendingSteps_;
+    int64_t stepCount_ = 0;
     std::vector<Vertex> vertices_;
 };
 
