@@ -4,73 +4,18 @@
 // saves, dialogs and retries); start-up and the tutorial are played before the timing starts.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
 #include <chrono>
-#include <filesystem>
-#include <memory>
-#include <string>
 
-#include "demos/demo-scenes.h"
-#include "demos/game-bot.h"
-#include "game/command-line.h"
-#include "game/game.h"
-#include "game/run-report.h"
-#include "game/startup.h"
-#include "platform/engine.h"
+#include "autoplay-run.h"
 
 using namespace grimtrail;
 
 namespace {
 
-struct AutoplayRun {
-    Log log{false};
-    std::string documents;
-    std::unique_ptr<Engine> engine;
-    std::unique_ptr<RunWatch> watch;
-    std::unique_ptr<GameBot> bot;
-    std::unique_ptr<Game> game;
-
-    explicit AutoplayRun(int mode) {
-        // The saves go to memory where it can: every save is flushed to the disk, and that
-        // flush is the disk's speed (tens of milliseconds on a busy machine), not the game's.
-        std::error_code ec;
-        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
-                                               ? std::filesystem::path("/dev/shm")
-                                               : std::filesystem::temp_directory_path();
-        std::string pattern = (base / "grimtrail-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) documents = pattern;
-        CommandLine cl;
-        cl.headless = true;
-        cl.autoplay = true;
-        cl.mode = mode;
-        cl.seed = 1;
-        cl.seedGiven = true;
-        cl.documents = documents;
-        StartupPlan plan;
-        std::string error;
-        planStartup(cl, plan, error);
-        EngineConfig cfg;
-        cfg.content = plan.content;
-        cfg.assetRoot = GRIMTRAIL_TEST_ASSETS;
-        engine = std::make_unique<Engine>(std::make_unique<VirtualClock>(),
-                                          std::make_unique<NullBackend>(), cfg, log);
-        game = startGame(*engine, cl, plan, [&](Game& g, uint64_t seed) {
-            watch = std::make_unique<RunWatch>(g);
-            bot = makeGameBot(g, cl, seed);
-            return registerDemoScenes(g, cl, seed);
-        });
-    }
-    ~AutoplayRun() {
-        bot.reset();
-        game.reset();
-        std::error_code ec;
-        if (!documents.empty()) std::filesystem::remove_all(documents, ec);
-    }
-};
-
 void BM_AutoplayRealGame(benchmark::State& state) {
-    AutoplayRun run(static_cast<int>(state.range(0)));
+    bench::AutoplayLaunch launch;
+    launch.mode = static_cast<int>(state.range(0));
+    bench::AutoplayRun run(launch);
     if (!run.game || !run.bot) {
         state.SkipWithError("the game did not start");
         return;

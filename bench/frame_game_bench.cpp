@@ -18,6 +18,7 @@
 #include "presentation/effect-generator.h"
 #include "presentation/game-scene.h"
 #include "rules/swipe-engine-delegate.h"
+#include "scratch-documents.h"
 #include "sdl/sdl-backend.h"
 #include "sdl/sdl-host.h"
 
@@ -25,21 +26,8 @@ using namespace grimtrail;
 
 namespace {
 
-struct Documents {
-    std::string path;
-    Documents() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "grimtrail-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path = pattern;
-    }
-    ~Documents() {
-        std::error_code ec;
-        if (!path.empty()) std::filesystem::remove_all(path, ec);
-    }
-};
-
 struct BusyGameScreen {
-    Documents documents;
+    bench::ScratchDocuments documents;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<Game> game;
     int64_t frame = 0;

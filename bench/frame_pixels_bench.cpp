@@ -18,25 +18,13 @@
 #include "platform/frame-composite.h"
 #include "platform/still-run.h"
 #include "presentation/background-manager.h"
+#include "scratch-documents.h"
 
 using namespace grimtrail;
 
 namespace {
 
 constexpr int kWidth = 720, kHeight = 1280;
-
-struct Documents {
-    std::string path;
-    Documents() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "grimtrail-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path = pattern;
-    }
-    ~Documents() {
-        std::error_code ec;
-        if (!path.empty()) std::filesystem::remove_all(path, ec);
-    }
-};
 
 // The area of a triangle cut to a rectangle (a polygon clipped edge by edge, then its shoelace).
 double clippedArea(const Vertex* t, const Rect& r) {
@@ -149,7 +137,7 @@ class CountingBackend : public NullBackend {
 // (mode -1) after the splash, or the game of a mode with its board filled and the rain on.
 void BM_PixelsPerFrame(benchmark::State& state) {
     Log log(false);
-    Documents documents;
+    bench::ScratchDocuments documents;
     CommandLine cl;
     cl.headless = true;
     cl.mode = static_cast<int>(state.range(0));

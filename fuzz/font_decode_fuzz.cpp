@@ -3,8 +3,8 @@
 // at two sizes. A font that cannot be opened gives one line and the fallback font.
 #include <SDL.h>
 
-#include "decode.h"
 #include "platform/log.h"
+#include "scratch.h"
 #include "sdl/sdl-backend.h"
 
 using namespace grimtrail;

@@ -7,8 +7,6 @@
 // as a table. The assets are those named by GRIMTRAIL_ASSETS when set (the game plays on without
 // them, as it must).
 #pragma once
-#include <stdlib.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -26,18 +24,13 @@
 #include "platform/engine.h"
 #include "platform/table-store.h"
 #include "rules/level-manager.h"
+#include "scratch.h"
 #include "services/sgs.h"
 
 namespace grimtrail::fuzzing {
 
 inline const std::string& documents() {
-    static const std::string dir = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "grimtrail-fuzz-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        return pattern;
-    }();
-    return dir;
+    return scratch();
 }
 
 // Table name to file content.

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "decode.h"
 #include "platform/picture-check.h"
+#include "scratch.h"
 #include "sdl/sdl-backend.h"
 
 using namespace grimtrail;

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "decode.h"
 #include "platform/log.h"
+#include "scratch.h"
 #include "sdl/sdl-audio.h"
 
 using namespace grimtrail;

@@ -14,9 +14,10 @@
 # peak resident memory is printed as the "headless-play" line.
 #
 # Then the headless speed of each mode: the bot plays ten minutes of game time headless
-# (`--autoplay --mode M --seed 1 --run-for 600000`), three times, and the median of game seconds
-# per CPU second of the whole process (start-up and saves on disk included) is printed with its
-# CPU seconds, as one "headless-speed" line per mode.
+# (`--autoplay --mode M --seed 1 --run-for 600000`), five times, the modes in turn, and the median
+# of game seconds per CPU second (user and system) of the whole process (start-up and saves on
+# disk included) is printed with its CPU seconds, as one "headless-speed" line per mode.
+# FRAME_BUDGET_SPEED_ONLY=1 measures that alone, without Xvfb.
 #
 # With FRAME_BUDGET_WINDOW_PLAY_MS=N, the memory of long play in the window too: the bot plays
 # Time Attack in the window for N ms while the bare window runs as long beside it on the same X
@@ -40,6 +41,44 @@ program="$build/src/grimtrail"
 [ -x "$program" ] || program="$build/grimtrail"
 [ -x "$program" ] || { echo "no grimtrail in $build" >&2; exit 2; }
 work=$(mktemp -d)
+
+headless_speed() {
+    for _ in 1 2 3 4 5; do
+        for mode in 0 1 2 3; do
+            rm -rf "$work/docs"
+            mkdir -p "$work/docs"
+            cp "$work/migrated-flag.json" "$work/docs/"
+            python3 - "$program" "$build/assets" "$work/docs" "$mode" >>"$work/speed.txt" <<'PY'
+import resource, subprocess, sys
+program, assets, docs, mode = sys.argv[1:]
+subprocess.run([program, "--headless", "--autoplay", "--mode", mode, "--seed", "1", "--assets",
+                assets, "--documents", docs, "--run-for", "600000"],
+               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+use = resource.getrusage(resource.RUSAGE_CHILDREN)
+print(mode, use.ru_utime + use.ru_stime)
+PY
+        done
+    done
+    python3 - "$work/speed.txt" <<'PY'
+import json, statistics, sys
+cpu = {}
+for line in open(sys.argv[1]):
+    mode, seconds = line.split()
+    cpu.setdefault(int(mode), []).append(float(seconds))
+for mode, values in sorted(cpu.items()):
+    median = statistics.median(values)
+    print(json.dumps({"scene": "headless-speed", "mode": mode, "runs": len(values),
+                      "cpuSeconds": round(median, 3),
+                      "gameSecondsPerCpuSecond": round(600 / median) if median > 0 else None}))
+PY
+}
+
+if [ "${FRAME_BUDGET_SPEED_ONLY:-0}" = 1 ]; then
+    trap 'rm -rf "$work"' EXIT
+    echo '{"migrated":true}' >"$work/migrated-flag.json"
+    headless_speed
+    exit 0
+fi
 Xvfb "$display" -screen 0 1280x1400x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
@@ -99,34 +138,7 @@ subprocess.run([program, "--headless", "--mode", "3", "--autoplay", "--seed", "1
 print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)
 PY
 done
-for run in 1 2 3; do
-    for mode in 0 1 2 3; do
-        rm -rf "$work/docs"
-        mkdir -p "$work/docs"
-        cp "$work/migrated-flag.json" "$work/docs/"
-        python3 - "$program" "$build/assets" "$work/docs" "$mode" >>"$work/speed.txt" <<'PY'
-import resource, subprocess, sys
-program, assets, docs, mode = sys.argv[1:]
-subprocess.run([program, "--headless", "--autoplay", "--mode", mode, "--seed", "1", "--assets",
-                assets, "--documents", docs, "--run-for", "600000"],
-               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
-use = resource.getrusage(resource.RUSAGE_CHILDREN)
-print(mode, use.ru_utime + use.ru_stime)
-PY
-    done
-done
-python3 - "$work/speed.txt" <<'PY'
-import json, statistics, sys
-cpu = {}
-for line in open(sys.argv[1]):
-    mode, seconds = line.split()
-    cpu.setdefault(int(mode), []).append(float(seconds))
-for mode, values in sorted(cpu.items()):
-    median = statistics.median(values)
-    print(json.dumps({"scene": "headless-speed", "mode": mode, "runs": len(values),
-                      "cpuSeconds": round(median, 3),
-                      "gameSecondsPerCpuSecond": round(600 / median) if median > 0 else None}))
-PY
+headless_speed
 python3 - "$work/runs.txt" "$work/play.txt" "$play_ms" <<'PY'
 import json, statistics, sys
 runs = {}

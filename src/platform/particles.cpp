@@ -101,6 +101,7 @@ void ParticleEmitter::stop() {
 bool ParticleEmitter::tick(double dtMs) {
     if (isRemoved()) {
         particles_.clear();
+        lives_.clear();
         return false;
     }
     step(dtMs / 1000.0);
@@ -114,16 +115,31 @@ double ParticleEmitter::vary(double base, double variance) {
 
 void ParticleEmitter::step(double dt) {
     if (dt <= 0) return;
-    for (size_t i = 0; i < particles_.size();) {
-        Particle& p = particles_[i];
-        p.age += dt;
-        if (p.age >= p.life) {
-            p = particles_.back();
+    ++stepCount_;
+    for (size_t i = 0; i < lives_.size();) {
+        Life& l = lives_[i];
+        l.age += dt;
+        if (l.age >= l.life) {
+            l = lives_.back();
+            lives_.pop_back();
+            particles_[i] = particles_.back();
             particles_.pop_back();
             continue;
         }
-        updateParticle(p, dt);
         ++i;
+    }
+    if (particles_.empty()) {
+        pendingSteps_.clear();
+    } else if (!pendingSteps_.empty() && pendingSteps_.back().dt == dt &&
+               pendingSteps_.back().last == stepCount_ - 1) {
+        pendingSteps_.back().last = stepCount_;
+        movesStale_ = true;
+    } else {
+        pendingSteps_.push_back({dt, stepCount_, stepCount_});
+        movesStale_ = true;
+        // A window draws every frame; a run that never draws and whose steps keep changing
+        // length moves its particles now and then, so that what is kept stays small.
+        if (pendingSteps_.size() > 64) catchUp();
     }
     looksStale_ = !particles_.empty();
     if (!emitting_) return;
@@ -176,23 +192,23 @@ void ParticleEmitter::emitParticle() {
     const Point born = m.apply(offX, offY);
     p.originX = origin.x;
     p.originY = origin.y;
-    const double a = angleDeg * kDegToRad;
-    p.velocityX = speed * std::cos(a);
-    p.velocityY = speed * std::sin(a);
+    // The angle's sine and cosine wait for place(), as the steps do for catchUp().
+    p.velocityX = speed;
+    p.placed = false;
     p.angle = angleDeg;
     p.radius = maxR;
     p.radiusDelta = (minR - maxR) / p.life;
-    if (radialMode_) {
-        p.x = origin.x - std::cos(a) * p.radius;
-        p.y = origin.y - std::sin(a) * p.radius;
-    } else {
+    if (!radialMode_) {
         p.x = born.x;
         p.y = born.y;
     }
     p.size = p.sizeStart;
     p.rotation = p.rotationStart;
     p.color = p.colorStart;
+    p.movedThrough = stepCount_;
     particles_.push_back(p);
+    lives_.push_back({p.age, p.life});
+    movesStale_ = true;
 }
 
 void ParticleEmitter::updateParticle(Particle& p, double dt) const {
@@ -218,7 +234,37 @@ void ParticleEmitter::updateParticle(Particle& p, double dt) const {
     }
 }
 
+void ParticleEmitter::place(Particle& p) const {
+    const double a = p.angle * kDegToRad;
+    const double speed = p.velocityX;
+    p.velocityX = speed * std::cos(a);
+    p.velocityY = speed * std::sin(a);
+    if (radialMode_) {
+        p.x = p.originX - std::cos(a) * p.radius;
+        p.y = p.originY - std::sin(a) * p.radius;
+    }
+    p.placed = true;
+}
+
+void ParticleEmitter::catchUp() const {
+    if (!movesStale_) return;
+    movesStale_ = false;
+    for (size_t i = 0; i < particles_.size(); ++i) {
+        Particle& p = particles_[i];
+        p.age = lives_[i].age;
+        if (!p.placed) place(p);
+        for (const StepRun& run : pendingSteps_) {
+            for (int64_t s = std::max(run.first, p.movedThrough + 1); s <= run.last; ++s) {
+                updateParticle(p, run.dt);
+            }
+        }
+        p.movedThrough = stepCount_;
+    }
+    pendingSteps_.clear();
+}
+
 void ParticleEmitter::refreshLooks() const {
+    catchUp();
     if (!looksStale_) return;
     looksStale_ = false;
     for (Particle& p : particles_) {

@@ -49,6 +49,8 @@ struct Particle {
     double rotation = 0, rotationStart = 0, rotationEnd = 0;
     Color color, colorStart, colorEnd;
     double age = 0, life = 0;  // seconds
+    int64_t movedThrough = 0;  // the emitter's step its place was last worked out for
+    bool placed = true;        // false until its velocity (and a radial place) is worked out
 };
 
 class ParticleEmitter : public DisplayObject, public Ticker {
@@ -65,7 +67,7 @@ class ParticleEmitter : public DisplayObject, public Ticker {
     // No new particles; the living ones finish their lives.
     void stop();
     bool isEmitting() const { return emitting_; }
-    int particleCount() const { return static_cast<int>(particles_.size()); }
+    int particleCount() const { return static_cast<int>(lives_.size()); }
     // The living particles, their size, rotation and colour those of their age.
     const std::vector<Particle>& particles() const {
         refreshLooks();
@@ -84,6 +86,13 @@ class ParticleEmitter : public DisplayObject, public Ticker {
   private:
     void emitParticle();
     void updateParticle(Particle& p, double dt) const;
+    // Where a particle is follows from the steps it lived through alone, and only drawing and
+    // the readers of particles() look at it: the steps are kept and played on each particle
+    // then, in the same order and with the same lengths as at every step, so a picture is
+    // the same to the bit. Most particles of a headless run die never drawn, never moved.
+    void catchUp() const;
+    // A particle's velocity at birth, and its place in radial mode, from its angle.
+    void place(Particle& p) const;
     // Size, rotation and colour follow from a particle's age alone, and only drawing and the
     // readers of particles() look at them: they are worked out then, not at every step (most
     // headless frames are never drawn).
@@ -121,6 +130,21 @@ class ParticleEmitter : public DisplayObject, public Ticker {
     double elapsed_ = 0;
     mutable std::vector<Particle> particles_;
     mutable bool looksStale_ = false;
+    // The steps not yet played on every particle: runs of equal lengths, each with the number
+    // of the first step in it; steps are numbered from 1 on.
+    struct StepRun {
+        double dt;
+        int64_t first, last;
+    };
+    mutable std::vector<StepRun> pendingSteps_;
+    mutable bool movesStale_ = false;
+    // Each particle's age and life, beside particles_ in the same order: a step reads only
+    // these, not the whole particle.
+    struct Life {
+        double age, life;
+    };
+    std::vector<Life> lives_;
+    int64_t stepCount_ = 0;
     std::vector<Vertex> vertices_;
 };
 

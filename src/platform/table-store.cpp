@@ -357,9 +357,39 @@ bool TableStore::saveSerialized(std::string_view name, std::string_view text) {
         return fail("the table is larger than " + std::to_string(kMaxFileBytes) + " bytes");
     }
 
+    const std::string key(name);
+    if (const auto it = written_.find(key); it != written_.end() && it->second.text == text) {
+        // The file's times tick coarsely (a few ms): a rewrite in place within one tick keeps
+        // them, so the bytes are read back too, which costs far less than a flushed write.
+        std::optional<WrittenFile> now = fileNow(path);
+        if (now) now->text = text;
+        if (now && *now == it->second && readTextFile(path, text.size() + 1) == text) return true;
+    }
+    written_.erase(key);
     std::string error;
     if (!replaceFile(path, text, &error)) return fail(error);
+    if (text.size() <= kRememberedTextBytes) {
+        if (std::optional<WrittenFile> made = fileNow(path)) {
+            made->text = text;
+            written_[key] = std::move(*made);
+        }
+    }
     return true;
+}
+
+std::optional<TableStore::WrittenFile> TableStore::fileNow(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    auto ns = [](const timespec& t) {
+        return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+    };
+    WrittenFile f;
+    f.dev = static_cast<unsigned long long>(st.st_dev);
+    f.ino = static_cast<unsigned long long>(st.st_ino);
+    f.size = static_cast<long long>(st.st_size);
+    f.mtimeNs = ns(st.st_mtim);
+    f.ctimeNs = ns(st.st_ctim);
+    return f;
 }
 
 std::optional<std::string> TableStore::asideName(const std::string& path, std::string_view kind,

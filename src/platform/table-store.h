@@ -81,6 +81,9 @@ class TableStore {
 
     // Writes the whole table, without its absent values, replacing the file. False (and one
     // log line naming the file and the reason) when it could not; the old file is then intact.
+    // A table whose text is what this store last wrote to its file, with the file untouched
+    // since (the same inode, size and times), is not written again: those bytes are on the disk
+    // already, flushed by that save.
     // A locked table is never written, and says so only in the line its load gave.
     // The temporary file is ".<file>.tmp-<pid>-XXXXXX", so that a later start can tell whether
     // its writer still runs.
@@ -143,6 +146,17 @@ class TableStore {
         std::string copy;
     };
     std::unordered_map<std::string, KeptFile> kept_;
+    // What each table's last save wrote, and the file it made; only for small tables, which
+    // are the ones saved again unchanged (a settings or progress table at every retry).
+    struct WrittenFile {
+        unsigned long long dev = 0, ino = 0;
+        long long size = 0, mtimeNs = 0, ctimeNs = 0;
+        std::string text;
+        bool operator==(const WrittenFile&) const = default;
+    };
+    static constexpr size_t kRememberedTextBytes = 64 * 1024;
+    static std::optional<WrittenFile> fileNow(const std::string& path);
+    std::unordered_map<std::string, WrittenFile> written_;
 };
 
 }  // namespace grimtrail

@@ -77,6 +77,52 @@ TEST(TableStore, KeepsListsTextKeysNestingAndDropsAbsentFields) {
     EXPECT_TRUE(log.lines().empty());
 }
 
+// A table saved again unchanged is not written again (no new file, no flush), but only while
+// its file is the one that save made: a file removed, rewritten or moved aside in between is
+// written anew, so the table is always on the disk after a save that says so.
+TEST(TableStore, UnchangedTableIsWrittenOnceWhileItsFileIsUntouched) {
+    TempDir dir;
+    Log log(false);
+    TableStore store(dir.path, log);
+    const std::string path = store.pathOf("t");
+    auto inode = [&] {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    const json table = {{"level", 3}, {"score", 1200}};
+    ASSERT_TRUE(store.save("t", table));
+    const auto first = inode();
+    ASSERT_NE(first, 0u);
+    ASSERT_TRUE(store.save("t", table));
+    EXPECT_EQ(inode(), first) << "an unchanged table was written again";
+
+    const json changed = {{"level", 4}, {"score", 1200}};
+    ASSERT_TRUE(store.save("t", changed));
+    EXPECT_NE(inode(), first);
+    EXPECT_EQ(store.load("t"), changed);
+
+    // Each way the file can change behind the store's back; the next save of the same table
+    // puts it back.
+    const std::vector<std::pair<const char*, std::function<void()>>> meddling = {
+        {"removed", [&] { fs::remove(path); }},
+        {"rewritten in place, same size",
+         [&] {
+             std::string text = slurp(path);
+             std::replace(text.begin(), text.end(), '4', '5');
+             std::fstream out(path, std::ios::in | std::ios::out | std::ios::binary);
+             out.write(text.data(), static_cast<std::streamsize>(text.size()));
+         }},
+        {"replaced by another file", [&] { writeFile(path, R"({"level":9,"score":1200})"); }},
+        {"moved aside by the store", [&] { ASSERT_TRUE(store.keepOriginal("t")); }},
+    };
+    for (const auto& [what, meddle] : meddling) {
+        ASSERT_TRUE(store.save("t", changed)) << what;
+        meddle();
+        ASSERT_TRUE(store.save("t", changed)) << what;
+        EXPECT_EQ(store.load("t"), changed) << what;
+    }
+}
+
 TEST(TableStore, MissingFileLoadsAsNothingQuietly) {
     TempDir dir;
     Log log(false);

@@ -52,7 +52,9 @@ TEST(ParticleEmitter, GravityModeFollowsTheFormulasStepByStep) {
     EXPECT_NEAR(q.velocityY, 0, 1e-12);
 
     // Step 2: d = 0, so no radial or tangential push: v = (100, 5), pos = (20, 20.5).
+    // Read again after each step: a particle's place is worked out when it is read.
     e->step(dt);
+    EXPECT_EQ(&e->particles()[0], &q);
     EXPECT_NEAR(q.velocityX, 100, 1e-9);
     EXPECT_NEAR(q.velocityY, 5, 1e-9);
     EXPECT_NEAR(q.x, 20, 1e-9);
@@ -62,6 +64,7 @@ TEST(ParticleEmitter, GravityModeFollowsTheFormulasStepByStep) {
     // tangential = (-0.049938, 0.998752); a = (0, 50) + 100 radial + 50 tangential
     // = (97.378353, 104.931379); v = (109.737835, 15.493138); pos = (30.973784, 22.049314).
     e->step(dt);
+    EXPECT_EQ(&e->particles()[0], &q);
     EXPECT_NEAR(q.velocityX, 109.737835, 1e-5);
     EXPECT_NEAR(q.velocityY, 15.493138, 1e-5);
     EXPECT_NEAR(q.x, 30.973784, 1e-5);
@@ -226,6 +229,53 @@ TEST(ParticleEmitter, SameSeedRepeatsExactlyAndVariancesSpreadWithinBounds) {
         EXPECT_LE(speed, 150 + 1e-9);
     }
     EXPECT_TRUE(differs);
+}
+
+// Places are worked out only when read: an emitter read once at the end must hold, to the bit,
+// what one read after every step holds, in both modes, over steps of changing lengths (more
+// changes than it keeps before moving its particles on its own) and with particles born and
+// dying between the reads.
+TEST(ParticleEmitter, PlacesReadLateAreThoseReadAtEveryStep) {
+    testing::TestEngine t;
+    for (int mode : {0, 1}) {
+        ParticleParams p = singleParticle();
+        p.set("emitterType", mode);
+        p.set("maxParticles", 40);
+        p.set("particleLifeSpan", 0.5);
+        p.set("particleLifespanVariance", 0.3);
+        p.set("speed", 80);
+        p.set("speedVariance", 40);
+        p.set("angleVariance", 180);
+        p.set("gravityy", 30);
+        p.set("radialAcceleration", -20);
+        p.set("tangentialAcceleration", 15);
+        p.set("maxRadius", 60);
+        p.set("minRadius", 5);
+        p.set("rotatePerSecond", 120);
+        auto eager = make(t, p, 5), late = make(t, p, 5);
+        eager->start();
+        late->start();
+        for (int i = 0; i < 400; ++i) {
+            // Runs of equal lengths, then a stretch where every step differs from the last.
+            const double dt =
+                i < 200 ? (i / 25 % 2 ? 1 / 30.0 : 1 / 60.0) : 0.004 + (i % 7) * 0.003;
+            eager->step(dt);
+            late->step(dt);
+            (void)eager->particles();
+            if (i == 150) (void)late->particles();
+        }
+        const auto& a = eager->particles();
+        const auto& b = late->particles();
+        ASSERT_EQ(a.size(), b.size()) << "mode " << mode;
+        ASSERT_GT(a.size(), 10u);
+        for (size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(a[i].x, b[i].x) << "mode " << mode << " particle " << i;
+            EXPECT_EQ(a[i].y, b[i].y) << "mode " << mode << " particle " << i;
+            EXPECT_EQ(a[i].velocityX, b[i].velocityX);
+            EXPECT_EQ(a[i].angle, b[i].angle);
+            EXPECT_EQ(a[i].size, b[i].size);
+        }
+    }
 }
 
 // Records what the tree hands the backend.

@@ -1,8 +1,11 @@
-// Shared by the targets that hand the fuzzer's bytes to the SDL backend's decoders: a scratch
-// folder and a file in it, so that each decoder is met through the same reading a game asset is.
+// The one scratch folder of a fuzz target's process, made at first use: the decoders' targets put
+// the fuzzer's bytes in a file there, so that each decoder is met through the same reading a game
+// asset is, and the launch targets use it as the game's documents directory.
 #pragma once
 #include <stdlib.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
