@@ -51,7 +51,7 @@ cmake --build "$native" --target assetgen -j "$jobs" >/dev/null
 assetgen=$native/tools/assetgen/assetgen
 generated=build-web/assets-web
 # The stamp names how the pictures were made ready, so that a change to that makes them again.
-recipe="quantized 85-100, skies as JPEG 90 with their alpha"
+recipe="quantized 85-100, skies as JPEG 90 with their alpha, zopflipng"
 if [ ! -f "$generated/.stamp" ] || [ "$assetgen" -nt "$generated/.stamp" ] ||
   [ "$(cat "$generated/.stamp")" != "$recipe" ]; then
   rm -rf "$generated"
@@ -82,6 +82,19 @@ if [ ! -f "$generated/.stamp" ] || [ "$assetgen" -nt "$generated/.stamp" ] ||
     fi
   done < <(find "$generated" -path "$generated/icons" -prune -o -name "*$image_set.png" -print | sort)
   echo "web: $quantized pictures quantized"
+  # Then every PNG the page takes is packed again by zopflipng, losslessly (the same pixels): the
+  # generator's PNG writer chooses its filters poorly, and the dialogs' sheet, which the menu
+  # needs before it can show, is a third smaller for it. The skies' JPEG colour is left as it is.
+  before=$(find "$generated" -path "$generated/icons" -prune -o -name "*$image_set*.png" -printf '%s\n' |
+    awk '{ n += $1 } END { print n }')
+  find "$generated" -path "$generated/icons" -prune -o \
+    \( -name "*$image_set.png" -o -name "*$image_set.alpha.png" \) ! -name "background-[0-9]$image_set.png" -print0 |
+    xargs -0 -r -n 1 -P "$jobs" sh -c \
+      'zopflipng -y --iterations=1 "$1" "$1.z" >/dev/null 2>&1 && [ "$(stat -c %s "$1.z")" -lt "$(stat -c %s "$1")" ] &&
+       mv "$1.z" "$1"; rm -f "$1.z"' _
+  after=$(find "$generated" -path "$generated/icons" -prune -o -name "*$image_set*.png" -printf '%s\n' |
+    awk '{ n += $1 } END { print n }')
+  echo "web: the pictures packed again: $before bytes, now $after"
   echo "$recipe" >"$generated/.stamp"
 fi
 cp tools/assetgen/settings.json "$generated/settings.json"
