@@ -111,6 +111,9 @@ step "assets generated in $generated"
 part_of() {
   case "$1" in
     ./audio/menu.ogg | ./audio/track*.ogg) echo more ;;
+    # The menu plays only the buttons' sound (SFX_MENU); the others come with the game's files.
+    ./audio/hit-button.ogg) echo first ;;
+    ./audio/*.ogg) echo game ;;
     ./images/game/background-1"$image_set".png | ./images/game/background-1"$image_set".alpha.png)
       echo first ;;  # the first menu's picture
     ./images/game/background-*) echo more ;;
