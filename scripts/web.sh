@@ -55,7 +55,7 @@ export GRIMTRAIL_NATIVE_BUILD=$native
 assetgen=$native/tools/assetgen/assetgen
 generated=build-web/assets-web
 # The stamp names how the pictures were made ready, so that a change to that makes them again.
-recipe="quantized 85-100, gradients kept"
+recipe="quantized 85-100, skies as JPEG 90 with their alpha, zopflipng"
 if [ ! -f "$generated/.stamp" ] || [ "$assetgen" -nt "$generated/.stamp" ] ||
   [ "$(cat "$generated/.stamp")" != "$recipe" ]; then
   rm -rf "$generated"
@@ -64,11 +64,15 @@ if [ ! -f "$generated/.stamp" ] || [ "$assetgen" -nt "$generated/.stamp" ] ||
   # their alpha, dithered: a third of the bytes, and side by side with the desktop's the same
   # to the eye. A picture that would lose more than that keeps its own colours: one that
   # pngquant rates under 85 (the pieces' sheet, with its many shades), and those whose wide
-  # soft gradients came out in visible rings (the dialogs' panel, the menu's glowing sky).
+  # soft gradients came out in visible rings (the dialogs' panel, the menu's glowing sky). The
+  # skies go to JPEG colour with their alpha in a grey PNG beside them (web/jpeg-alpha.py): a
+  # third of their bytes, and no rings. The dialogs' sheet would not shrink as JPEG (its many
+  # hard edges), so it keeps its colours as it is.
   quantized=0
+  /usr/bin/python3 web/jpeg-alpha.py 90 "$generated"/images/game/background-[0-9]"$image_set".png
   while read -r f; do
     case "$f" in
-      */dialog/dialog-assets"$image_set".png | */game/background-*"$image_set".png)
+      */dialog/dialog-assets"$image_set".png | */game/background-*"$image_set".png | *.alpha.png)
         echo "web: $f keeps its own colours (its gradients)"
         continue ;;
     esac
@@ -82,6 +86,19 @@ if [ ! -f "$generated/.stamp" ] || [ "$assetgen" -nt "$generated/.stamp" ] ||
     fi
   done < <(find "$generated" -path "$generated/icons" -prune -o -name "*$image_set.png" -print | sort)
   echo "web: $quantized pictures quantized"
+  # Then every PNG the page takes is packed again by zopflipng, losslessly (the same pixels): the
+  # generator's PNG writer chooses its filters poorly, and the dialogs' sheet, which the menu
+  # needs before it can show, is a third smaller for it. The skies' JPEG colour is left as it is.
+  before=$(find "$generated" -path "$generated/icons" -prune -o -name "*$image_set*.png" -printf '%s\n' |
+    awk '{ n += $1 } END { print n }')
+  find "$generated" -path "$generated/icons" -prune -o \
+    \( -name "*$image_set.png" -o -name "*$image_set.alpha.png" \) ! -name "background-[0-9]$image_set.png" -print0 |
+    xargs -0 -r -n 1 -P "$jobs" sh -c \
+      'zopflipng -y --iterations=1 "$1" "$1.z" >/dev/null 2>&1 && [ "$(stat -c %s "$1.z")" -lt "$(stat -c %s "$1")" ] &&
+       mv "$1.z" "$1"; rm -f "$1.z"' _
+  after=$(find "$generated" -path "$generated/icons" -prune -o -name "*$image_set*.png" -printf '%s\n' |
+    awk '{ n += $1 } END { print n }')
+  echo "web: the pictures packed again: $before bytes, now $after"
   echo "$recipe" >"$generated/.stamp"
 fi
 cp tools/assetgen/settings.json "$generated/settings.json"
@@ -98,7 +115,11 @@ step "assets generated in $generated"
 part_of() {
   case "$1" in
     ./audio/menu.ogg | ./audio/track*.ogg) echo more ;;
-    ./images/game/background-1"$image_set".png) echo first ;;  # the first menu's picture
+    # The menu plays only the buttons' sound (SFX_MENU); the others come with the game's files.
+    ./audio/hit-button.ogg) echo first ;;
+    ./audio/*.ogg) echo game ;;
+    ./images/game/background-1"$image_set".png | ./images/game/background-1"$image_set".alpha.png)
+      echo first ;;  # the first menu's picture
     ./images/game/background-*) echo more ;;
     # A game shows the first two gameplay pictures until the others have come.
     ./images/game/gameplay-background-[12]"$image_set".png) echo game ;;

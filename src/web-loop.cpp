@@ -281,7 +281,11 @@ EMSCRIPTEN_KEEPALIVE void grimtrail_web_later_progress(double arrived, double to
 
 EMSCRIPTEN_KEEPALIVE void grimtrail_web_later_arrived(int part) {
     grimtrail::LaterAssets& later = grimtrail::laterAssets();
-    if (part == 1) later.gamePending = false;
+    if (part == 1) {
+        later.gamePending = false;
+        if (running && running->page.game.swipeAudio)
+            running->page.game.swipeAudio->effectsArrived();
+    }
     if (part == 2) {
         later.morePending = false;
         if (running && running->page.game.swipeAudio) running->page.game.swipeAudio->musicArrived();

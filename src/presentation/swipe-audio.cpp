@@ -3,6 +3,8 @@
 #include "persistence/game-save.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string_view>
 
 #include "board/swipe-constants.h"
 #include "game/game.h"
@@ -92,7 +94,23 @@ void SwipeAudio::init() {
     if (!isMusicOn()) applyMusicVolume();
 
     sfx.clear();
+    selectPieceSteps.clear();
+    loadEffects();
+}
+
+void SwipeAudio::effectsArrived() {
+    if (!laterAssets().gamePending) loadEffects();
+}
+
+void SwipeAudio::loadEffects() {
+    AudioBackend& audio = game_.engine.audio();
+    const bool menuOnly = laterAssets().gamePending;
     for (const char* id : SFX_ALL) {
+        if (sfx.count(id)) continue;
+        if (menuOnly && std::find_if(std::begin(SFX_MENU), std::end(SFX_MENU), [id](const char* m) {
+                            return std::string_view(m) == id;
+                        }) == std::end(SFX_MENU))
+            continue;
         const std::string file = std::string(SOUND_DIR) + id + audioFormat;
         SoundHandle sound = audio.loadSound(game_.engine.assetPath(file));
         if (!sound) {
@@ -106,8 +124,7 @@ void SwipeAudio::init() {
         sfx[id] = std::move(sound);
     }
 
-    selectPieceSteps.clear();
-    if (!feel || !feel->risingSelectSound) return;
+    if (menuOnly || !selectPieceSteps.empty() || !feel || !feel->risingSelectSound) return;
     for (int step = 2; step <= SELECT_PIECE_STEPS; ++step) {
         const std::string file = std::string(SOUND_DIR) + selectPieceStepSound(step) + audioFormat;
         SoundHandle sound = audio.loadSound(game_.engine.assetPath(file));

@@ -63,6 +63,10 @@ inline constexpr const char* SFX_ALL[] = {
     SFX_PIECE_DROP,    SFX_SELECT_PIECE,  SFX_THUNDER_STRIKE,
     SFX_FIRE_BLAST,    SFX_PIECE_UNLOCK};
 
+// The effects the splash and the menu play (the thunder strikes over a game only): the browser
+// downloads them before the first frame and the others with the game's files.
+inline constexpr const char* SFX_MENU[] = {SFX_HIT_BUTTON};
+
 // The select sound's pitch ladder: step 1 is the select sound itself, each step above it a note
 // higher; a path longer than the ladder holds its top step.
 inline constexpr int SELECT_PIECE_STEPS = 8;
@@ -113,6 +117,9 @@ class SwipeAudio : public BoardEventListener, public GameEventListener {
     // Starts the music last asked for while the music files were still on their way (the
     // browser's last download), once they are there.
     void musicArrived();
+    // Loads the effects that init left out while the game's files were still on their way (the
+    // browser's second download), once they are there.
+    void effectsArrived();
     void onSoundOptionChanged();
     // The music switch of the sound settings; absent or malformed, it is on.
     bool isMusicOn() const;
@@ -160,6 +167,8 @@ class SwipeAudio : public BoardEventListener, public GameEventListener {
     void applyMusicVolume();
     void releaseMusic();
     bool isReleasePending() const;
+    // Loads every effect not loaded yet, or only the menu's while the game's files are pending.
+    void loadEffects();
 
     Game& game_;
     TimerHandle musicRelease_;

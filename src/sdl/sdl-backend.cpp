@@ -25,7 +25,9 @@ constexpr size_t kMaxFontBytes = 16u << 20;
 
 }  // namespace
 
-SDL_Surface* decodePicture(const std::string& path, std::string& error) {
+namespace {
+
+SDL_Surface* decodeBytes(const std::string& path, std::string& error, bool& jpeg) {
     auto bytes = readTextFile(path, kMaxPictureBytes, &error);
     if (!bytes) {
         if (error.empty()) error = "no such file";
@@ -33,9 +35,70 @@ SDL_Surface* decodePicture(const std::string& path, std::string& error) {
     }
     error = checkPicture(*bytes);
     if (!error.empty()) return nullptr;
+    jpeg = bytes->size() >= 2 && uint8_t((*bytes)[0]) == 0xFF && uint8_t((*bytes)[1]) == 0xD8;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
     SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
     if (!s) error = IMG_GetError();
+    return s;
+}
+
+// Takes the mask's first channel (the mask is grey) as the colour's alpha; the result is the
+// caller's, and both inputs are freed.
+SDL_Surface* joinAlpha(SDL_Surface* colour, SDL_Surface* mask) {
+    SDL_Surface* out = SDL_ConvertSurfaceFormat(colour, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_Surface* grey = SDL_ConvertSurfaceFormat(mask, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(colour);
+    SDL_FreeSurface(mask);
+    if (out && grey) {
+        SDL_LockSurface(out);
+        SDL_LockSurface(grey);
+        for (int y = 0; y < out->h; ++y) {
+            auto* row =
+                reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
+            const auto* from = reinterpret_cast<const Uint32*>(
+                static_cast<const Uint8*>(grey->pixels) + y * grey->pitch);
+            // ABGR8888 keeps red in the low byte and alpha in the high one.
+            for (int x = 0; x < out->w; ++x) row[x] = (row[x] & 0x00FFFFFFu) | (from[x] << 24);
+        }
+        SDL_UnlockSurface(grey);
+        SDL_UnlockSurface(out);
+    }
+    SDL_FreeSurface(grey);
+    return out;
+}
+
+}  // namespace
+
+// A picture of soft gradients over a soft alpha (the menu's skies) may come as JPEG bytes under
+// its PNG name with its alpha beside it in NAME.alpha.png: a fraction of a PNG's bytes, where a
+// palette would draw its gradients in rings. JPEG bytes without a mask are an opaque picture.
+SDL_Surface* decodePicture(const std::string& path, std::string& error) {
+    bool jpeg = false;
+    SDL_Surface* s = decodeBytes(path, error, jpeg);
+    const std::string png = ".png";
+    if (!s || !jpeg || path.size() < png.size() ||
+        path.compare(path.size() - png.size(), png.size(), png) != 0)
+        return s;
+    const std::string maskPath = path.substr(0, path.size() - png.size()) + ".alpha.png";
+    std::error_code ec;
+    if (!std::filesystem::exists(maskPath, ec)) return s;
+    bool maskJpeg = false;
+    SDL_Surface* mask = decodeBytes(maskPath, error, maskJpeg);
+    if (!mask) {
+        SDL_FreeSurface(s);
+        error = "its alpha " + maskPath + ": " + error;
+        return nullptr;
+    }
+    if (mask->w != s->w || mask->h != s->h) {
+        error = "its alpha " + maskPath + " is " + std::to_string(mask->w) + " x " +
+                std::to_string(mask->h) + " pixels, the picture " + std::to_string(s->w) + " x " +
+                std::to_string(s->h);
+        SDL_FreeSurface(mask);
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    s = joinAlpha(s, mask);
+    if (!s) error = SDL_GetError();
     return s;
 }
 

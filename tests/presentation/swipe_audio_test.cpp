@@ -14,6 +14,7 @@
 #include "kiv/timer.h"
 #include "platform/audio.h"
 #include "platform/events.h"
+#include "platform/later-assets.h"
 #include "presentation/swipe-audio.h"
 #include "support/tables-json.h"
 #include "support/test-game.h"
@@ -151,6 +152,35 @@ TEST(SwipeAudioPieceDrop, TwentyLandingsAtOnceGiveOneDropSoundOnChannelTwo) {
     t.advance(200);
     t.sound.playSelectPieceSound();
     EXPECT_EQ(t.last().channel, 3);
+}
+
+// In the browser the game's effects come with the game's files: until then only the menu's are
+// loaded (and play), and on their arrival the rest join them, the menu's kept as they were.
+TEST(SwipeAudioInit, WhileTheGamesFilesArePendingOnlyTheMenusEffectsLoad) {
+    struct Restore {
+        ~Restore() { laterAssets() = {}; }
+    } restore;
+    laterAssets().gamePending = true;
+    SoundGame t;
+    t.game->settings->feel.risingSelectSound = true;
+    t.sound.init();
+    ASSERT_EQ(t.sound.sfx.size(), std::size(SFX_MENU));
+    for (const char* id : SFX_MENU) ASSERT_TRUE(t.sound.sfx.count(id)) << id;
+    EXPECT_TRUE(t.sound.selectPieceSteps.empty());
+    const auto button = t.sound.sfx[SFX_HIT_BUTTON];
+    t.sound.playMatch3BombExplodeSound();
+    EXPECT_TRUE(t.audio.history().empty()) << "an effect of the pending files played";
+
+    t.sound.effectsArrived();  // a call before the arrival changes nothing
+    EXPECT_EQ(t.sound.sfx.size(), std::size(SFX_MENU));
+    laterAssets().gamePending = false;
+    t.sound.effectsArrived();
+    EXPECT_EQ(t.sound.sfx.size(), std::size(SFX_ALL));
+    EXPECT_EQ(t.sound.selectPieceSteps.size(), 7u);
+    EXPECT_EQ(t.sound.sfx[SFX_HIT_BUTTON], button);
+    t.sound.playMatch3BombExplodeSound();
+    EXPECT_EQ(t.played(), std::vector<std::string>{"bomb-explode.wav"});
+    EXPECT_TRUE(t.log.lines().empty()) << t.log.lines().front();
 }
 
 // A path's select sound climbs the ladder with its length and holds the top step beyond it;

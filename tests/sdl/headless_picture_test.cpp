@@ -2,6 +2,7 @@
 // is drawn is the same picture, a broken file is still refused when it is asked for, and one
 // that breaks after it was loaded draws as nothing, with its log line.
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -108,6 +109,63 @@ TEST(HeadlessPicture, ABrokenFileIsRefusedAtOnceAndOneBrokenLaterDrawsNothing) {
     const size_t lines = h.log.lines().size();
     h.draw(tex.get());
     EXPECT_EQ(h.log.lines().size(), lines);
+}
+
+// A picture given as JPEG colour under its PNG name with a grey mask beside it decodes with the
+// mask as its alpha; without a mask it is opaque; a mask that is broken or of another size
+// refuses the picture, naming the mask.
+TEST(HeadlessPicture, JpegColourTakesItsAlphaFromTheMaskBesideIt) {
+    testing::TempDir dir;
+    const int w = 40, h = 24;
+    SDL_Surface* colour = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_FillRect(colour, nullptr, SDL_MapRGB(colour->format, 200, 120, 40));
+    const std::string sky = dir.path + "/sky.png", mask = dir.path + "/sky.alpha.png";
+    ASSERT_EQ(IMG_SaveJPG(colour, sky.c_str(), 95), 0) << IMG_GetError();
+    SDL_FreeSurface(colour);
+    const auto grey = [](int width, int height) {
+        SDL_Surface* m =
+            SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+        SDL_LockSurface(m);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const Uint8 v = static_cast<Uint8>(x * 255 / (width - 1));
+                static_cast<Uint32*>(m->pixels)[y * m->pitch / 4 + x] =
+                    SDL_MapRGB(m->format, v, v, v);
+            }
+        SDL_UnlockSurface(m);
+        return m;
+    };
+
+    std::string error;
+    SDL_Surface* opaque = decodePicture(sky, error);
+    ASSERT_TRUE(opaque) << error;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(opaque, SDL_PIXELFORMAT_ABGR8888, 0);
+    EXPECT_EQ(static_cast<Uint32*>(rgba->pixels)[0] >> 24, 255u);
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(opaque);
+
+    SDL_Surface* m = grey(w, h);
+    ASSERT_EQ(IMG_SavePNG(m, mask.c_str()), 0);
+    SDL_FreeSurface(m);
+    SDL_Surface* joined = decodePicture(sky, error);
+    ASSERT_TRUE(joined) << error;
+    ASSERT_EQ(joined->format->format, Uint32(SDL_PIXELFORMAT_ABGR8888));
+    for (int x : {0, w / 2, w - 1}) {
+        const Uint32 p = static_cast<Uint32*>(joined->pixels)[(h / 2) * joined->pitch / 4 + x];
+        EXPECT_EQ(p >> 24, Uint32(x * 255 / (w - 1))) << x;
+        EXPECT_NEAR(int(p & 0xFF), 200, 6) << "the colour changed at " << x;
+    }
+    SDL_FreeSurface(joined);
+
+    m = grey(w / 2, h);
+    ASSERT_EQ(IMG_SavePNG(m, mask.c_str()), 0);
+    SDL_FreeSurface(m);
+    EXPECT_FALSE(decodePicture(sky, error));
+    EXPECT_NE(error.find(mask), std::string::npos) << error;
+    const std::string whole = testing::slurp(mask);
+    testing::writeFile(mask, whole.substr(0, whole.size() / 2));
+    EXPECT_FALSE(decodePicture(sky, error));
+    EXPECT_NE(error.find(mask), std::string::npos) << error;
 }
 
 }  // namespace
