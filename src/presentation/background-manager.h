@@ -79,6 +79,8 @@ class BackgroundManager : public GameEventListener {
     void checkEnableRain();
 
     // GameEventListener.
+    // The events not handled here keep the listener's own (empty) handlers.
+    using GameEventListener::on;
     void on(const BoardFilled&) override { switchGameplayBackground(); }
     void on(const LevelStarted&) override { checkEnableRain(); }
     void enableRain(bool on);

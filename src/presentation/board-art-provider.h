@@ -32,6 +32,8 @@ class BoardArtProvider : public BoardArt, public BoardEventListener {
     Color getGlobalBlendColor() override;
 
     // BoardEventListener.
+    // The events not handled here keep the listener's own (empty) handlers.
+    using BoardEventListener::on;
     void on(const CellCleared& e) override;
     void on(const SpecialPieceArrived& e) override;
     void on(const CrossDestroyFired& e) override;

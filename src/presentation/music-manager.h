@@ -29,6 +29,8 @@ class MusicManager : public GameEventListener {
     void stop();
 
     // GameEventListener.
+    // The events not handled here keep the listener's own (empty) handlers.
+    using GameEventListener::on;
     void on(const GameSetUp&) override { init(); }
     void on(const LevelStarting&) override;
     void on(const LevelCompleting&) override { stopIfMusicOn(); }

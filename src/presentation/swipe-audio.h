@@ -125,6 +125,9 @@ class SwipeAudio : public BoardEventListener, public GameEventListener {
     bool isMusicOn() const;
 
     // BoardEventListener.
+    // The events not handled here keep the listener's own (empty) handlers.
+    using BoardEventListener::on;
+    using GameEventListener::on;
     void on(const PathChanged& e) override { playSelectPieceSound(e.length); }
     void on(const PieceLanded&) override { playPieceDropSound(); }
     void on(const SpecialPieceActivated& e) override;
