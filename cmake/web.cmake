@@ -41,13 +41,17 @@ target_link_libraries(PkgConfig::SDL2 INTERFACE
 # After src/: the executable becomes the page.
 function(grimtrail_web_page)
   set(web ${PROJECT_SOURCE_DIR}/web)
-  target_sources(grimtrail PRIVATE ${PROJECT_SOURCE_DIR}/src/web-loop.cpp)
+  target_sources(grimtrail PRIVATE ${PROJECT_SOURCE_DIR}/src/web-loop.cpp
+    ${PROJECT_SOURCE_DIR}/src/net/fetch-transport.cpp)
   target_compile_definitions(grimtrail PRIVATE GRIMTRAIL_WEB_IMAGE_SET="${GRIMTRAIL_WEB_IMAGE_SET}")
   set_target_properties(grimtrail PROPERTIES OUTPUT_NAME index SUFFIX .html
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   target_link_options(grimtrail PRIVATE
     -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sMINIFY_HTML=0
     -lidbfs.js -sFORCE_FILESYSTEM=1
+    # The leaderboard's requests go through the page's fetch; its cache in IndexedDB is not
+    # wanted (the answers are read once), nor the database it would open before the first frame.
+    -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=0
     # SDL's audio needs two library functions it does not pull in ($autoResumeAudioContext,
     # $dynCall): without them the page dies before its first frame. Listed in a file, since a
     # dollar sign does not pass unharmed through CMake, Ninja and the shell.

@@ -48,8 +48,9 @@ if [ ! -f "$native/CMakeCache.txt" ]; then
   native=build
 fi
 cmake --build "$native" --target assetgen -j "$jobs" >/dev/null
-# The browser test replays a game of the page with the desktop program.
-if [ "$test" = 1 ]; then cmake --build "$native" --target grimtrail -j "$jobs" >/dev/null; fi
+# The browser test replays a game of the page with the desktop program, and sends games to the
+# leaderboard server.
+if [ "$test" = 1 ]; then cmake --build "$native" --target grimtrail grimtrail-server -j "$jobs" >/dev/null; fi
 case $native in /*) ;; *) native=$root/$native ;; esac
 export GRIMTRAIL_NATIVE_BUILD=$native
 assetgen=$native/tools/assetgen/assetgen

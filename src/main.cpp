@@ -24,6 +24,7 @@
 #include "sdl/sdl-host.h"
 #include "services/world-leaderboard.h"
 #ifdef __EMSCRIPTEN__
+#include "net/fetch-transport.h"
 #include "web-loop.h"
 #else
 #include "net/httplib-transport.h"
@@ -226,8 +227,7 @@ int main(int argc, char** argv) {
     host.markLaunch("game");
     if (WorldLeaderboard& world = *game->worldLeaderboard; world.configured()) {
 #ifdef __EMSCRIPTEN__
-        // The page has no sockets; its games stay queued until it reaches the server by fetch.
-        world.connect(nullptr);
+        world.connect(makeFetchTransport(world.server()));
 #else
         world.connect(makeHttplibTransport(world.server()));
 #endif

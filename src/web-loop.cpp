@@ -29,6 +29,7 @@
 #include "rules/score-manager.h"
 #include "rules/swipe-engine-delegate.h"
 #include "screens/tutorial.h"
+#include "services/world-leaderboard.h"
 
 #ifndef GRIMTRAIL_WEB_IMAGE_SET
 #define GRIMTRAIL_WEB_IMAGE_SET "@2x"
@@ -321,6 +322,25 @@ EMSCRIPTEN_KEEPALIVE const char* grimtrail_web_state() {
     }
     if (const grimtrail::Tutorial* t = p.game.tutorial.get()) {
         s["tutorial"] = {{"showing", t->isShowing}, {"step", t->step}, {"waiting", t->waiting}};
+    }
+    // What the Leaderboard screen draws from: the server's tables as last told, and the queue.
+    if (const grimtrail::WorldLeaderboard* w = p.game.worldLeaderboard.get();
+        w && w->configured()) {
+        using S = grimtrail::WorldLeaderboard::Status;
+        const S status = w->status();
+        nlohmann::json boards = nlohmann::json::array();
+        for (int m = 0; m < grimtrail::WorldLeaderboard::kModes; ++m) {
+            nlohmann::json top = nlohmann::json::array();
+            for (const grimtrail::WorldScore& e : w->board(m).top)
+                top.push_back({{"rank", e.rank}, {"name", e.name}, {"score", e.score}});
+            boards.push_back(top);
+        }
+        s["world"] = {{"status", status == S::online    ? "online"
+                                 : status == S::offline ? "offline"
+                                                        : "waiting"},
+                      {"queued", w->queuedGames()},
+                      {"player", w->player().name},
+                      {"boards", boards}};
     }
     running->answer = s.dump();
     return running->answer.c_str();

@@ -3,6 +3,35 @@
 // Where the browser has no IndexedDB, refuses it, runs out of room or never answers, the game
 // plays on from memory and the page says once that this visit's progress will not be kept
 // (Module.grimtrailStorageLost, set by the page).
+// A page served beside a leaderboard server names it in its address:
+// index.html?leaderboardServer=http://HOST:PORT. Only a plain http address on the host that
+// served the page is taken, so that a link can point the game at no one else's server; the game
+// checks it again and logs it.
+(function () {
+  var wanted = null;
+  try {
+    wanted = new URLSearchParams(location.search).get('leaderboardServer');
+  } catch (e) {
+    return;
+  }
+  if (wanted === null) return;
+  var url = null;
+  try {
+    url = new URL(wanted);
+  } catch (e) {
+    url = null;
+  }
+  var plain = url && url.protocol === 'http:' && !url.username && !url.password &&
+      url.pathname === '/' && !url.search && !url.hash && /^http:\/\/[^/?#@]+\/?$/.test(wanted);
+  if (!plain || url.hostname !== location.hostname) {
+    (Module['printErr'] || console.log)('web: leaderboardServer ' + JSON.stringify(String(wanted).slice(0, 200)) +
+        ' is not used: only http://' + location.hostname + ':PORT, on the host that served this page');
+    return;
+  }
+  var args = Module['arguments'] || [];
+  Module['arguments'] = args.concat(['--leaderboard-server', url.origin]);
+})();
+
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
   var dir = '/documents';

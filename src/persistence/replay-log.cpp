@@ -274,7 +274,9 @@ nlohmann::json replayLogToJson(const ReplayLog& log) {
 std::string replayLogText(const ReplayLog& log) {
     // Keys in the order the tree's objects keep them (sorted), values as it writes them.
     auto value = [](const nlohmann::json& v) { return TableStore::serialize(v); };
-    std::string out = "{\"format\":1,\"sessions\":[";
+    std::string out = "{\"format\":1";
+    if (log.games > 0) out += ",\"games\":" + value(log.games);
+    out += ",\"sessions\":[";
     for (size_t i = 0; i < log.sessions.size(); ++i) {
         const ReplaySession& s = log.sessions[i];
         if (i > 0) out += ',';
@@ -292,10 +294,15 @@ std::string replayLogText(const ReplayLog& log) {
             if (k > 0) out += ',';
             out += '[' + value(s.frameRuns[k].first) + ',' + value(s.frameRuns[k].second) + ']';
         }
-        out += "],\"localTime\":" + value(s.localTime);
+        out += ']';
+        // A browser page's session keeps its screen, which a desktop replay lays out for.
+        if (s.screenWidth > 0) out += ",\"imageSet\":" + value(s.imageSet);
+        out += ",\"localTime\":" + value(s.localTime);
         out += ",\"mode\":" + value(s.mode);
         out += ",\"nonce\":" + value(s.nonce);
         out += ",\"player\":" + value(s.player);
+        if (s.screenWidth > 0)
+            out += ",\"screen\":[" + value(s.screenWidth) + ',' + value(s.screenHeight) + ']';
         out += ",\"seed\":" + value(s.seed);
         out += ",\"startHash\":" + value(s.startHash);
         // An absent summary is left out, as the tree's writer leaves out a null field.

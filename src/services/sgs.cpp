@@ -218,9 +218,9 @@ void Sgs::init() {
                         // simply records nothing.
                         client.login(!client.isConnected());
                     });
-    } else if (device.platform == desktopPlatformName()) {
-        // The desktop has no store, so the game's own service is its game service, asked the
-        // way the phones' platform client is, with the default identifiers.
+    } else if (device.platform == desktopPlatformName() || device.isWeb()) {
+        // The desktop and the browser have no store, so the game's own service is their game
+        // service, asked the way the phones' platform client is, with the default identifiers.
         store_ = Store::desktop;
         client.init(LocalGameServices::Service::desktop);
     } else {

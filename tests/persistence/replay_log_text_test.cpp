@@ -63,10 +63,19 @@ TEST(ReplayLogText, IsTheTextTheTableStoreWritesForTheLogsTree) {
     ReplayLog noSummary;
     noSummary.sessions = {session(3)};
     noSummary.sessions[0].summary = nullptr;
+    // A game played in a browser page, over: the screen it was laid out for, the games counted.
+    ReplayLog page;
+    page.sessions = {session(4), session(5)};
+    page.sessions[1].device = "browser";
+    page.sessions[1].screenWidth = 780;
+    page.sessions[1].screenHeight = 1688;
+    page.sessions[1].imageSet = "@2x";
+    page.games = 2;
     const Case cases[] = {
         {"an empty log", ReplayLog{}},
         {"two sessions, one cut short and empty", full},
         {"a session without a summary", noSummary},
+        {"a browser page's session, and a count of games", page},
     };
     for (const Case& k : cases) {
         const std::string text = replayLogText(k.log);

@@ -303,40 +303,47 @@ test('no sound before the first touch; the first touch starts it, and the music 
   assert.equal((await state(page)).scene, 'scripts.menu', 'the touch pressed nothing');
 });
 
-test('a game of Time Attack is started by taps, and its tutorial played through by touch', async () => {
-  await chooseTimeAttack(page, null);  // a first visit has no saved game: no question
-  await shot(page, '03-phone-game.png');
-  const tutorialOn = s => s.tutorial && s.tutorial.showing;
-  await until('the tutorial', async () => tutorialOn(await state(page)), 30000);
+// Plays the first game's tutorial through by touch, as a player would, and closes the mode's help
+// that follows it; whether its power-up step came and its double tap was taken. `powerUpShot`
+// names a screenshot of the power-up step.
+const tutorialOn = s => s.tutorial && s.tutorial.showing;
+async function playTutorial(p, powerUpShot) {
   let powerUpTaken = false;
   for (;;) {
     const s = await until('the tutorial\'s next step', async () => {
-      const t = await state(page);
+      const t = await state(p);
       if (!tutorialOn(t) || (t.tutorial.step >= 4 && !t.tutorial.waiting)) return t;
       return t.tutorial.step >= 1 && !t.tutorial.waiting && t.path.length ? t : null;
     }, 30000);
     if (!tutorialOn(s)) break;
     const step = s.tutorial.step;
     if (step <= 2) {
-      await drawPath(page, s.path);
+      await drawPath(p, s.path);
     } else if (step === 3) {
-      await shot(page, '04-phone-tutorial-power-up.png');
-      await quickDoubleTap(page, await pagePoint(page, s.path[0]));
+      if (powerUpShot) await shot(p, powerUpShot);
+      await quickDoubleTap(p, await pagePoint(p, s.path[0]));
     } else {
-      const box = await canvasBox(page);
-      await tap(page, { x: box.x + box.w / 2, y: box.y + box.h / 2 });
+      const box = await canvasBox(p);
+      await tap(p, { x: box.x + box.w / 2, y: box.y + box.h / 2 });
     }
     // Each step is offered once: a touch it refused would leave it where it was.
     await until(`step ${step} to be taken`, async () => {
-      const t = await state(page);
+      const t = await state(p);
       return !tutorialOn(t) || t.tutorial.step !== step || t.tutorial.waiting;
     }, 10000);
     if (step === 3) powerUpTaken = true;
   }
-  assert.ok(powerUpTaken, 'the power-up step came, and its double tap was taken');
   // The mode's help comes after the tutorial; its close button lets the game run.
-  await pressButton(page, 'close-button');
-  await until('the help to close', async () => !(await state(page)).overlay, 10000);
+  await pressButton(p, 'close-button');
+  await until('the help to close', async () => !(await state(p)).overlay, 10000);
+  return powerUpTaken;
+}
+
+test('a game of Time Attack is started by taps, and its tutorial played through by touch', async () => {
+  await chooseTimeAttack(page, null);  // a first visit has no saved game: no question
+  await shot(page, '03-phone-game.png');
+  await until('the tutorial', async () => tutorialOn(await state(page)), 30000);
+  assert.ok(await playTutorial(page, '04-phone-tutorial-power-up.png'), 'the power-up step came, and its double tap was taken');
 });
 
 const playable = p => until('a playable path', async () => {
@@ -680,6 +687,129 @@ test('a browser without WebAssembly or WebGL gets a clear message instead of a b
     assert.equal(await read(p, () => !!window.Module), false, 'the game is not started');
     await shot(p, `13-no-${c.lacks.toLowerCase()}.png`);
     await context.close();
+  }
+});
+
+// ---- the leaderboard server (GRIMTRAIL_NATIVE_BUILD's grimtrail-server) on 127.0.0.1 ----
+const { spawn } = require('node:child_process');
+// Starts one with its own SQLite file; resolves to its address once it listens.
+function startLeaderboard(more) {
+  const native = path.resolve(__dirname, '..', '..', process.env.GRIMTRAIL_NATIVE_BUILD);
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'grimtrail-web-server-'));
+  const child = spawn(path.join(native, 'src', 'grimtrail-server'),
+                      ['--port', '0', '--database', path.join(dir, 'scores.sqlite'),
+                       '--assets', path.join(native, 'assets'), ...more],
+                      { stdio: ['ignore', 'ignore', 'pipe'] });
+  let log = '';
+  return new Promise((resolve, reject) => {
+    child.stderr.on('data', d => {
+      log += d;
+      const m = log.match(/listening on (http:\/\/127\.0\.0\.1:\d+)/);
+      if (m) resolve({ url: m[1], child, log: () => log });
+    });
+    child.on('exit', code => reject(new Error('grimtrail-server ended (' + code + '): ' + log)));
+  });
+}
+const getJson = url => new Promise((resolve, reject) => {
+  http.get(url, res => {
+    let body = '';
+    res.on('data', d => (body += d));
+    res.on('end', () => resolve({ status: res.statusCode, body: JSON.parse(body || 'null') }));
+  }).on('error', reject);
+});
+// The game's clock in a page of `context` made to run faster while `grimtrailFast` is set: each
+// animation frame moves it on by another 120 ms, under the quarter second that the game takes
+// for a stalled frame, so that a Score Panic game's 80 s pass in a fraction of that.
+async function fastClockPage(context) {
+  const p = await openPage(context, phone);
+  await p.evaluateOnNewDocument(() => {
+    const now = performance.now.bind(performance), raf = window.requestAnimationFrame.bind(window);
+    let extra = 0;
+    performance.now = () => now() + extra;
+    window.requestAnimationFrame = cb => raf(t => {
+      if (window.grimtrailFast) extra += 120;
+      cb(t + extra);
+    });
+  });
+  return p;
+}
+const world = async p => ((await state(p)) || {}).world;
+// The Leaderboard screen from the menu, once it has an answer from the server (or none).
+async function openLeaderboard(p) {
+  await until('the menu', () => inScene(p, 'scripts.menu'), 30000);
+  await pressButton(p, 'leader-board-button');
+  await until('the Leaderboard screen', async () => (await state(p)).overlay, 10000);
+}
+
+let leaderboardPage = null, refusing = null;
+test('a game over sent to a server that does not allow the page\'s origin stays queued, and the Leaderboard says Offline', async () => {
+  refusing = await startLeaderboard(['--allow-origin', 'http://127.0.0.1:1']);
+  const context = await browser.createBrowserContext();
+  const p = leaderboardPage = await fastClockPage(context);
+  await p.goto(origin + '/index.html?leaderboardServer=' + encodeURIComponent(refusing.url));
+  await firstFrame(p);
+  await until('the menu', () => inScene(p, 'scripts.menu'), 30000);
+  await pressButton(p, 'play-button');
+  await pressButton(p, 'score-panic-button');
+  await until('the game scene', () => inScene(p, 'scripts.game-scene'), 30000);
+  await until('the tutorial', async () => tutorialOn(await state(p)), 30000);
+  await playTutorial(p);
+  await scorePath(p);
+  await read(p, () => { window.grimtrailFast = true; });
+  const over = await until('the game over', async () => {
+    const s = await state(p);
+    return s.summary.gameOver ? s : null;
+  }, 120000);
+  await read(p, () => { window.grimtrailFast = false; });
+  assert.ok(over.summary.score > 0);
+  const w = await until('the leaderboard to give up on the server', async () => {
+    const v = await world(p);
+    return v && v.status === 'offline' && v.queued === 1 ? v : null;
+  }, 60000);
+  assert.ok(logs.some(l => l.startsWith('leaderboard: ' + refusing.url + ', 0 game(s) queued')), 'the game names the server');
+  const held = await getJson(refusing.url + '/v1/top?mode=' + over.summary.mode);
+  assert.deepEqual([held.status, held.body.scores], [200, []], 'the browser kept the game from the server');
+  await pressButton(p, 'menu-button');
+  await openLeaderboard(p);
+  await new Promise(r => setTimeout(r, 500));
+  await shot(p, '14-leaderboard-offline.png');
+  assert.equal((await world(p)).queued, 1, 'nothing was lost');
+  console.log(`refused origin: the game of score ${over.summary.score} queued, the Leaderboard offline (${w.player})`);
+});
+
+test('the page\'s origin allowed, the queued game reaches the server, which ranks it, and the Leaderboard shows it', async () => {
+  const allowing = await startLeaderboard(['--allow-origin', origin]);
+  const p = leaderboardPage;
+  try {
+    const played = (await state(p)).summary;
+    // A link may name only a server on the page's own host: another is not used.
+    await p.goto(origin + '/index.html?leaderboardServer=' + encodeURIComponent('http://example.com:8642'));
+    await firstFrame(p);
+    await until('the refusal in the log', () => logs.some(l => /leaderboardServer "http:\/\/example\.com:8642" is not used/.test(l)));
+    assert.equal(await world(p), undefined, 'no server is used');
+    await p.goto(origin + '/index.html?leaderboardServer=' + encodeURIComponent(allowing.url));
+    await firstFrame(p);
+    const player = (await until('the leaderboard', () => world(p))).player;
+    let top = null;
+    await until('the server to rank the game', async () => {
+      const r = await getJson(allowing.url + '/v1/top?mode=' + played.mode);
+      top = r.status === 200 ? r.body : null;
+      return JSON.stringify(top || '').includes(JSON.stringify(player));
+    }, 120000);
+    await openLeaderboard(p);
+    const w = await until('the world\'s scores on the screen', async () => {
+      const v = await world(p);
+      return v && v.status === 'online' && v.queued === 0 &&
+             v.boards[played.mode].some(e => e.name === player && e.score === played.score) ? v : null;
+    }, 60000);
+    await new Promise(r => setTimeout(r, 500));
+    await shot(p, '15-leaderboard-world.png');
+    console.log(`allowed origin: ${player}'s game of score ${played.score} ranked ${w.boards[played.mode][0].rank} ` +
+                `by the server (${JSON.stringify(top).slice(0, 160)})`);
+  } finally {
+    allowing.child.kill();
+    refusing.child.kill();
+    await p.browserContext().close();
   }
 });
 
