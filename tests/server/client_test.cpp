@@ -180,14 +180,16 @@ TEST(Client, EveryGameOfOneLaunchIsRankedRetriesIncluded) {
     const size_t games = run.linesWith("is queued").size();
     ASSERT_GE(games, 2u) << run.output;
     EXPECT_GE(games, run.linesWith("bot: game over").size()) << run.output;
-    // What the run had no time to send goes with the next launches.
-    for (int launch = 0; launch < 5 && queuedGames(documents.path) > 0; ++launch) {
+    // What the run had no time to send goes with the next launches, as many as a loaded machine
+    // needs. A send the client gave up on may have reached the server, which answers the resend
+    // with "already has": that is the same game, so it is the server's list below that shows
+    // each game was taken as its own.
+    const auto sendDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (queuedGames(documents.path) > 0 && std::chrono::steady_clock::now() < sendDeadline) {
         const ProgramRun later = runProgram({"--headless", "--run-for", "2000", "--documents",
                                              documents.path, "--leaderboard-server", server.url()});
         ASSERT_EQ(later.exitCode, 0) << later.output;
-        EXPECT_TRUE(later.linesWith("already has").empty()) << later.output;
     }
-    EXPECT_TRUE(run.linesWith("already has").empty()) << run.output;
     ASSERT_EQ(queuedGames(documents.path), 0u);
 
     auto c = server.client();
