@@ -332,14 +332,8 @@ std::optional<nlohmann::json> TableStore::parse(std::string_view text, std::stri
 }
 
 bool TableStore::save(std::string_view name, const nlohmann::json& table) {
-    if (!validName(name, "save")) return false;
-    const std::string path = pathOf(name);
-    auto fail = [&](const std::string& reason) {
-        log_.line("ERROR: could not save " + path + ": " + reason);
-        return false;
-    };
-    if (isLocked(name)) return false;
-    if (!table.is_object() && !table.is_array()) return fail("not a table");
+    // The text of anything but a table starts with neither brace nor bracket, which
+    // saveSerialized refuses as "not a table", after the same name and lock checks.
     return saveSerialized(name, serialize(table));
 }
 
