@@ -13,6 +13,7 @@
 #include "platform/render.h"
 #include "platform/table-store.h"
 #include "rules/level-manager.h"
+#include "rules/score-manager.h"
 #include "rules/swipe-engine-delegate.h"
 #include "services/world-leaderboard.h"
 
@@ -246,6 +247,7 @@ ReplayResult playReplay(const ReplayLog& log, const ReplayOptions& options) {
     TableStore store(documents.path, out);
     GameSave::restoreGameTables(store, log.startTables);
 
+    bool gameSeen = false;
     for (size_t n = 0; n < log.sessions.size(); ++n) {
         const ReplaySession& s = log.sessions[n];
         const std::string at = "session " + std::to_string(n + 1) + ": ";
@@ -321,6 +323,10 @@ ReplayResult playReplay(const ReplayLog& log, const ReplayOptions& options) {
         for (int64_t f = 0; f < frames; ++f) {
             deliver(f);
             engine.runFrame(false);
+            if (!gameSeen && game->gameBoard && game->scoreManager) {
+                gameSeen = true;
+                result.startScore = game->scoreManager->getScore();
+            }
             const bool over = game->levelManager && game->levelManager->gameOver;
             if (over && !wasOver) ++result.gamesOver;
             wasOver = over;

@@ -95,6 +95,9 @@ struct ReplayResult {
     int64_t frames = 0;
     // The games the replay saw end.
     int64_t gamesOver = 0;
+    // The score on the board when the log's first game came on screen: above 0 only for a game
+    // continued from save files whose points no session of the log earned.
+    int64_t startScore = 0;
 };
 
 // Plays every session of `log` in a temporary documents folder of its own, from the save files

@@ -51,6 +51,11 @@ Verdict judge(const ReplayLog& log, const ReplayResult& result, const PendingGam
             return {false, at + "its seed was not drawn for this player"};
     }
     if (!result.ok) return {false, result.problem};
+    // Save files are the player's to edit: a game the log picks up from a saved game brings
+    // points that no replay has seen earned.
+    if (result.startScore > 0)
+        return {false, "the game starts from a saved game of " + std::to_string(result.startScore) +
+                           " points that no session shows"};
     if (result.summary.value("gameOver", false) != true) return {false, "the game is not over"};
     const int mode = result.summary.value("mode", -1);
     const long long score = result.summary.value("score", -1LL);

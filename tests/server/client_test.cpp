@@ -163,6 +163,45 @@ TEST(Client, AGamePlayedOfflineWaitsAndSurvivesAKillMidSend) {
     EXPECT_TRUE(rankedBest(server, 2, playerOf(documents.path)).is_object()) << server.log();
 }
 
+// A saved game is the player's file: a log that picks up a saved game no session of it played
+// (an edited score, or a log thrown away) brings points no replay saw earned, and is refused
+// with that reason, while the same game with its whole log is ranked (the test above).
+TEST(Client, AGameContinuedFromASavedGameNoLogShowsIsRefused) {
+    TempDir dir, documents;
+    const std::string suspend = documents.path + "/suspend.jsonl";
+    writeFile(suspend, "{\"t\":20000,\"type\":\"suspend\"}\n");
+    const ProgramRun first =
+        runProgram({"--headless", "--autoplay", "--mode", "2", "--run-for", "21000", "--script",
+                    suspend, "--documents", documents.path, "--leaderboard-server", ""});
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    ASSERT_EQ(::unlink((documents.path + "/replay-log.json").c_str()), 0);
+
+    Server server(dir.path + "/scores.sqlite");
+    ASSERT_GT(server.port(), 0) << server.log();
+    const ProgramRun second =
+        runProgram({"--headless", "--mode", "2", "--continue", "--run-for", "150000", "--documents",
+                    documents.path, "--leaderboard-server", server.url()});
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    ASSERT_FALSE(second.linesWith("was sent, the server's game").empty()) << second.output;
+
+    auto c = server.client();
+    nlohmann::json state;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const auto r = c.Get("/v1/scores/1");
+        state = r ? nlohmann::json::parse(r->body, nullptr, false) : nlohmann::json();
+        if (state.value("status", "") == "ranked" || state.value("status", "") == "refused") break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(state.value("status", ""), "refused") << state.dump() << server.log();
+    EXPECT_NE(state.value("reason", "").find("starts from a saved game of"), std::string::npos)
+        << state.dump();
+    // The game is judged by now: the player has no best to show.
+    const auto best = c.Get(("/v1/best?mode=2&player=" + playerOf(documents.path)).c_str());
+    ASSERT_TRUE(best);
+    EXPECT_EQ(best->status, 404) << best->body;
+}
+
 // Retry plays the next game in the same launch, on the same seed and nonce: every game over
 // still sends a log of its own, and the server ranks each one instead of taking the second for
 // the first sent again.
