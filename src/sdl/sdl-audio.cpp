@@ -105,6 +105,33 @@ std::optional<std::string> fittedWave(const std::string& bytes) {
     return fitted;
 }
 
+// SDL's WAV reader sizes its conversion buffers from the "fmt " chunk's rate and channel count
+// before it checks them: a rate of 67 MHz overflows the size it asks calloc for. A WAV whose
+// format no sound of the game could have is refused here with why; empty when it is no WAV or
+// its format is plausible.
+std::string waveFormatProblem(const std::string& bytes) {
+    const size_t total = bytes.size();
+    if (total < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
+        return {};
+    auto byteAt = [&](size_t at) {
+        return static_cast<uint32_t>(static_cast<unsigned char>(bytes[at]));
+    };
+    auto read16 = [&](size_t at) { return byteAt(at) | byteAt(at + 1) << 8; };
+    auto read32 = [&](size_t at) { return read16(at) | read16(at + 2) << 16; };
+    for (size_t at = 12; at + 8 <= total;) {
+        const uint64_t size = read32(at + 4);
+        if (bytes.compare(at, 4, "fmt ") == 0 && size >= 16 && at + 8 + 16 <= total) {
+            const uint32_t channels = read16(at + 10), rate = read32(at + 12);
+            if (channels < 1 || channels > 8 || rate < 1000 || rate > 384000)
+                return "its format is out of range: " + std::to_string(rate) + " Hz, " +
+                       std::to_string(channels) + " channel(s)";
+            return {};
+        }
+        at += 8 + size + (size & 1);
+    }
+    return {};
+}
+
 SDL_RWops* memoryOf(const std::string& bytes) {
     return SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
 }
@@ -163,6 +190,10 @@ SoundHandle SdlAudio::loadSound(const std::string& path) {
         return nullptr;
     }
     setWarning(soundDamage(*bytes, path));
+    if (const std::string problem = waveFormatProblem(*bytes); !problem.empty()) {
+        setError(problem);
+        return nullptr;
+    }
     // Decoded whole here, so the bytes can go once it is loaded.
     // Closed here, not by the mixer, which leaves it open on some of its refusals.
     const auto wave = fittedWave(*bytes);
@@ -195,6 +226,10 @@ StreamHandle SdlAudio::loadStream(const std::string& path) {
         return nullptr;
     }
     setWarning(soundDamage(*bytes, path));
+    if (const std::string problem = waveFormatProblem(*bytes); !problem.empty()) {
+        setError(problem);
+        return nullptr;
+    }
     SDL_RWops* rw = memoryOf(*bytes);
     Mix_Music* music = rw ? Mix_LoadMUS_RW(rw, 0) : nullptr;
     if (!music) {

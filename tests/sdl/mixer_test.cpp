@@ -286,7 +286,8 @@ TEST(Mixer, TheCountdownTickIsStoppedOnItsRememberedChannel) {
     EXPECT_EQ(Mix_Playing(2), 1);  // the bomb on channel 3
 }
 
-// Files of the window's sounds replaced by what must never be opened as one: each is refused
+// Files of the window's sounds replaced by what must never be opened as one (or a header no
+// sound of the game could have): each is refused
 // before the mixer opens it (a pipe would hang the start in open(), a device would be read
 // without end), with one line, and the game goes on with its other sounds.
 TEST(Mixer, SoundsThatAreNoRegularFilesAreRefusedWithOneLine) {
@@ -302,7 +303,20 @@ TEST(Mixer, SoundsThatAreNoRegularFilesAreRefusedWithOneLine) {
         std::ofstream(path, std::ios::binary).put('R');
         fs::resize_file(path, kMaxSoundFileBytes + 1);
     };
+    // A WAV whose "fmt " chunk claims 67 MHz: SDL's reader would ask calloc for an overflowing
+    // size. The shipped effect with its rate (bytes 24-27 of its header) rewritten.
+    const auto wildRate = [](const std::string& path) {
+        const std::string shipped = fs::path(GRIMTRAIL_TEST_ASSETS) / "audio" / "hit-button.wav";
+        std::string bytes = testing::slurp(shipped);
+        ASSERT_EQ(bytes.compare(12, 4, "fmt "), 0);
+        const char rate[4] = {'\x44', '\xac', '\xff', '\x03'};  // 67,087,428 Hz
+        bytes.replace(24, 4, rate, 4);
+        testing::writeFile(path, bytes);
+    };
     const Case cases[] = {
+        {"an effect whose header claims 67 MHz", "hit-button.wav", wildRate,
+         "ERROR: cannot load sound audio/hit-button.wav (its format is out of range: 67087428 "
+         "Hz, 1 channel(s)); it will not be heard"},
         {"pipe as an effect", "hit-button.wav", fifo,
          "ERROR: cannot load sound audio/hit-button.wav (cannot open the file: not a regular "
          "file); it will not be heard"},
