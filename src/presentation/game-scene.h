@@ -140,8 +140,8 @@ class GameScene : public Scene,
 
     // GameEventListener and BoardEventListener: the HUD's side of the reports.
     // The events not handled here keep the listener's own (empty) handlers.
-    using GameEventListener::on;
     using BoardEventListener::on;
+    using GameEventListener::on;
     void on(const ScoreChanged& e) override;
     void on(const LevelNumberChanged& e) override;
     void on(const GameModeSet& e) override;
