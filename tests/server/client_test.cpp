@@ -209,10 +209,12 @@ TEST(Client, EveryGameOfOneLaunchIsRankedRetriesIncluded) {
     TempDir dir, documents;
     Server server(dir.path + "/scores.sqlite", {"--player-limit", "1000"});
     ASSERT_GT(server.port(), 0) << server.log();
-    // The bot's Time Attack ends after about 390 s of play; Retry then reloads the level and
-    // its game ends again within seconds.
+    // The bot's first Time Attack ends somewhere between about 380 and 500 s of play, by the
+    // seed the launch draws for its player (30 launches: 5 to 21 game overs by 520 s, and as
+    // few as none by 440 s); Retry then reloads the level and its game ends again within
+    // seconds.
     const ProgramRun run =
-        runProgram({"--headless", "--autoplay", "--mode", "3", "--run-for", "440000", "--documents",
+        runProgram({"--headless", "--autoplay", "--mode", "3", "--run-for", "520000", "--documents",
                     documents.path, "--leaderboard-server", server.url()},
                    300);
     ASSERT_EQ(run.exitCode, 0) << run.output;
