@@ -77,27 +77,28 @@ Verdict verifyInChild(const std::string& program, const std::string& assets,
         ::close(in[1]);
         return {false, "server: no pipe for the replay"};
     }
+    // Everything the child needs is made before the fork: the server has other threads, and one
+    // of them may hold the allocator's lock at the fork, which a malloc in the child would then
+    // wait for until the replay's wall-clock limit refused the game.
+    std::vector<std::string> args = {program, "--verify-child", "--assets", assets};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const rlimit cpu{rlim_t(limits.cpuSeconds), rlim_t(limits.cpuSeconds) + 1};
+    const rlimit memory{rlim_t(limits.memoryBytes), rlim_t(limits.memoryBytes)};
+    const rlimit noCore{0, 0};
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(in[0], 0);
         ::dup2(out[1], 1);
         const int nothing = ::open("/dev/null", O_WRONLY);
         if (nothing >= 0) ::dup2(nothing, 2);
-        const rlimit cpu{rlim_t(limits.cpuSeconds), rlim_t(limits.cpuSeconds) + 1};
         ::setrlimit(RLIMIT_CPU, &cpu);
         // AddressSanitizer reserves far more address space than any cap: a sanitizer build
         // runs without one and says so when it starts.
-        if (!kAddressSanitizer) {
-            const rlimit memory{rlim_t(limits.memoryBytes), rlim_t(limits.memoryBytes)};
-            ::setrlimit(RLIMIT_AS, &memory);
-        }
-        const rlimit noCore{0, 0};
+        if (!kAddressSanitizer) ::setrlimit(RLIMIT_AS, &memory);
         ::setrlimit(RLIMIT_CORE, &noCore);
-        std::vector<std::string> args = {program, "--verify-child", "--assets", assets};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
+        ::execv(argv[0], argv.data());
         ::_exit(127);
     }
     ::close(in[0]);

@@ -321,7 +321,8 @@ TEST(ServerOnPostgres, RanksAGameAndRefusesAForgeryThroughAThrowawayCluster) {
                              {"log", game.log}};
     const nlohmann::json refused = verdict(server, submit(server, forged));
     EXPECT_EQ(refused.value("status", ""), "refused") << refused.dump();
-    EXPECT_NE(refused.value("reason", "").find("the replay scores"), std::string::npos);
+    EXPECT_NE(refused.value("reason", "").find("the replay scores"), std::string::npos)
+        << refused.dump() << server.log();
 
     forged["score"] = game.score;
     const nlohmann::json ranked = verdict(server, submit(server, forged));
