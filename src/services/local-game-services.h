@@ -24,6 +24,7 @@
 namespace grimtrail {
 
 class Game;
+struct SceneParams;
 
 class LocalGameServices {
   public:
@@ -91,7 +92,8 @@ class LocalGameServices {
     void load();
     void recordScore(const std::string& leaderboardId, long long score);
     void recordAchievement(const std::string& achievementId, double percent);
-    void openScreen(nlohmann::json params);
+    // Opens the screen over whatever shows; `screen` names it in the log line of a failure.
+    void openScreen(const SceneParams& params, const char* screen);
 
     Game& game_;
     std::optional<Service> service_;
