@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "board/board-events.h"
 #include "game/app.h"
 #include "platform/geometry.h"

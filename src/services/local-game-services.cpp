@@ -132,7 +132,7 @@ void LocalGameServices::init(Service service, InitListener listener) {
     load();
     if (listener) {
         InitEvent event;
-        event.data = {{"isConnected", isConnected()}};
+        event.data = InitData{.isConnected = isConnected()};
         listener(event);
     }
 }

@@ -19,8 +19,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 namespace grimtrail {
 
 class Game;
@@ -37,8 +35,11 @@ class LocalGameServices {
     };
     // What the platform client's listener hears when it has started: data on success, an error
     // text otherwise.
+    struct InitData {
+        bool isConnected = false;
+    };
     struct InitEvent {
-        nlohmann::json data;
+        std::optional<InitData> data;
         std::string errorMessage;
     };
     using InitListener = std::function<void(const InitEvent&)>;
