@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "sdl/frame-stats.h"
 
 int main(int argc, char** argv) {

@@ -16,7 +16,7 @@ std::string numberOf(const std::string& path) {
 }
 }  // namespace
 
-void BackgroundsDemoScene::create(const nlohmann::json&) {
+void BackgroundsDemoScene::create(const SceneParams&) {
     Engine& e = game_.engine;
     const auto& c = e.content();
     // What the menu does when it is built.

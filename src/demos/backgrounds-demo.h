@@ -26,7 +26,7 @@ class BackgroundsDemoScene : public Scene {
 
     explicit BackgroundsDemoScene(Game& game) : game_(game) {}
 
-    void create(const nlohmann::json& params) override;
+    void create(const SceneParams& params) override;
     void destroy() override;
 
     const std::string& caption() const { return caption_; }

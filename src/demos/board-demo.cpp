@@ -85,15 +85,13 @@ void BoardDemoScene::checkBoard(const char* after) {
 
 // ---- scene ----
 
-void BoardDemoScene::create(const nlohmann::json& params) {
+void BoardDemoScene::create(const SceneParams& params) {
     Engine& e = game_.engine;
     const auto& content = e.content();
     int mode = LevelManager::GAME_MODE_SCORE_PANIC;
-    if (auto it = params.find("mode"); it != params.end() && it->is_number_integer()) {
-        const int m = it->get<int>();
-        if (m >= LevelManager::GAME_MODE_ARCADE && m <= LevelManager::GAME_MODE_TIME_ATTACK)
-            mode = m;
-    }
+    if (const std::optional<int> m = params.mode;
+        m && *m >= LevelManager::GAME_MODE_ARCADE && *m <= LevelManager::GAME_MODE_TIME_ATTACK)
+        mode = *m;
     game_.levelManager->setGameMode(mode);
     game_.levelManager->levelNo = kLevel;
 
@@ -145,9 +143,8 @@ void BoardDemoScene::create(const nlohmann::json& params) {
         layDemoBoard();
         return true;
     });
-    if (params.value("autoplay", false)) {
-        const uint64_t seed = params.value("seed", uint64_t{1});
-        bot_ = std::make_unique<BoardBot>(game_, engine, seed);
+    if (params.autoplay) {
+        bot_ = std::make_unique<BoardBot>(game_, engine, params.seed);
         bot_->start();
     }
 }

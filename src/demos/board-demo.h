@@ -19,9 +19,9 @@ class BoardDemoScene : public Scene {
     static constexpr const char* kName = "board-demo";
     explicit BoardDemoScene(Game& game);
 
-    // params: {"mode": 0..3} (any other value shows the plain pieces), {"autoplay": true} to let
-    // the bot play, {"seed": N} for the bot's own draws.
-    void create(const nlohmann::json& params) override;
+    // params: the mode, 0..3 (any other value, or none, shows the plain pieces); autoplay lets
+    // the bot play, with the seed of its own draws.
+    void create(const SceneParams& params) override;
     void destroy() override;
     ~BoardDemoScene() override;
 

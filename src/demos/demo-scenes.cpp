@@ -35,7 +35,7 @@ FirstScene registerDemoScenes(Game& g, const CommandLine& cl, uint64_t seed) {
     for (const auto& [name, factory] : demos)
         g.startupRegistrations.push_back(engine.stage().scopedScene(name, factory));
     if (first.name == BoardDemoScene::kName)
-        first.options.params = {{"mode", cl.mode}, {"autoplay", cl.autoplay}, {"seed", seed}};
+        first.options.params = {.mode = cl.mode, .autoplay = cl.autoplay, .seed = seed};
     return first;
 }
 

@@ -20,7 +20,7 @@ std::vector<Point> hexagon(double cellW, double cellH) {
 }
 }  // namespace
 
-void DiagnosticBoardScene::create(const nlohmann::json&) {
+void DiagnosticBoardScene::create(const SceneParams&) {
     Engine& e = game_.engine;
     auto& c = game_.constants;
     const auto& content = e.content();

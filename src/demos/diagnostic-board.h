@@ -19,7 +19,7 @@ class DiagnosticBoardScene : public Scene {
     static constexpr Color kSelectedFill{1.0, 0.55, 0.1, 1};
     explicit DiagnosticBoardScene(Game& game) : game_(game) {}
 
-    void create(const nlohmann::json& params) override;
+    void create(const SceneParams& params) override;
     void destroy() override;
 
     // The cell the last touch was over, or (-1, -1).

@@ -21,7 +21,7 @@ constexpr double kPieceRowY = -60;
 constexpr double kPieceStepX = 56;
 }  // namespace
 
-void EffectsDemoScene::create(const nlohmann::json&) {
+void EffectsDemoScene::create(const SceneParams&) {
     Engine& e = game_.engine;
     const auto& content = e.content();
     const double w = content.viewableContentWidth(), h = content.viewableContentHeight();

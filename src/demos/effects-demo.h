@@ -34,7 +34,7 @@ class EffectsDemoScene : public Scene {
 
     explicit EffectsDemoScene(Game& game) : game_(game) {}
 
-    void create(const nlohmann::json& params) override;
+    void create(const SceneParams& params) override;
     void destroy() override;
 
     // Layers, bottom up, in a group at the screen centre.

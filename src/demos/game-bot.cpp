@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "board/swipe-cell.h"
 #include "board/swipe-constants.h"
 #include "board/swipe-engine.h"

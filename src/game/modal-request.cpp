@@ -19,8 +19,10 @@ ModalRequest messageRequest(const std::string& title, const std::string& text) {
     request.options.effect = SceneEffect::zoomOutInFade;
     request.options.time = MODAL_ZOOM_MS;
     request.options.isModal = true;
-    request.options.params = {
-        {"target", "dialog"}, {"id", "message"}, {"title", title}, {"text", text}};
+    request.options.params.target = ModalTarget::dialog;
+    request.options.params.dialog = DialogId::message;
+    request.options.params.content.title = title;
+    request.options.params.content.text = text;
     return request;
 }
 

@@ -1,7 +1,7 @@
 // How an overlay of the modal host ("scripts.modal") is opened: the scene options with the
-// parameters of the dialog or help page it shows (target, id, title, text, mode, canRetry), and
-// the calls it makes back into whoever opened it, which a parameter table of plain values cannot
-// carry.
+// parameters of the dialog or help page it shows (its target, dialog or help page, content and
+// mode), and the calls it makes back into whoever opened it, which a record of plain values
+// cannot carry.
 //
 // showModal hands the request to the host through the Game for the moment the host is made: the
 // host takes it with takeModalRequest from its create. One request waits at a time, and only

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
+
 #include "board/swipe-engine.h"
 #include "game/game.h"
 #include "platform/engine.h"

@@ -145,7 +145,7 @@ std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const Sta
     if (gameAsked) {
         const int mode = cl.mode >= 0 ? cl.mode : LevelManager::GAME_MODE_TIME_ATTACK;
         SceneOptions options;
-        options.params = {{"mode", mode}, {"continue", cl.continueGame}};
+        options.params = {.mode = mode, .continueGame = cl.continueGame};
         *gameToOpen = options;
         engine.log().line((cl.mode >= 0 ? "--mode " : "--autoplay: mode ") + std::to_string(mode) +
                           ": the game opens once sound, effects and services are up, at 1000 ms");

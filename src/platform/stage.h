@@ -14,10 +14,9 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/display.h"
 #include "platform/registration.h"
+#include "platform/scene-params.h"
 #include "platform/transition.h"
 
 namespace grimtrail {
@@ -33,8 +32,8 @@ class Stage;
 class Scene {
   public:
     virtual ~Scene() = default;
-    virtual void create(const nlohmann::json& params) {}
-    virtual void show(ScenePhase phase, const nlohmann::json& params) {}
+    virtual void create(const SceneParams& params) {}
+    virtual void show(ScenePhase phase, const SceneParams& params) {}
     virtual void hide(ScenePhase phase) {}
     virtual void destroy() {}
 
@@ -54,7 +53,7 @@ struct SceneOptions {
     SceneEffect effect = SceneEffect::none;
     double time = 500;     // ms
     bool isModal = false;  // overlays only
-    nlohmann::json params = nlohmann::json::object();
+    SceneParams params;
 };
 
 class Stage {

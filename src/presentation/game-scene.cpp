@@ -94,12 +94,10 @@ GameScene::~GameScene() {
 
 // ---- lifecycle ----
 
-void GameScene::create(const nlohmann::json& params) {
+void GameScene::create(const SceneParams& params) {
     starting_ = true;
-    if (auto it = params.find("mode"); it != params.end() && it->is_number_integer())
-        mode_ = it->get<int>();
-    if (auto it = params.find("continue"); it != params.end() && it->is_boolean())
-        continue_ = it->get<bool>();
+    mode_ = params.mode.value_or(mode_);
+    continue_ = params.continueGame;
 
     int i = 0;
     for (const auto& layer : {boardGroup, gameGroup, effectsGroup}) {
@@ -170,7 +168,7 @@ bool GameScene::isInPlay() const {
     return board && board->isStateReady() && board->selectingList.length() == 0;
 }
 
-void GameScene::show(ScenePhase phase, const nlohmann::json&) {
+void GameScene::show(ScenePhase phase, const SceneParams&) {
     if (phase != ScenePhase::did) return;
     starting_ = false;
     std::optional<nlohmann::json> saved;
@@ -886,7 +884,7 @@ void GameScene::showPause() {
     pause.options.effect = SceneEffect::zoomOutInFade;
     pause.options.time = 300;
     pause.options.isModal = true;
-    pause.options.params = {{"target", "dialog"}, {"id", "pause"}};
+    pause.options.params.dialog = DialogId::pause;
     // Closing the dialog resumes exactly what this pause paused; its Menu button clears this.
     pause.onSceneClose = [this] { resumeGame(); };
     if (!showModal(game_, std::move(pause))) {

@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "board/board-events.h"
 #include "game/app.h"
 #include "platform/geometry.h"
@@ -64,9 +62,9 @@ class GameScene : public Scene,
     GameScene(const GameScene&) = delete;
     GameScene& operator=(const GameScene&) = delete;
 
-    // params: {"mode": 0..3, "continue": bool}.
-    void create(const nlohmann::json& params) override;
-    void show(ScenePhase phase, const nlohmann::json& params) override;
+    // params: the mode (0..3) and whether its saved game continues.
+    void create(const SceneParams& params) override;
+    void show(ScenePhase phase, const SceneParams& params) override;
     void destroy() override;
 
     // The three layers the board engine draws into: tiles and HUD, pieces, effects. They exist

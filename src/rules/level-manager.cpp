@@ -294,10 +294,11 @@ void LevelManager::showGameOverDialog() {
     options.effect = SceneEffect::zoomOutInFade;
     options.time = DIALOG_EFFECT_MS;
     options.isModal = true;
-    options.params = {
-        {"target", "dialog"},  {"id", "gameOver"},
-        {"title", "Time Up!"}, {"canContinue", false},
-        {"canRetry", true},    {"text", gameOverText(game_.scoreManager->getScore())}};
+    options.params.target = ModalTarget::dialog;
+    options.params.dialog = DialogId::gameOver;
+    options.params.content = {.title = "Time Up!",
+                              .text = gameOverText(game_.scoreManager->getScore()),
+                              .canRetry = true};
     if (!showModal(game_, std::move(dialog)))
         game_.log.line("game over: no dialog host to show the game-over dialog in");
 }

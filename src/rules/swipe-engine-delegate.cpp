@@ -246,7 +246,8 @@ bool SwipeEngineDelegate::showGameContextHelp() {
     help.options.effect = SceneEffect::fade;
     help.options.time = 1000;
     help.options.isModal = false;
-    help.options.params = {{"target", "help"}, {"mode", mode}, {"id", "gameModeContext"}};
+    help.options.params = {
+        .mode = mode, .target = ModalTarget::help, .helpPage = HelpPage::gameModeContext};
     help.onClose = [this] { onContextHelpDismissed(); };
     if (!showModal(game_, std::move(help))) {
         // The level starts as if the help had been seen; it is offered again next time.

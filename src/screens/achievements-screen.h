@@ -11,8 +11,6 @@ namespace grimtrail {
 
 class AchievementsScreen : public ServiceScreen {
   public:
-    static constexpr const char* kTarget = "achievements";
-
     explicit AchievementsScreen(Game& game) : ServiceScreen(game) {}
 
   protected:

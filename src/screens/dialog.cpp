@@ -31,16 +31,6 @@ constexpr Color kLinkCaption{0.8, 0.8, 0.8, 1};
 constexpr Color kLinkColor{1, 0.85, 0.45, 1};
 constexpr Color kLinkPressedColor{1, 1, 1, 1};
 
-std::string stringParam(const nlohmann::json& params, const char* key, std::string fallback = {}) {
-    auto it = params.find(key);
-    return it != params.end() && it->is_string() ? it->get<std::string>() : fallback;
-}
-
-bool boolParam(const nlohmann::json& params, const char* key) {
-    auto it = params.find(key);
-    return it != params.end() && it->is_boolean() && it->get<bool>();
-}
-
 constexpr double kInfoButtonX = -80;
 
 }  // namespace
@@ -49,22 +39,29 @@ void Dialog::create(const ModalRequest& request, GroupObject& view) {
     request_ = request;
     view_ = &view;
     game_.datablock->loadDialogAssets();
-    const auto& params = request_.options.params;
-    const std::string id = stringParam(params, "id");
-    if (id == "options") {
-        showOptions();
-    } else if (id == "pause") {
-        showPause();
-    } else if (id == "gameModes") {
-        showGameModes();
-    } else if (id == "gameOver") {
-        showGameOver();
-    } else if (id == "credits") {
-        showCredits();
-    } else if (id == "appRater") {
-        showRatingOptions();
-    } else {
-        showMessage();
+    const DialogId id = request_.options.params.dialog;
+    switch (id) {
+        case DialogId::options:
+            showOptions();
+            break;
+        case DialogId::pause:
+            showPause();
+            break;
+        case DialogId::gameModes:
+            showGameModes();
+            break;
+        case DialogId::gameOver:
+            showGameOver();
+            break;
+        case DialogId::credits:
+            showCredits();
+            break;
+        case DialogId::appRater:
+            showRatingOptions();
+            break;
+        case DialogId::message:
+            showMessage();
+            break;
     }
     if (DialogPtr top = getTopDialog()) top->id = id;
 }
@@ -73,8 +70,7 @@ void Dialog::create(const ModalRequest& request, GroupObject& view) {
 
 DialogPtr Dialog::buildFrame(const std::string& title, bool large) {
     auto d = std::make_shared<DialogRecord>();
-    d->params = request_.options.params;
-    if (large) d->params["isLargeBoard"] = true;
+    d->isLargeBoard = large;
     Engine& engine = game_.engine;
     d->group = engine.newGroup(view_);
     game_.kiv->setPos(d->group);
@@ -195,7 +191,7 @@ void Dialog::addSoundCheckBox(DialogRecord& d, std::optional<bool> SoundConfig::
 // ---- the dialogs ----
 
 void Dialog::showOptions() {
-    DialogPtr d = buildFrame(stringParam(request_.options.params, "title", "Options"));
+    DialogPtr d = buildFrame(request_.options.params.content.title.value_or("Options"));
     addSoundOptions(*d);
     addPlayerName(*d);
 }
@@ -224,7 +220,7 @@ void Dialog::addPlayerName(DialogRecord& d) {
 }
 
 void Dialog::showPause() {
-    DialogPtr d = buildFrame(stringParam(request_.options.params, "title", "Game Paused"));
+    DialogPtr d = buildFrame(request_.options.params.content.title.value_or("Game Paused"));
     addSoundOptions(*d);
     std::weak_ptr<DialogRecord> weak = d;
     addButton(*d->group, "menu-button", -65, BUTTON_ROW_Y, [this, weak] {
@@ -239,7 +235,7 @@ void Dialog::showPause() {
 }
 
 void Dialog::showGameModes() {
-    DialogPtr d = buildFrame(stringParam(request_.options.params, "title", "Select Game Mode"));
+    DialogPtr d = buildFrame(request_.options.params.content.title.value_or("Select Game Mode"));
     std::weak_ptr<DialogRecord> weak = d;
     for (const GameMode* gameMode : allGameModes()) {
         const auto row = gameMode->menuButton();
@@ -290,15 +286,15 @@ void Dialog::showContinueQuestion(const DialogPtr& gameModes, int mode) {
 }
 
 void Dialog::showGameOver() {
-    const auto& params = request_.options.params;
-    DialogPtr d = buildFrame(stringParam(params, "title"));
+    const DialogContent& content = request_.options.params.content;
+    DialogPtr d = buildFrame(content.title.value_or(""));
     // No close button: the player leaves a lost game through Menu or Retry only.
     if (d->closeBtn) d->closeBtn->isVisible = false;
     // The text starts 130 units left of the centre and wraps as far right of it, inside the
     // board's panel: a wrap at 0.8 of the board's own width left its right third empty.
     constexpr double kTextLeft = -130;
-    addRichText(*d, stringParam(params, "text"), kTextLeft, -50, -2 * kTextLeft);
-    const bool canRetry = boolParam(params, "canRetry");
+    addRichText(*d, content.text, kTextLeft, -50, -2 * kTextLeft);
+    const bool canRetry = content.canRetry;
     std::weak_ptr<DialogRecord> weak = d;
     addButton(*d->group, "menu-button", canRetry ? -60 : 0, BUTTON_ROW_Y, [this, weak] {
         if (auto self = weak.lock(); self && !self->closed) leaveForMenu(self, false);
@@ -311,15 +307,15 @@ void Dialog::showGameOver() {
 }
 
 void Dialog::showMessage() {
-    const auto& params = request_.options.params;
-    DialogPtr d = buildFrame(stringParam(params, "title"));
+    const DialogContent& content = request_.options.params.content;
+    DialogPtr d = buildFrame(content.title.value_or(""));
     // Centred on the board: from the board's scaled left edge the text would start on its frame.
     const double width = 0.96 * boardWidth(*d);
-    addRichText(*d, stringParam(params, "text"), -width / 2, -50, width);
+    addRichText(*d, content.text, -width / 2, -50, width);
 }
 
 void Dialog::showCredits() {
-    DialogPtr d = buildFrame(stringParam(request_.options.params, "title"), true);
+    DialogPtr d = buildFrame(request_.options.params.content.title.value_or(""), true);
     Engine& engine = game_.engine;
     auto view = newScrollView(engine, d->group.get(), 300, 266);
     view->name = "credits";
@@ -430,7 +426,9 @@ int Dialog::fillRatingOptions(ScrollView& view) {
 void Dialog::openModeDescription(const DialogPtr& dialog, int mode) {
     dialog->group->isVisible = false;
     ModalRequest help;
-    help.options.params = {{"target", "help"}, {"id", "gameModeDesc"}, {"mode", mode}};
+    help.options.params.target = ModalTarget::help;
+    help.options.params.helpPage = HelpPage::gameModeDesc;
+    help.options.params.mode = mode;
     std::weak_ptr<DialogRecord> weak = dialog;
     help.onClose = [weak] {
         if (auto d = weak.lock()) d->group->isVisible = true;

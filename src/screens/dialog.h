@@ -10,9 +10,8 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "kiv/kiv-list.h"
 #include "persistence/sound-config.h"
@@ -30,10 +29,12 @@ class ScrollView;
 
 struct DialogRecord {
     GroupPtr group;
-    nlohmann::json params;
+    // The credits and the rating options lie on the large board.
+    bool isLargeBoard = false;
     std::shared_ptr<ImageObject> board;
     std::shared_ptr<ButtonBase> closeBtn;
-    std::string id;
+    // The dialog the request asked for; none for one laid over it (the continue question).
+    std::optional<DialogId> id;
     // Runs whenever this dialog is removed.
     std::function<void()> dialogCloseCallback;
     bool closed = false;

@@ -46,18 +46,13 @@ void Help::create(const ModalRequest& request, GroupObject& view) {
     request_ = request;
     closed_ = false;
     game_.datablock->loadDialogAssets();
-    const auto& params = request_.options.params;
-    const auto id = params.find("id");
-    const bool isPage = id != params.end() && id->is_string() &&
-                        (*id == "gameModeDesc" || *id == "gameModeContext");
-    if (!isPage) {
-        game_.log.line("help: no page " +
-                       (id != params.end() ? id->dump() : std::string("(none)")));
+    const SceneParams& params = request_.options.params;
+    // Both pages describe the mode: the one opened from a dialog and the one a level starts with.
+    if (!params.helpPage) {
+        game_.log.line("help: no page asked for");
         return;
     }
-    const auto m = params.find("mode");
-    const int mode = m != params.end() && m->is_number_integer() ? m->get<int>() : -1;
-    showGameModeDesc(mode, view);
+    showGameModeDesc(params.mode.value_or(-1), view);
 }
 
 void Help::showGameModeDesc(int mode, GroupObject& view) {

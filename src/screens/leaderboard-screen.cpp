@@ -29,10 +29,7 @@ constexpr double kSubheadingSize = 12;
 }  // namespace
 
 void LeaderboardScreen::fill(ScrollView& list, const ModalRequest& request) {
-    const auto& params = request.options.params;
-    const auto asked = params.find("leaderboard");
-    wanted_ =
-        asked != params.end() && asked->is_string() ? asked->get<std::string>() : std::string();
+    wanted_ = request.options.params.leaderboard;
     WorldLeaderboard& world = *game_.worldLeaderboard;
     if (world.configured()) {
         world.onChange = [this] { refill(); };

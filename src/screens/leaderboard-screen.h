@@ -13,7 +13,6 @@ namespace grimtrail {
 
 class LeaderboardScreen : public ServiceScreen {
   public:
-    static constexpr const char* kTarget = "leaderboard";
     static constexpr const char* kNoScores = "No scores yet";
     static constexpr const char* kOffline = "Offline";
     static constexpr const char* kOfflineText = "The server cannot be reached";

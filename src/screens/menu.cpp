@@ -25,7 +25,7 @@ constexpr Point kPlayPos{0, 78};
 constexpr Point kGravestoneBarPos{-90, 218};
 }  // namespace
 
-void MenuScene::create(const nlohmann::json&) {
+void MenuScene::create(const SceneParams&) {
     Engine& engine = game_.engine;
     group = engine.newGroup(&view());
     game_.kiv->setPos(group);
@@ -43,10 +43,7 @@ void MenuScene::create(const nlohmann::json&) {
 
     playBtn = addButton(
         "play-button", "", kPlayPos.x, kPlayPos.y,
-        [this] {
-            showDialog({{"target", "dialog"}, {"id", "gameModes"}}, true);
-        },
-        "Clicked:play");
+        [this] { showDialog(DialogId::gameModes, {}, true); }, "Clicked:play");
     // The art is drawn above the Play button, whose picture shows through it; the art takes no
     // touches, so the button still gets the ones that fall on it.
     menuArt = engine.newImageRect(artGroup.get(), MENU_ART_IMAGE, ART_WIDTH, ART_HEIGHT);
@@ -58,16 +55,10 @@ void MenuScene::create(const nlohmann::json&) {
 
     optionsBtn = addButton(
         "options-button", "options-button-pressed", -68, -5,
-        [this] {
-            showDialog({{"target", "dialog"}, {"id", "options"}}, false);
-        },
-        "Clicked:options");
+        [this] { showDialog(DialogId::options, {}, false); }, "Clicked:options");
     creditsBtn = addButton(
         "about-button", "about-button-pressed", 75, 177,
-        [this] {
-            showDialog({{"target", "dialog"}, {"id", "credits"}, {"title", "About Grimtrail"}},
-                       false);
-        },
+        [this] { showDialog(DialogId::credits, {.title = "About Grimtrail"}, false); },
         "Clicked:credits");
     if (menuSheet_) {
         if (auto bar = menuSheet_->getFrameIndex("gravestone-bar")) {
@@ -109,12 +100,14 @@ std::shared_ptr<ImageButton> MenuScene::addButton(const std::string& normalFrame
     return button;
 }
 
-void MenuScene::showDialog(nlohmann::json params, bool choosesAMode) {
+void MenuScene::showDialog(DialogId dialog, DialogContent content, bool choosesAMode) {
     ModalRequest request;
     request.options.effect = SceneEffect::zoomOutInFade;
     request.options.time = DIALOG_ZOOM_MS;
     request.options.isModal = true;
-    request.options.params = std::move(params);
+    request.options.params.target = ModalTarget::dialog;
+    request.options.params.dialog = dialog;
+    request.options.params.content = std::move(content);
     if (choosesAMode) {
         // The dialog may outlive this scene object by a frame; the choice needs only the Game.
         request.gameModeSelected = [&game = game_](int mode, bool continueGame) {
@@ -132,11 +125,12 @@ void MenuScene::gameModeSelected(Game& game, int mode, bool continueGame) {
     SceneOptions fade;
     fade.effect = SceneEffect::fade;
     fade.time = GAME_FADE_MS;
-    fade.params = {{"mode", mode}, {"continue", continueGame}};
+    fade.params.mode = mode;
+    fade.params.continueGame = continueGame;
     stage.gotoScene(App::GAME_SCENE, fade);
 }
 
-void MenuScene::show(ScenePhase phase, const nlohmann::json&) {
+void MenuScene::show(ScenePhase phase, const SceneParams&) {
     if (phase != ScenePhase::did) return;
     game_.musicManager->start("menu");
     if (auto options = game_.AppRater->checkOptions()) {

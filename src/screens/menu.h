@@ -31,8 +31,8 @@ class MenuScene : public Scene {
 
     explicit MenuScene(Game& game) : game_(game) {}
 
-    void create(const nlohmann::json& params) override;
-    void show(ScenePhase phase, const nlohmann::json& params) override;
+    void create(const SceneParams& params) override;
+    void show(ScenePhase phase, const SceneParams& params) override;
     void destroy() override;
 
     // What the game-modes dialog calls with the player's choice: the menu goes at once, its
@@ -58,7 +58,7 @@ class MenuScene : public Scene {
                                            const std::string& pressedFrame, double x, double y,
                                            std::function<void()> action, const char* eventId);
     // Opens the modal overlay with a dialog over the menu.
-    void showDialog(nlohmann::json params, bool choosesAMode);
+    void showDialog(DialogId dialog, DialogContent content, bool choosesAMode);
 
     Game& game_;
     std::shared_ptr<SheetInfo> menuSheet_;

@@ -14,7 +14,7 @@ ModalHost::ModalHost(Game& game) : game_(game) {}
 
 ModalHost::~ModalHost() = default;
 
-void ModalHost::create(const nlohmann::json& params) {
+void ModalHost::create(const SceneParams& params) {
     ModalRequest request = takeModalRequest(game_);
     request.options.params = params;
     Engine& engine = game_.engine;
@@ -30,23 +30,25 @@ void ModalHost::create(const nlohmann::json& params) {
 }
 
 ModalHandler* ModalHost::showScene(const ModalRequest& request, bool isControl) {
-    const auto& params = request.options.params;
-    std::string target = "dialog";
-    if (auto it = params.find("target"); it != params.end() && it->is_string())
-        target = it->get<std::string>();
-    std::unique_ptr<ModalHandler>& slot = target == "help"                        ? help_
-                                          : target == LeaderboardScreen::kTarget  ? leaderboard_
-                                          : target == AchievementsScreen::kTarget ? achievements_
-                                                                                  : dialog_;
+    const ModalTarget target = request.options.params.target;
+    std::unique_ptr<ModalHandler>& slot = target == ModalTarget::help           ? help_
+                                          : target == ModalTarget::leaderboard  ? leaderboard_
+                                          : target == ModalTarget::achievements ? achievements_
+                                                                                : dialog_;
     if (!slot) {
-        if (target == "help") {
-            slot = std::make_unique<Help>(game_);
-        } else if (target == LeaderboardScreen::kTarget) {
-            slot = std::make_unique<LeaderboardScreen>(game_);
-        } else if (target == AchievementsScreen::kTarget) {
-            slot = std::make_unique<AchievementsScreen>(game_);
-        } else {
-            slot = std::make_unique<Dialog>(game_);
+        switch (target) {
+            case ModalTarget::help:
+                slot = std::make_unique<Help>(game_);
+                break;
+            case ModalTarget::leaderboard:
+                slot = std::make_unique<LeaderboardScreen>(game_);
+                break;
+            case ModalTarget::achievements:
+                slot = std::make_unique<AchievementsScreen>(game_);
+                break;
+            case ModalTarget::dialog:
+                slot = std::make_unique<Dialog>(game_);
+                break;
         }
     }
     ModalHandler* module = slot.get();
@@ -70,7 +72,7 @@ void ModalHost::close() {
     game_.engine.stage().hideOverlay(SceneEffect::zoomInOutFade, ZOOM_MS);
 }
 
-void ModalHost::show(ScenePhase phase, const nlohmann::json&) {
+void ModalHost::show(ScenePhase phase, const SceneParams&) {
     if (handler) handler->show(phase, view());
 }
 
@@ -80,14 +82,16 @@ void ModalHost::hide(ScenePhase phase) {
 
 void ModalHost::handleBackButton() {
     if (secondHandler) {
-        if (secondHandler->target == "help") static_cast<Help*>(secondHandler)->closeHelp();
+        if (secondHandler->target == ModalTarget::help)
+            static_cast<Help*>(secondHandler)->closeHelp();
         return;
     }
     if (auto* screen = dynamic_cast<ServiceScreen*>(handler)) {
         screen->closeScreen();
         return;
     }
-    if (handler && handler->target != "help") static_cast<Dialog*>(handler)->handleBackButton();
+    if (handler && handler->target == ModalTarget::dialog)
+        static_cast<Dialog*>(handler)->handleBackButton();
 }
 
 void ModalHost::destroy() {

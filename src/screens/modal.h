@@ -9,8 +9,6 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "game/app.h"
 #include "game/modal-request.h"
 #include "platform/stage.h"
@@ -34,7 +32,7 @@ class ModalHandler {
     virtual void destroy(GroupObject& view) = 0;
 
     bool isControlScene = false;
-    std::string target;
+    ModalTarget target = ModalTarget::dialog;
     ModalHost* modal = nullptr;
 };
 
@@ -47,14 +45,14 @@ class ModalHost : public Scene, public BackButtonHandler {
     explicit ModalHost(Game& game);
     ~ModalHost() override;
 
-    void create(const nlohmann::json& params) override;
-    void show(ScenePhase phase, const nlohmann::json& params) override;
+    void create(const SceneParams& params) override;
+    void show(ScenePhase phase, const SceneParams& params) override;
     void hide(ScenePhase phase) override;
     void destroy() override;
     void handleBackButton() override;
 
-    // Builds the help module when the request's `target` is "help", else the dialog module, as
-    // the control handler or as the second one; returns it.
+    // Builds the module of the request's `target` (the dialog module, the help module or a
+    // game-services screen), as the control handler or as the second one; returns it.
     ModalHandler* showScene(const ModalRequest& request, bool isControl);
     void onHandlerClosed(ModalHandler* module);
     // Hides the overlay with the zoom-and-fade.

@@ -12,7 +12,7 @@ double SplashScene::splashScale(double visibleWidth, double visibleHeight) {
     return std::max({0.1, visibleWidth / SPLASH_WIDTH, visibleHeight / SPLASH_HEIGHT});
 }
 
-void SplashScene::create(const nlohmann::json&) {
+void SplashScene::create(const SceneParams&) {
     Engine& engine = game_.engine;
     const double H = engine.content().viewableContentHeight();
     const double scale = splashScale(engine.content().viewableContentWidth(), H);

@@ -19,7 +19,7 @@ class SplashScene : public Scene {
 
     explicit SplashScene(Game& game) : game_(game) {}
 
-    void create(const nlohmann::json& params) override;
+    void create(const SceneParams& params) override;
     void destroy() override;
 
     // The picture's scale on a visible area of W by H: it covers the whole area, overflowing at

@@ -2,8 +2,6 @@
 
 #include <charconv>
 
-#include <nlohmann/json.hpp>
-
 #include "game/app.h"
 #include "game/game.h"
 #include "game/modal-request.h"
@@ -59,14 +57,11 @@ std::optional<std::vector<RateOption>> AppRaterService::checkOptions() {
 
 void AppRaterService::show(const std::optional<std::vector<RateOption>>& options,
                            const std::function<void()>& onSceneClose) {
-    const std::vector<RateOption> listed = options ? *options : getAvailableOptions();
-    nlohmann::json records = nlohmann::json::array();
-    for (const RateOption& o : listed) records.push_back({{"id", o.id}, {"frame", o.frame}});
     ModalRequest request;
     request.options.effect = SceneEffect::zoomOutInFade;
     request.options.time = DIALOG_TRANSITION_MS;
     request.options.isModal = true;
-    request.options.params = {{"target", "dialog"}, {"id", "appRater"}, {"options", records}};
+    request.options.params.dialog = DialogId::appRater;
     request.onSceneClose = onSceneClose;
     request.onClick = [this](const std::string& id, std::function<void()> refill) {
         int value = 0;

@@ -40,8 +40,9 @@ class AppRaterService {
     // The options to offer now, or nothing: only when the counter is a multiple of 10 above 0
     // and something is left to offer.
     std::optional<std::vector<RateOption>> checkOptions();
-    // Opens the rating dialog with `options` (or those available); `onSceneClose` runs when it
-    // has closed.
+    // Opens the rating dialog; `onSceneClose` runs when it has closed. The dialog lists the
+    // options still available each time it fills its list, so `options` (those checkOptions
+    // found) and what it shows are one list.
     void show(const std::optional<std::vector<RateOption>>& options,
               const std::function<void()>& onSceneClose);
     // The dialog's choice: remembered and saved, its page opened, and `refill` called a second

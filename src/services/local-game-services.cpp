@@ -132,7 +132,7 @@ void LocalGameServices::init(Service service, InitListener listener) {
     load();
     if (listener) {
         InitEvent event;
-        event.data = {{"isConnected", isConnected()}};
+        event.data = InitData{.isConnected = isConnected()};
         listener(event);
     }
 }
@@ -222,30 +222,33 @@ void LocalGameServices::updateAchievement(const std::string& achievementId, doub
         recordAchievement(achievementId, percent);
 }
 
-void LocalGameServices::openScreen(nlohmann::json params) {
+void LocalGameServices::openScreen(const SceneParams& params, const char* screen) {
     ModalRequest request;
     request.options.effect = SceneEffect::zoomOutInFade;
     request.options.time = MODAL_ZOOM_MS;
     request.options.isModal = true;
-    request.options.params = std::move(params);
-    const std::string target = request.options.params.value("target", "");
+    request.options.params = params;
     if (!showModal(game_, std::move(request)))
-        game_.log.line("game services: the " + target + " screen could not open");
+        game_.log.line(std::string("game services: the ") + screen + " screen could not open");
 }
 
 void LocalGameServices::showLeaderboards() {
-    if (accept("show(leaderboards)", false)) openScreen({{"target", "leaderboard"}});
+    if (accept("show(leaderboards)", false))
+        openScreen({.target = ModalTarget::leaderboard}, "leaderboard");
 }
 
 void LocalGameServices::showLeaderboard(const std::string& leaderboardId) {
-    if (accept("showLeaderboardOverlay(" + quoted(leaderboardId) + ")", true))
-        openScreen({{"target", "leaderboard"}, {"leaderboard", leaderboardId}});
+    if (!accept("showLeaderboardOverlay(" + quoted(leaderboardId) + ")", true)) return;
+    SceneParams params;
+    params.target = ModalTarget::leaderboard;
+    params.leaderboard = leaderboardId;
+    openScreen(params, "leaderboard");
 }
 
 void LocalGameServices::showAchievements() {
     const bool amazon = service_ && *service_ == Service::amazon;
     if (accept(amazon ? "showAchievementsOverlay()" : "show(achievements)", amazon))
-        openScreen({{"target", "achievements"}});
+        openScreen({.target = ModalTarget::achievements}, "achievements");
 }
 
 std::vector<long long> LocalGameServices::bestScores(const std::string& leaderboardId) const {

@@ -19,11 +19,10 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 namespace grimtrail {
 
 class Game;
+struct SceneParams;
 
 class LocalGameServices {
   public:
@@ -36,8 +35,11 @@ class LocalGameServices {
     };
     // What the platform client's listener hears when it has started: data on success, an error
     // text otherwise.
+    struct InitData {
+        bool isConnected = false;
+    };
     struct InitEvent {
-        nlohmann::json data;
+        std::optional<InitData> data;
         std::string errorMessage;
     };
     using InitListener = std::function<void(const InitEvent&)>;
@@ -91,7 +93,8 @@ class LocalGameServices {
     void load();
     void recordScore(const std::string& leaderboardId, long long score);
     void recordAchievement(const std::string& achievementId, double percent);
-    void openScreen(nlohmann::json params);
+    // Opens the screen over whatever shows; `screen` names it in the log line of a failure.
+    void openScreen(const SceneParams& params, const char* screen);
 
     Game& game_;
     std::optional<Service> service_;

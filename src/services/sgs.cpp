@@ -213,7 +213,7 @@ void Sgs::init() {
         setGooglePlayIds();
         client.init(LocalGameServices::Service::googlePlay,
                     [&client](const LocalGameServices::InitEvent& event) {
-                        if (event.data.is_null()) return;
+                        if (!event.data) return;
                         // The sign-in screen's answer is not waited for: a player who declines
                         // simply records nothing.
                         client.login(!client.isConnected());

@@ -51,7 +51,7 @@ struct BoardDemo : ::testing::Test {
         game.engine.stage().registerScene(
             BoardDemoScene::kName, [this] { return std::make_unique<BoardDemoScene>(game); });
         SceneOptions o;
-        o.params = {{"mode", 0}};
+        o.params = {.mode = 0};
         game.engine.stage().gotoScene(BoardDemoScene::kName, o);
         scene = static_cast<BoardDemoScene*>(game.engine.stage().currentScene());
     }
@@ -101,7 +101,7 @@ TEST(BoardDemoWatched, HandsItsStepsToTheRunsWatch) {
     RunWatch watch(game);
     game.engine.stage().registerScene(BoardDemoScene::kName,
                                       [&game] { return std::make_unique<BoardDemoScene>(game); });
-    game.engine.stage().gotoScene(BoardDemoScene::kName, {.params = {{"mode", 0}}});
+    game.engine.stage().gotoScene(BoardDemoScene::kName, {.params = {.mode = 0}});
     auto* scene = static_cast<BoardDemoScene*>(game.engine.stage().currentScene());
     ASSERT_NE(scene, nullptr);
     t.advance(600);

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "demos/demo-scenes.h"
 #include "demos/game-bot.h"
 #include "game/run-report.h"

@@ -76,12 +76,12 @@ TEST(Inventory, DailyBonusOnceADay) {
     TempDir dir;
     TestGame t(1, {}, {}, dir.path);
     Game& g = *t.game;
-    std::vector<json> messages;
+    std::vector<SceneParams> messages;
     struct Recorder : Scene {
         Game& game;
-        std::vector<json>& out;
-        Recorder(Game& gm, std::vector<json>& o) : game(gm), out(o) {}
-        void create(const json& params) override { out.push_back(params); }
+        std::vector<SceneParams>& out;
+        Recorder(Game& gm, std::vector<SceneParams>& o) : game(gm), out(o) {}
+        void create(const SceneParams& params) override { out.push_back(params); }
     };
     t.engine->stage().registerScene("scripts.modal",
                                     [&] { return std::make_unique<Recorder>(g, messages); });
@@ -91,9 +91,9 @@ TEST(Inventory, DailyBonusOnceADay) {
     ASSERT_NE(g.inventory->getItem(ITEM_ID_ZEUS_THUNDER), nullptr);
     EXPECT_EQ((*g.inventory->getItem(ITEM_ID_ZEUS_THUNDER))["quantity"], 3);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0]["id"], "message");
-    EXPECT_EQ(messages[0]["title"], "Daily Play Bonus");
-    EXPECT_TRUE(messages[0]["text"].get<std::string>().starts_with(
+    EXPECT_EQ(messages[0].dialog, DialogId::message);
+    EXPECT_EQ(messages[0].content.title, "Daily Play Bonus");
+    EXPECT_TRUE(messages[0].content.text.starts_with(
         "You have been awarded a Daily Play Bonus of 3 Thunder Bolts ... "));
     const auto saved = g.GameData->loadState();
     ASSERT_TRUE(saved);

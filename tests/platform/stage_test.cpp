@@ -14,8 +14,8 @@ struct Recorder : Scene {
     std::vector<std::string>& log;
     std::string id;
     Recorder(std::vector<std::string>& l, std::string i) : log(l), id(std::move(i)) {}
-    void create(const nlohmann::json&) override { log.push_back(id + ":create"); }
-    void show(ScenePhase p, const nlohmann::json&) override {
+    void create(const SceneParams&) override { log.push_back(id + ":create"); }
+    void show(ScenePhase p, const SceneParams&) override {
         log.push_back(id + (p == ScenePhase::will ? ":show-will" : ":show-did"));
     }
     void hide(ScenePhase p) override {

@@ -37,7 +37,7 @@ TEST(GameScenePause, ResumeGoesOnWithEachTransitionExactlyWhereThePauseHeldIt) {
         return std::make_unique<Plain>();
     });
     SceneOptions options;
-    options.params = {{"mode", LevelManager::GAME_MODE_ARCADE}, {"continue", false}};
+    options.params = {.mode = LevelManager::GAME_MODE_ARCADE, .continueGame = false};
     ASSERT_TRUE(engine.stage().gotoScene(GameScene::kName, options));
     GameScene& scene = *game.gameBoard;
     engine.advance(30 * kFrameMs);

@@ -56,7 +56,7 @@ struct SceneFixture {
     }
     GameScene& open(int mode, bool resume = false, double fadeMs = 0) {
         SceneOptions o;
-        o.params = {{"mode", mode}, {"continue", resume}};
+        o.params = {.mode = mode, .continueGame = resume};
         if (fadeMs > 0) o.effect = SceneEffect::fade, o.time = fadeMs;
         engine.stage().gotoScene(GameScene::kName, o);
         return *game.gameBoard;

@@ -34,9 +34,9 @@ struct Plain : Scene {};
 
 // The modal host: remembers the parameters of every overlay it was opened with.
 struct DialogHost : Scene {
-    explicit DialogHost(std::vector<nlohmann::json>& opened) : opened_(opened) {}
-    void create(const nlohmann::json& params) override { opened_.push_back(params); }
-    std::vector<nlohmann::json>& opened_;
+    explicit DialogHost(std::vector<SceneParams>& opened) : opened_(opened) {}
+    void create(const SceneParams& params) override { opened_.push_back(params); }
+    std::vector<SceneParams>& opened_;
 };
 
 // A game on the virtual clock; with `scene` the game scene of the mode is open. The tests drive
@@ -46,7 +46,7 @@ struct Levels {
     Game& game;
     Engine& engine;
     LevelManager& lm;
-    std::vector<nlohmann::json> dialogs;
+    std::vector<SceneParams> dialogs;
 
     explicit Levels(int mode, bool scene = false)
         : game(*t.game), engine(*t.engine), lm(*t.game->levelManager) {
@@ -60,7 +60,7 @@ struct Levels {
         engine.stage().registerScene(GameScene::kName,
                                      [this] { return std::make_unique<GameScene>(game); });
         SceneOptions o;
-        o.params = {{"mode", mode}};
+        o.params = {.mode = mode};
         engine.stage().gotoScene(GameScene::kName, o);
         // Ended with every step cancelled, that game's GET READY! would stand for good: its
         // grow-away goes with the transitions. It is taken off with the game.
@@ -383,15 +383,13 @@ TEST(LevelManager, GameOverOpensTheTimeUpDialogHalfASecondLater) {
     EXPECT_TRUE(f.dialogs.empty());
     f.engine.advance(40);
     ASSERT_EQ(f.dialogs.size(), 1u);
-    const nlohmann::json expected = {
-        {"target", "dialog"},
-        {"id", "gameOver"},
-        {"title", "Time Up!"},
-        {"canContinue", false},
-        {"canRetry", true},
-        {"text",
-         "Sorry, you ran out of time!<br/><br/>Points scored: 12,345<br/><br/>Would you "
-         "like to play again?"}};
+    const SceneParams expected = {
+        .target = ModalTarget::dialog,
+        .dialog = DialogId::gameOver,
+        .content = {.title = "Time Up!",
+                    .text = "Sorry, you ran out of time!<br/><br/>Points scored: 12,345<br/><br/>"
+                            "Would you like to play again?",
+                    .canRetry = true}};
     EXPECT_EQ(f.dialogs[0], expected);
     EXPECT_TRUE(f.engine.stage().overlayIsModal());
 

@@ -553,9 +553,9 @@ TEST_F(Controller, HazardsFollowTheLevelManagersCurves) {
 }
 
 struct Host : Scene {
-    nlohmann::json& seen;
-    explicit Host(nlohmann::json& s) : seen(s) {}
-    void create(const nlohmann::json& params) override { seen = params; }
+    SceneParams& seen;
+    explicit Host(SceneParams& s) : seen(s) {}
+    void create(const SceneParams& params) override { seen = params; }
 };
 
 // The first board of a mode never played shows its help over the paused game; the fill is not
@@ -564,7 +564,7 @@ TEST(ContextHelp, ShownOnceOverThePausedGameAndClosedWithoutAStart) {
     TestGame t;
     Game& game = *t.game;
     Engine& engine = *t.engine;
-    nlohmann::json params;
+    SceneParams params;
     int hosts = 0;
     engine.stage().registerScene(GameScene::kName,
                                  [&] { return std::make_unique<GameScene>(game); });
@@ -573,13 +573,15 @@ TEST(ContextHelp, ShownOnceOverThePausedGameAndClosedWithoutAStart) {
         return std::make_unique<Host>(params);
     });
     SceneOptions o;
-    o.params = {{"mode", LevelManager::GAME_MODE_GEM_COLLECTOR}};
+    o.params = {.mode = LevelManager::GAME_MODE_GEM_COLLECTOR};
     engine.stage().gotoScene(GameScene::kName, o);
     SwipeEngineDelegate& controller = *game.swipeEngine;
     LevelManager& levels = *game.levelManager;
     for (int i = 0; i < 20 && hosts == 0; ++i) engine.advance(500);
     ASSERT_EQ(hosts, 1);
-    EXPECT_EQ(params, (nlohmann::json{{"target", "help"}, {"mode", 1}, {"id", "gameModeContext"}}));
+    EXPECT_EQ(params,
+              (SceneParams{
+                  .mode = 1, .target = ModalTarget::help, .helpPage = HelpPage::gameModeContext}));
     EXPECT_EQ(game.state.showedGameContextHelp, (std::map<std::string, bool>{{"1", true}}));
     EXPECT_FALSE(game.GameData->loadGame(1)) << "the help's fill is not saved";
     EXPECT_EQ(game.GameData->loadState().value_or(PlayerState()).showedGameContextHelp,

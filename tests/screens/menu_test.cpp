@@ -41,14 +41,14 @@ constexpr double kFrameMs = 1000.0 / 60;
 struct RecordingModal : Scene {
     struct Opened {
         SceneOptions options;
-        nlohmann::json params;
+        SceneParams params;
         ModalRequest request;
         long long eventsBefore = 0;
     };
     Game& game;
     std::vector<Opened>& opened;
     RecordingModal(Game& g, std::vector<Opened>& o) : game(g), opened(o) {}
-    void create(const nlohmann::json& params) override {
+    void create(const SceneParams& params) override {
         ModalRequest request = takeModalRequest(game);
         opened.push_back(
             {request.options, params, std::move(request), game.analytics->eventCount()});
@@ -163,18 +163,18 @@ TEST(Menu, EachButtonOpensItsScreenAndThenLogsItsEvent) {
     l.toMenu();
     struct Case {
         const char* button;
-        nlohmann::json params;  // of the overlay
+        SceneParams params;  // of the overlay
         const char* event;
     };
     // On the desktop the game's own game service shows its two screens as overlays.
     const Case cases[] = {
-        {"play-button", {{"target", "dialog"}, {"id", "gameModes"}}, "Clicked:play"},
-        {"options-button", {{"target", "dialog"}, {"id", "options"}}, "Clicked:options"},
+        {"play-button", {.dialog = DialogId::gameModes}, "Clicked:play"},
+        {"options-button", {.dialog = DialogId::options}, "Clicked:options"},
         {"about-button",
-         {{"target", "dialog"}, {"id", "credits"}, {"title", "About Grimtrail"}},
+         {.dialog = DialogId::credits, .content = {.title = "About Grimtrail"}},
          "Clicked:credits"},
-        {"leader-board-button", {{"target", "leaderboard"}}, "Clicked:leaderBoard"},
-        {"achievement-button", {{"target", "achievements"}}, "Clicked:achievements"},
+        {"leader-board-button", {.target = ModalTarget::leaderboard}, "Clicked:leaderBoard"},
+        {"achievement-button", {.target = ModalTarget::achievements}, "Clicked:achievements"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -196,7 +196,7 @@ TEST(Menu, EachButtonOpensItsScreenAndThenLogsItsEvent) {
         EXPECT_TRUE(l.stage().overlayIsModal());
         EXPECT_EQ(o.eventsBefore, events) << "the event comes after the overlay opened";
         EXPECT_EQ(static_cast<bool>(o.request.gameModeSelected),
-                  c.params.value("id", "") == "gameModes");
+                  c.params.target == ModalTarget::dialog && c.params.dialog == DialogId::gameModes);
         l.stage().hideOverlay();
         l.engine().advance(20);
     }
@@ -221,7 +221,7 @@ TEST(Menu, PlayWorksThroughTheArtDrawnAboveIt) {
     EXPECT_NEAR(art.y + art.h, (c.contentHeight + c.viewableContentHeight()) / 2, 1e-6);
     ASSERT_TRUE(l.tap("play-button"));
     ASSERT_EQ(l.opened.size(), 1u);
-    EXPECT_EQ(l.opened[0].params["id"], "gameModes");
+    EXPECT_EQ(l.opened[0].params.dialog, DialogId::gameModes);
     l.engine().advance(500);
     EXPECT_GT(m.ghostEmitter->particleCount(), 0) << "the ghosts rise over the Play button";
 }

@@ -47,14 +47,14 @@ struct HostFixture {
     }
     GameScene& play(int mode) {
         SceneOptions o;
-        o.params = {{"mode", mode}, {"continue", false}};
+        o.params = {.mode = mode, .continueGame = false};
         engine.stage().gotoScene(GameScene::kName, o);
         engine.advance(20);
         return *game.gameBoard;
     }
     ModalHost* host() { return dynamic_cast<ModalHost*>(engine.stage().overlay()); }
     Dialog* dialog() { return host() ? dynamic_cast<Dialog*>(host()->handler) : nullptr; }
-    ModalHost& open(nlohmann::json params, bool modal = true) {
+    ModalHost& open(SceneParams params, bool modal = true) {
         ModalRequest r;
         r.options.effect = SceneEffect::zoomOutInFade;
         r.options.time = 300;
@@ -66,12 +66,11 @@ struct HostFixture {
         return *host();
     }
     ModalHost& openGameOver(bool canRetry = true) {
-        return open({{"target", "dialog"},
-                     {"id", "gameOver"},
-                     {"title", "Time Up!"},
-                     {"text", "Sorry, you ran out of time!<br/><br/>Points scored: 1,234"},
-                     {"canContinue", false},
-                     {"canRetry", canRetry}});
+        return open(
+            {.dialog = DialogId::gameOver,
+             .content = {.title = "Time Up!",
+                         .text = "Sorry, you ran out of time!<br/><br/>Points scored: 1,234",
+                         .canRetry = canRetry}});
     }
     // A finger down and up at a point of the content area, a frame apart.
     void tapAt(double x, double y) {
@@ -106,10 +105,10 @@ struct HostFixture {
         engine.advance(kSettle);
         return taken;
     }
-    std::string topId() {
+    std::optional<DialogId> topId() {
         Dialog* d = dialog();
         DialogPtr top = d ? d->getTopDialog() : nullptr;
-        return top ? top->id : "";
+        return top ? top->id : std::nullopt;
     }
 };
 
@@ -142,27 +141,31 @@ TEST(ModalHost, EachDialogShowsItsButtonsOnADarkBoard) {
     HostFixture f;
     f.play(LevelManager::GAME_MODE_TIME_ATTACK);
     struct Case {
-        nlohmann::json params;
+        SceneParams params;
         Names buttons;
     };
     const Case cases[] = {
-        {{{"id", "options"}}, {"close-button", "music-checkbox", "sfx-checkbox"}},
-        {{{"id", "pause"}},
+        {{.dialog = DialogId::options}, {"close-button", "music-checkbox", "sfx-checkbox"}},
+        {{.dialog = DialogId::pause},
          {"close-button", "menu-button", "help-button", "music-checkbox", "sfx-checkbox"}},
-        {{{"id", "gameModes"}},
+        {{.dialog = DialogId::gameModes},
          {"close-button", "information-button", "zombie-strike-button", "bone-collector-button",
           "score-panic-button", "time-attack-button"}},
-        {{{"id", "gameOver"}, {"title", "Time Up!"}, {"text", "x"}, {"canRetry", true}},
+        {{.dialog = DialogId::gameOver,
+          .content = {.title = "Time Up!", .text = "x", .canRetry = true}},
          {"menu-button", "retry-button"}},
-        {{{"id", "gameOver"}, {"title", "Time Up!"}, {"text", "x"}}, {"menu-button"}},
-        {{{"id", "message"}, {"title", "Hello"}, {"text", "a<br/>b"}}, {"close-button"}},
-        {{{"id", "credits"}, {"title", "About Grimtrail"}},
+        {{.dialog = DialogId::gameOver, .content = {.title = "Time Up!", .text = "x"}},
+         {"menu-button"}},
+        {{.dialog = DialogId::message, .content = {.title = "Hello", .text = "a<br/>b"}},
+         {"close-button"}},
+        {{.dialog = DialogId::credits, .content = {.title = "About Grimtrail"}},
          {"close-button", "tovaloUrl", "fbUrl", "twitterUrl", "fbAppUrl"}},
-        {{{"id", "appRater"}}, {"close-button"}},
-        {{{"target", "help"}, {"id", "gameModeDesc"}, {"mode", 1}}, {"close-button"}},
+        {{.dialog = DialogId::appRater}, {"close-button"}},
+        {{.mode = 1, .target = ModalTarget::help, .helpPage = HelpPage::gameModeDesc},
+         {"close-button"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.params.dump());
+        SCOPED_TRACE(::testing::Message() << "case " << (&c - cases));
         ModalHost& h = f.open(c.params);
         EXPECT_EQ(buttonsOnShow(f, kAllButtons), c.buttons);
         ASSERT_NE(h.darkBg, nullptr);
@@ -190,7 +193,7 @@ TEST(ModalHost, PauseResumesExactlyWhatItPausedByCloseOrBackKey) {
         EXPECT_TRUE(f.back()) << "the back key in the game opens the pause";
         f.engine.advance(1600);
         ASSERT_NE(f.host(), nullptr);
-        EXPECT_EQ(f.topId(), "pause");
+        EXPECT_EQ(f.topId(), DialogId::pause);
         EXPECT_EQ(pending, 0) << "the game's steps wait while the dialog is up";
 
         if (byBackKey) {
@@ -284,11 +287,11 @@ TEST(ModalHost, BackKeyDoesNothingOnTheGameOverDialogOrTheContextHelp) {
     f.play(LevelManager::GAME_MODE_SCORE_PANIC);
     f.openGameOver();
     EXPECT_TRUE(f.back());
-    EXPECT_EQ(f.topId(), "gameOver");
+    EXPECT_EQ(f.topId(), DialogId::gameOver);
     EXPECT_NE(f.button("retry-button"), nullptr);
     f.engine.stage().hideOverlay();
 
-    f.open({{"target", "help"}, {"id", "gameModeContext"}, {"mode", 2}}, false);
+    f.open({.mode = 2, .target = ModalTarget::help, .helpPage = HelpPage::gameModeContext}, false);
     EXPECT_TRUE(f.back());
     ASSERT_NE(f.host(), nullptr);
     EXPECT_NE(f.button("close-button"), nullptr);
@@ -329,7 +332,7 @@ TEST(ModalHost, ModeDescriptionHidesItsDialogAndShowsItAgain) {
         {
             HostFixture f;
             f.engine.stage().gotoScene(MenuScene::kName);
-            f.open({{"id", "gameModes"}});
+            f.open({.dialog = DialogId::gameModes});
             f.press("information-button");
             ASSERT_NE(f.host()->secondHandler, nullptr);
             EXPECT_EQ(f.button("zombie-strike-button"), nullptr);
@@ -363,7 +366,7 @@ TEST(ModalHost, ContinueQuestionAndItsAnswers) {
                                       .pointData = {{"levelPoints", 1}},
                                       .boardData = nlohmann::json()});
         f.engine.stage().gotoScene(MenuScene::kName);
-        f.open({{"id", "gameModes"}});
+        f.open({.dialog = DialogId::gameModes});
         f.press("bone-collector-button");
         EXPECT_TRUE(f.selected.empty()) << "a saved game asks first";
         EXPECT_EQ(f.button("zombie-strike-button"), nullptr) << "the game modes hide";
@@ -388,7 +391,7 @@ TEST(ModalHost, ContinueQuestionAndItsAnswers) {
         if (c.started.empty()) {
             ASSERT_NE(f.host(), nullptr);
             EXPECT_EQ(f.dialog()->openDialogs.length(), 1);
-            EXPECT_EQ(f.topId(), "gameModes");
+            EXPECT_EQ(f.topId(), DialogId::gameModes);
             f.press("score-panic-button");  // no save: starts at once
             EXPECT_EQ(f.selected, (std::vector<std::pair<int, bool>>{{2, false}}));
         } else {
@@ -418,10 +421,10 @@ TEST(ModalHost, AModeChosenBeforeTheGamesFilesArriveWaitsForThem) {
         laterAssets().gamePending = true;
         laterAssets().totalBytes = 4000;
         f.engine.stage().gotoScene(MenuScene::kName);
-        f.open({{"id", "gameModes"}});
+        f.open({.dialog = DialogId::gameModes});
         f.press("score-panic-button");
         EXPECT_TRUE(f.selected.empty());
-        ASSERT_EQ(f.topId(), "gameModes");
+        ASSERT_EQ(f.topId(), DialogId::gameModes);
         EXPECT_EQ(awaiting(f), "Loading the game... 0 %");
         laterAssets().arrivedBytes = 1000;
         f.engine.advance(200);
@@ -467,7 +470,7 @@ TEST(ModalHost, SoundCheckBoxesMuteAtOnceAndSurviveARestart) {
     EXPECT_EQ(again.game.gameConfig.sfx, false);
     EXPECT_EQ(again.game.gameConfig.music, true);
     EXPECT_EQ(again.engine.audio().getVolume(PIECE_DROP_CHANNEL), 0.0);
-    again.open({{"id", "options"}});
+    again.open({.dialog = DialogId::options});
     auto box = std::dynamic_pointer_cast<CheckBox>(again.button("sfx-checkbox"));
     ASSERT_NE(box, nullptr);
     EXPECT_FALSE(box->isOn()) << "the box starts as the setting stands";
@@ -478,7 +481,7 @@ TEST(ModalHost, HelpPagesScroll) {
     for (int mode = 0; mode < 4; ++mode) {
         SCOPED_TRACE(mode);
         HostFixture f;
-        f.open({{"target", "help"}, {"id", "gameModeDesc"}, {"mode", mode}});
+        f.open({.mode = mode, .target = ModalTarget::help, .helpPage = HelpPage::gameModeDesc});
         auto* help = dynamic_cast<Help*>(f.host()->handler);
         ASSERT_NE(help, nullptr);
         ScrollView& view = *help->scrollView;
@@ -519,7 +522,7 @@ TEST(ModalHost, ContextHelpOncePerMode) {
         f.engine.advance(4000);
         if (round == 0) {
             ASSERT_NE(f.host(), nullptr) << "the help opened over the first board";
-            EXPECT_EQ(f.host()->handler->target, "help");
+            EXPECT_EQ(f.host()->handler->target, ModalTarget::help);
             const int left = f.game.timerManager->getRemainingTime();
             f.engine.advance(3000);
             EXPECT_EQ(f.game.timerManager->getRemainingTime(), left) << "no countdown under it";
@@ -550,8 +553,10 @@ TEST(ModalHost, OnlyAModalOverlayHoldsTouchesOffTheSceneBeneath) {
     f.engine.input().addTapListener([&](const TapEvent&) { return ++taps, true; });
     for (const bool modal : {true, false}) {
         SCOPED_TRACE(modal ? "modal" : "not modal");
-        f.open(modal ? nlohmann::json{{"target", "dialog"}, {"id", "pause"}}
-                     : nlohmann::json{{"target", "help"}, {"id", "gameModeContext"}, {"mode", 0}},
+        f.open(modal ? SceneParams{.dialog = DialogId::pause}
+                     : SceneParams{.mode = 0,
+                                   .target = ModalTarget::help,
+                                   .helpPage = HelpPage::gameModeContext},
                modal);
         touches = taps = 0;
         // Where neither dialog nor page has a control: the corners and edges of the screen.
@@ -579,7 +584,7 @@ TEST(ModalHost, APausedGameUnderTheContextHelpTakesNoTouch) {
     GameScene& scene = f.play(LevelManager::GAME_MODE_SCORE_PANIC);
     for (int i = 0; i < 40 && !f.host(); ++i) f.engine.advance(100);
     ASSERT_NE(f.host(), nullptr);
-    ASSERT_EQ(f.host()->handler->target, "help");
+    ASSERT_EQ(f.host()->handler->target, ModalTarget::help);
     f.engine.advance(1100);
     EXPECT_FALSE(f.engine.stage().overlayIsModal());
     const Rect pause = scene.pauseBtn->contentBounds();
@@ -589,14 +594,14 @@ TEST(ModalHost, APausedGameUnderTheContextHelpTakesNoTouch) {
     };
     pressPause();
     ASSERT_NE(f.host(), nullptr);
-    EXPECT_EQ(f.host()->handler->target, "help") << "the pause dialog replaced the help";
+    EXPECT_EQ(f.host()->handler->target, ModalTarget::help) << "the pause dialog replaced the help";
 
     f.press("close-button");
     ASSERT_EQ(f.host(), nullptr);
     f.engine.advance(1000);
     pressPause();
     ASSERT_NE(f.host(), nullptr) << "the pause button stays deaf after the help";
-    EXPECT_EQ(f.topId(), "pause");
+    EXPECT_EQ(f.topId(), DialogId::pause);
 }
 
 // The credits' link buttons open the addresses of the settings through the device, and one
@@ -612,7 +617,7 @@ TEST(ModalHost, CreditsLinksOpenTheirAddresses) {
         opened.push_back(url);
         return true;
     };
-    f.open({{"id", "credits"}, {"title", "About Grimtrail"}});
+    f.open({.dialog = DialogId::credits, .content = {.title = "About Grimtrail"}});
     f.press("tovaloUrl");
     f.press("twitterUrl");
     f.press("fbAppUrl");
@@ -634,20 +639,23 @@ TEST(ModalHost, ClosingLeavesNothingBehind) {
     };
     quiet();
     struct Case {
-        nlohmann::json params;
+        SceneParams params;
         Names presses;
     };
     const Case cases[] = {
-        {{{"id", "pause"}}, {"help-button", "close-button", "close-button"}},
-        {{{"id", "options"}}, {"sfx-checkbox", "sfx-checkbox", "close-button"}},
-        {{{"target", "help"}, {"id", "gameModeContext"}, {"mode", 3}}, {"close-button"}},
-        {{{"id", "message"}, {"title", "Hi"}, {"text", "there"}}, {"close-button"}},
-        {{{"id", "credits"}, {"title", "About"}}, {"close-button"}},
-        {{{"id", "appRater"}}, {"close-button"}},
-        {{{"id", "gameOver"}, {"title", "Time Up!"}, {"canRetry", true}}, {"retry-button"}},
+        {{.dialog = DialogId::pause}, {"help-button", "close-button", "close-button"}},
+        {{.dialog = DialogId::options}, {"sfx-checkbox", "sfx-checkbox", "close-button"}},
+        {{.mode = 3, .target = ModalTarget::help, .helpPage = HelpPage::gameModeContext},
+         {"close-button"}},
+        {{.dialog = DialogId::message, .content = {.title = "Hi", .text = "there"}},
+         {"close-button"}},
+        {{.dialog = DialogId::credits, .content = {.title = "About"}}, {"close-button"}},
+        {{.dialog = DialogId::appRater}, {"close-button"}},
+        {{.dialog = DialogId::gameOver, .content = {.title = "Time Up!", .canRetry = true}},
+         {"retry-button"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.params.dump());
+        SCOPED_TRACE(::testing::Message() << "case " << (&c - cases));
         const auto objects = f.engine.liveDisplayObjects();
         const int calls = f.game.kivtimer->registrySize();
         f.open(c.params);
@@ -677,7 +685,7 @@ TEST(MenuToGame, PlayThenAModeWithoutASaveStartsItAtOnce) {
         const Rect r = play->contentBounds();
         f.tapAt(r.x + r.w / 2, r.y + r.h / 2);
         f.engine.advance(kSettle);
-        ASSERT_EQ(f.topId(), "gameModes");
+        ASSERT_EQ(f.topId(), DialogId::gameModes);
         f.press(kModeButtons[mode]);
         EXPECT_EQ(f.engine.stage().getScene(MenuScene::kName), nullptr)
             << "the menu goes before the fade";

@@ -150,33 +150,34 @@ TEST_P(ScreenShots, EveryDialogAndHelpPageIsLaidOutOnItsBoard) {
     g.state.showedGameContextHelp = std::map<std::string, bool>{{"2", true}};
     engine.advance(500);
 
-    std::vector<std::pair<std::string, nlohmann::json>> shown = {
-        {"options", {{"id", "options"}}},
-        {"pause", {{"id", "pause"}}},
-        {"gameModes", {{"id", "gameModes"}}},
+    std::vector<std::pair<std::string, SceneParams>> shown = {
+        {"options", {.dialog = DialogId::options}},
+        {"pause", {.dialog = DialogId::pause}},
+        {"gameModes", {.dialog = DialogId::gameModes}},
         {"gameOver",
-         {{"id", "gameOver"},
-          {"title", "Time Up!"},
-          {"text",
-           "Sorry, you ran out of time!<br/><br/>Points scored: 1,234,567<br/><br/>Would you "
-           "like to try again?"},
-          {"canRetry", true}}},
+         {.dialog = DialogId::gameOver,
+          .content = {.title = "Time Up!",
+                      .text = "Sorry, you ran out of time!<br/><br/>Points scored: "
+                              "1,234,567<br/><br/>Would you like to try again?",
+                      .canRetry = true}}},
         {"message",
-         {{"id", "message"},
-          {"title", "Daily Bonus"},
-          {"text",
-           "Welcome back! Here is a thunder bolt for you.<br/>Come back tomorrow for more."}}},
-        {"credits", {{"id", "credits"}, {"title", "About Grimtrail"}}},
-        {"appRater", {{"id", "appRater"}}},
+         {.dialog = DialogId::message,
+          .content = {.title = "Daily Bonus",
+                      .text = "Welcome back! Here is a thunder bolt for you.<br/>Come back "
+                              "tomorrow for more."}}},
+        {"credits", {.dialog = DialogId::credits, .content = {.title = "About Grimtrail"}}},
+        {"appRater", {.dialog = DialogId::appRater}},
     };
     for (int mode = 0; mode < 4; ++mode) {
-        shown.push_back({"help-" + std::to_string(mode),
-                         {{"target", "help"}, {"id", "gameModeDesc"}, {"mode", mode}}});
-        shown.push_back({"context-help-" + std::to_string(mode),
-                         {{"target", "help"}, {"id", "gameModeContext"}, {"mode", mode}}});
+        shown.push_back(
+            {"help-" + std::to_string(mode),
+             {.mode = mode, .target = ModalTarget::help, .helpPage = HelpPage::gameModeDesc}});
+        shown.push_back(
+            {"context-help-" + std::to_string(mode),
+             {.mode = mode, .target = ModalTarget::help, .helpPage = HelpPage::gameModeContext}});
     }
     // The continue question comes last: the game modes' Bone Collector with a saved game.
-    shown.push_back({"continue", {{"id", "gameModes"}, {"ask", 1}}});
+    shown.push_back({"continue", {.dialog = DialogId::gameModes}});
     for (const auto& [id, params] : shown) {
         SCOPED_TRACE(id);
         if (id == "continue")

@@ -1,6 +1,8 @@
 // The --frame-stats measurement: what it reports before, during and after the loading frames.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "sdl/frame-stats.h"
 
 namespace grimtrail {

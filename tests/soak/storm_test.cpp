@@ -105,10 +105,9 @@ const Target kTargets[] = {
          request.options.effect = SceneEffect::zoomOutInFade;
          request.options.time = 300;
          request.options.isModal = true;
-         request.options.params = {{"target", "dialog"},
-                                   {"id", "message"},
-                                   {"title", "Daily Play Bonus"},
-                                   {"text", "A message<br/>on two lines"}};
+         request.options.params.dialog = DialogId::message;
+         request.options.params.content = {.title = "Daily Play Bonus",
+                                           .text = "A message<br/>on two lines"};
          return showModal(*g.game, std::move(request)) &&
                 g.runUntil([&] { return g.shows("close-button"); }, 2000);
      }},

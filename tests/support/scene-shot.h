@@ -52,7 +52,7 @@ struct SceneShot {
         g.levelManager->setGameMode(mode);
         engine->stage().registerScene(GameScene::kName,
                                       [&g] { return std::make_unique<GameScene>(g); });
-        engine->stage().gotoScene(GameScene::kName, {.params = {{"mode", mode}}});
+        engine->stage().gotoScene(GameScene::kName, {.params = {.mode = mode}});
     }
     ~SceneShot() {
         if (engine) engine->stage().shutdown();
