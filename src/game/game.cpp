@@ -63,7 +63,7 @@ Game::Game(Engine& e, GameOptions options)
     tutorial = std::make_unique<Tutorial>(*this);
     analytics = std::make_unique<Analytics>(*this);
     AppRater = std::make_unique<AppRaterService>(*this);
-    swipeUtils = std::make_unique<SwipeUtils>(*this);
+    swipeUtils = std::make_unique<SwipeUtils>(boardContext);
     scoreManager = std::make_unique<ScoreManager>();
     pointsManager = std::make_unique<PointsManager>(*this);
     collectibleItemManager = std::make_unique<CollectibleItemManager>();
