@@ -68,7 +68,7 @@ Game::Game(Engine& e, GameOptions options)
     pointsManager = std::make_unique<PointsManager>(*this);
     collectibleItemManager = std::make_unique<CollectibleItemManager>();
     scorePanicManager = std::make_unique<ScorePanicManager>();
-    progressMeter = std::make_unique<ProgressMeter>(*this);
+    progressMeter = std::make_unique<ProgressMeter>(boardContext);
     timerManager = std::make_unique<LevelTimer>(*this);
     backgroundManager = std::make_unique<BackgroundManager>(*this);
     colorManager = std::make_unique<ColorManager>(*this);
@@ -76,7 +76,7 @@ Game::Game(Engine& e, GameOptions options)
     effectGenerator = std::make_unique<EffectGenerator>(*this);
     boardArt = std::make_unique<BoardArtProvider>(*datablock, *effectGenerator, *colorManager,
                                                   boardEvents);
-    inventory = std::make_unique<Inventory>(*this);
+    inventory = std::make_unique<Inventory>(*GameData, log);
     ZeusThunder = std::make_unique<ZeusThunderPowerUp>(*this);
     levelManager = std::make_unique<LevelManager>(*this);
     swipeAudio = std::make_unique<SwipeAudio>(*this);
