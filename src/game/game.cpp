@@ -51,8 +51,8 @@ Game::Game(Engine& e, GameOptions options)
     settings = std::make_unique<Settings>(builtInSettings());
     app = std::make_unique<App>(*this);
     applyLinks(*settings, *app);
-    gameFont = std::make_unique<GameFont>(*this);
-    datablock = std::make_unique<Datablock>(*this);
+    gameFont = std::make_unique<GameFont>(deviceConfig.isAndroid() || deviceConfig.isWinPhone());
+    datablock = std::make_unique<Datablock>(e);
     tableStore = std::make_unique<TableStore>(resolveDocumentsDirectory(options.documentsDir), log);
     GameData = std::make_unique<GameSave>(*tableStore, log,
                                           deviceConfig.isAndroid() ? LegacyPlatform::android
@@ -71,9 +71,9 @@ Game::Game(Engine& e, GameOptions options)
     progressMeter = std::make_unique<ProgressMeter>(boardContext);
     timerManager = std::make_unique<LevelTimer>(*this);
     backgroundManager = std::make_unique<BackgroundManager>(*this);
-    colorManager = std::make_unique<ColorManager>(*this);
+    colorManager = std::make_unique<ColorManager>(e, random);
     musicManager = std::make_unique<MusicManager>(*this);
-    effectGenerator = std::make_unique<EffectGenerator>(*this);
+    effectGenerator = std::make_unique<EffectGenerator>(e, *kivtimer, random);
     boardArt = std::make_unique<BoardArtProvider>(*datablock, *effectGenerator, *colorManager,
                                                   boardEvents);
     inventory = std::make_unique<Inventory>(*GameData, log);
