@@ -65,7 +65,7 @@ struct Bench {
         boardLayer = engine->newGroup();
         gameLayer = engine->newGroup();
         effectsLayer = engine->newGroup();
-        board = std::make_unique<BoardEngine>(*game);
+        board = std::make_unique<BoardEngine>(game->boardContext);
         delegate.engine = board.get();
         delegate.game = game.get();
         board->init(3, &delegate, boardLayer, gameLayer, effectsLayer);

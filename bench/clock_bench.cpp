@@ -19,7 +19,7 @@ void BM_ClockSetTime(benchmark::State& state) {
     GameOptions o;
     Game game(engine, o);
     auto hud = engine.newGroup(engine.stage().root().get());
-    Clock clock(game);
+    Clock clock(game.engine, *game.boardArt);
     clock.init(hud, 0, 0, nullptr, engine.newRect(nullptr, 0, 0, 56, 56),
                engine.newRect(nullptr, 0, 0, 12, 48), {1, 1, 1, 1}, 0, 0);
     const double elapsed = static_cast<double>(state.range(0));

@@ -1,13 +1,15 @@
 #include "board/swipe-cell.h"
 
+#include "board/board-context.h"
 #include "board/board-events.h"
 #include "board/swipe-constants.h"
 #include "board/swipe-engine.h"
 #include "board/swipe-index.h"
 #include "board/swipe-utils.h"
-#include "game/game.h"
+#include "common/utils.h"
 #include "kiv/timer.h"
 #include "platform/engine.h"
+#include "platform/random.h"
 
 namespace grimtrail {
 
@@ -101,7 +103,7 @@ bool SwipeCell::destroyTile(bool animate, const GroupPtr& layer, double delay) {
     grow.yScale = 1.2 * sy;
     grow.time = 150;
     std::weak_ptr<DisplayObject> weakTile = removing;
-    Game& game = game_;
+    BoardContext& game = game_;
     grow.onComplete = [weakTile, &game] {
         auto t = weakTile.lock();
         if (!t) return;

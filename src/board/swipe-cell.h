@@ -11,7 +11,7 @@
 
 namespace grimtrail {
 
-class Game;
+struct BoardContext;
 class BoardEngine;
 class SwipeIndex;
 class SwipeCell;
@@ -20,7 +20,7 @@ using SwipeCellPtr = std::shared_ptr<SwipeCell>;
 
 class SwipeCell : public std::enable_shared_from_this<SwipeCell> {
   public:
-    explicit SwipeCell(Game& game) : game_(game) {}
+    explicit SwipeCell(BoardContext& game) : game_(game) {}
 
     BoardEngine* engine = nullptr;
     std::shared_ptr<SwipeIndex> index;
@@ -90,7 +90,7 @@ class SwipeCell : public std::enable_shared_from_this<SwipeCell> {
 
   private:
     void shakeStep();
-    Game& game_;
+    BoardContext& game_;
 };
 
 }  // namespace grimtrail

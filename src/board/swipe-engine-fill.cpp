@@ -3,10 +3,11 @@
 
 #include <algorithm>
 
+#include "board/board-context.h"
 #include "board/swipe-engine-detail.h"
 #include "board/swipe-utils.h"
-#include "game/game.h"
 #include "kiv/timer.h"
+#include "platform/random.h"
 
 namespace grimtrail {
 

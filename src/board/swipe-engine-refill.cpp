@@ -2,8 +2,9 @@
 #include "board/board-events.h"
 #include "board/swipe-engine.h"
 
+#include "board/board-context.h"
 #include "board/swipe-engine-detail.h"
-#include "game/game.h"
+#include "platform/random.h"
 
 namespace grimtrail {
 

@@ -2,11 +2,12 @@
 #include "board/board-events.h"
 #include "board/swipe-engine.h"
 
+#include "board/board-context.h"
 #include "board/swipe-engine-detail.h"
 #include "board/swipe-utils.h"
-#include "game/game.h"
 #include "kiv/timer.h"
 #include "platform/log.h"
+#include "platform/random.h"
 
 namespace grimtrail {
 

@@ -5,8 +5,9 @@
 #include <array>
 #include <cstdint>
 
+#include "board/board-context.h"
 #include "board/swipe-engine-detail.h"
-#include "game/game.h"
+#include "platform/random.h"
 
 namespace grimtrail {
 

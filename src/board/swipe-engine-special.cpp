@@ -6,12 +6,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/board-context.h"
 #include "board/swipe-engine-detail.h"
 #include "board/swipe-utils.h"
 #include "common/utils.h"
-#include "game/game.h"
 #include "kiv/timer.h"
 #include "platform/engine.h"
+#include "platform/random.h"
 #include "platform/sprite.h"
 
 namespace grimtrail {

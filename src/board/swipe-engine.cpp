@@ -3,9 +3,9 @@
 // -shuffle.
 #include "board/swipe-engine.h"
 
+#include "board/board-context.h"
 #include "board/swipe-engine-detail.h"
 #include "board/swipe-utils.h"
-#include "game/game.h"
 #include "kiv/timer.h"
 #include "platform/log.h"
 #include "platform/sprite.h"
@@ -14,7 +14,8 @@ namespace grimtrail {
 
 using namespace engine_detail;
 
-BoardEngine::BoardEngine(Game& g) : game(g), silent_(std::make_unique<SilentBoardDelegate>()) {}
+BoardEngine::BoardEngine(BoardContext& g)
+    : game(g), silent_(std::make_unique<SilentBoardDelegate>()) {}
 
 BoardEngine::~BoardEngine() {
     // Whatever is still pending finds no engine.

@@ -1,7 +1,7 @@
 // The board model and its rules (`BoardEngine`): the 7 x 7 cells, filling, the saved board
 // block, drawing and releasing swipe paths, gravity and refill, the special pieces, the move test
 // and the shuffle. It reports to its delegate (the board controller), sends what the player sees
-// and hears as board events, and asks the level manager through Game for the mode.
+// and hears as board events. It takes from the game only its board context (board-context.h).
 #pragma once
 #include <array>
 #include <functional>
@@ -23,7 +23,7 @@
 
 namespace grimtrail {
 
-class Game;
+struct BoardContext;
 // A special piece waiting to enter the board.
 struct SpecialPieceEntry {
     int value = 0;
@@ -66,12 +66,12 @@ class BoardEngine : public SwipeIndexBoard {
     static constexpr int ENGINE_STATE_PRE_SHUFFLE_BOARD = 5;
     static constexpr int ENGINE_STATE_SHUFFLE_BOARD = 6;
 
-    explicit BoardEngine(Game& game);
+    explicit BoardEngine(BoardContext& game);
     ~BoardEngine() override;
     BoardEngine(const BoardEngine&) = delete;
     BoardEngine& operator=(const BoardEngine&) = delete;
 
-    Game& game;
+    BoardContext& game;
 
     std::array<std::array<SwipeCellPtr, BOARD_COLS>, BOARD_ROWS> board{};
     int state = ENGINE_STATE_INIT;

@@ -1,11 +1,13 @@
 #include "board/swipe-piece.h"
 
 #include "board/board-art.h"
+#include "board/board-context.h"
+#include "board/board-events.h"
 #include "board/swipe-engine.h"
 #include "board/swipe-index.h"
 #include "board/swipe-utils.h"
-#include "game/game.h"
 #include "platform/engine.h"
+#include "platform/log.h"
 #include "platform/sprite.h"
 
 namespace grimtrail {

@@ -9,13 +9,13 @@
 
 namespace grimtrail {
 
-class Game;
+struct BoardContext;
 class BoardEngine;
 class SwipeIndex;
 
 class SwipePiece : public std::enable_shared_from_this<SwipePiece> {
   public:
-    explicit SwipePiece(Game& game) : game_(game) {}
+    explicit SwipePiece(BoardContext& game) : game_(game) {}
 
     int value = 0;
     std::shared_ptr<DisplayObject> sprite;
@@ -59,7 +59,7 @@ class SwipePiece : public std::enable_shared_from_this<SwipePiece> {
     void deleteAll();
 
   private:
-    Game& game_;
+    BoardContext& game_;
 };
 
 using SwipePiecePtr = std::shared_ptr<SwipePiece>;

@@ -6,20 +6,21 @@
 #include <set>
 
 #include "board/board-art.h"
+#include "board/board-context.h"
 #include "board/board-events.h"
 #include "board/swipe-cell.h"
 #include "board/swipe-engine.h"
 #include "board/swipe-piece.h"
 #include "common/utils.h"
-#include "game/game.h"
 #include "kiv/timer.h"
 #include "platform/engine.h"
+#include "platform/log.h"
 #include "platform/sprite-sheet.h"
 #include "platform/sprite.h"
 
 namespace grimtrail {
 
-SwipeUtils::SwipeUtils(Game& game) : game_(game) {}
+SwipeUtils::SwipeUtils(BoardContext& game) : game_(game) {}
 
 void SwipeUtils::setupBoardPosition() {
     const SwipeConstants& k = game_.constants;
@@ -259,7 +260,7 @@ std::shared_ptr<GroupObject> SwipeUtils::createFireProjectileEffect(
     t.time = 1500;
     std::weak_ptr<GroupObject> weakGroup = group;
     std::weak_ptr<DisplayObject> weakEffect = effect;
-    Game& game = game_;
+    BoardContext& game = game_;
     t.onComplete = [weakGroup, weakEffect, &game] {
         if (auto e = weakEffect.lock()) {
             game.boardArt->removeParticleEmitter(e, 0);
@@ -291,7 +292,7 @@ void SwipeUtils::shootFireballAtTarget(const std::shared_ptr<GroupObject>& layer
     std::weak_ptr<DisplayObject> weakBall = fireball;
     std::weak_ptr<SwipeCell> weakCell = cell;
     std::weak_ptr<GroupObject> weakLayer = layer;
-    Game& game = game_;
+    BoardContext& game = game_;
     t.onComplete = [weakBall, weakCell, weakLayer, target, engine, &game] {
         // The fireball stops on arrival; its particles fade out before it is deleted.
         if (auto emitter = std::dynamic_pointer_cast<ParticleEmitter>(weakBall.lock()))

@@ -14,7 +14,7 @@
 
 namespace grimtrail {
 
-class Game;
+struct BoardContext;
 class DisplayObject;
 class GroupObject;
 class SwipePiece;
@@ -23,7 +23,7 @@ class BoardEngine;
 
 class SwipeUtils {
   public:
-    explicit SwipeUtils(Game& game);
+    explicit SwipeUtils(BoardContext& game);
 
     // Computes the centre of every cell from game.constants; the board engine calls it when
     // it starts.
@@ -103,7 +103,7 @@ class SwipeUtils {
                                               const std::shared_ptr<GroupObject>& layer);
     std::shared_ptr<DisplayObject> pieceSprite(const std::string& frame,
                                                const std::shared_ptr<GroupObject>& layer);
-    Game& game_;
+    BoardContext& game_;
     bool positionsReady_ = false;
     std::array<std::array<Point, BOARD_COLS>, BOARD_ROWS> positions_{};
     std::set<std::string> reportedFrames_;

@@ -51,8 +51,8 @@ Game::Game(Engine& e, GameOptions options)
     settings = std::make_unique<Settings>(builtInSettings());
     app = std::make_unique<App>(*this);
     applyLinks(*settings, *app);
-    gameFont = std::make_unique<GameFont>(*this);
-    datablock = std::make_unique<Datablock>(*this);
+    gameFont = std::make_unique<GameFont>(deviceConfig.isAndroid() || deviceConfig.isWinPhone());
+    datablock = std::make_unique<Datablock>(e);
     tableStore = std::make_unique<TableStore>(resolveDocumentsDirectory(options.documentsDir), log);
     GameData = std::make_unique<GameSave>(*tableStore, log,
                                           deviceConfig.isAndroid() ? LegacyPlatform::android
@@ -63,20 +63,20 @@ Game::Game(Engine& e, GameOptions options)
     tutorial = std::make_unique<Tutorial>(*this);
     analytics = std::make_unique<Analytics>(*this);
     AppRater = std::make_unique<AppRaterService>(*this);
-    swipeUtils = std::make_unique<SwipeUtils>(*this);
+    swipeUtils = std::make_unique<SwipeUtils>(boardContext);
     scoreManager = std::make_unique<ScoreManager>();
     pointsManager = std::make_unique<PointsManager>(*this);
     collectibleItemManager = std::make_unique<CollectibleItemManager>();
     scorePanicManager = std::make_unique<ScorePanicManager>();
-    progressMeter = std::make_unique<ProgressMeter>(*this);
+    progressMeter = std::make_unique<ProgressMeter>(boardContext);
     timerManager = std::make_unique<LevelTimer>(*this);
     backgroundManager = std::make_unique<BackgroundManager>(*this);
-    colorManager = std::make_unique<ColorManager>(*this);
+    colorManager = std::make_unique<ColorManager>(e, random);
     musicManager = std::make_unique<MusicManager>(*this);
-    effectGenerator = std::make_unique<EffectGenerator>(*this);
+    effectGenerator = std::make_unique<EffectGenerator>(e, *kivtimer, random);
     boardArt = std::make_unique<BoardArtProvider>(*datablock, *effectGenerator, *colorManager,
                                                   boardEvents);
-    inventory = std::make_unique<Inventory>(*this);
+    inventory = std::make_unique<Inventory>(*GameData, log);
     ZeusThunder = std::make_unique<ZeusThunderPowerUp>(*this);
     levelManager = std::make_unique<LevelManager>(*this);
     swipeAudio = std::make_unique<SwipeAudio>(*this);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "board/board-context.h"
 #include "board/board-events.h"
 #include "board/swipe-constants.h"
 #include "game/config.h"
@@ -89,6 +90,10 @@ class Game {
     BoardEvents boardEvents;
     // What the rules report as a game goes on, for the HUD, the sound and the music to show.
     GameEvents gameEvents;
+    // What the board uses of the game: the parts above under their names here, and the slots of
+    // the modules below that the board calls.
+    BoardContext boardContext{engine, log,      random,     constants, boardEvents,
+                              utils,  kivtimer, swipeUtils, boardArt};
 
     // The modules, declared in the order the constructor makes them (the order the game loads
     // them), so that they are destroyed in reverse: a module may use, also from its destructor,

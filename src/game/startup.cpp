@@ -98,7 +98,7 @@ std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const Sta
     Game& g = *game;
     // Every save killed half-way left its temporary file behind.
     g.tableStore->removeStaleTemporaries();
-    loadGlobalTables(g);
+    loadGlobalTables(*g.GameData, g.state, g.gameConfig, g.audit);
     loadSettings(g);
     g.worldLeaderboard->configure(cl.leaderboardServer.value_or(g.settings->leaderboardServer));
     if (DEBUG_FPS || cl.debugFps) g.fpsCounter = std::make_unique<FpsCounter>(g);

@@ -1,26 +1,28 @@
 #include "persistence/global-tables.h"
 
-#include "game/game.h"
+#include "persistence/audit-table.h"
 #include "persistence/game-save.h"
+#include "persistence/player-state.h"
+#include "persistence/sound-config.h"
 
 namespace grimtrail {
 
-void loadGlobalTables(Game& game) {
-    game.state = PlayerState::defaults();
-    game.gameConfig = SoundConfig::defaults();
-    game.audit = AuditTable::defaults();
+void loadGlobalTables(GameSave& data, PlayerState& state, SoundConfig& gameConfig,
+                      AuditTable& audit) {
+    state = PlayerState::defaults();
+    gameConfig = SoundConfig::defaults();
+    audit = AuditTable::defaults();
 
-    GameSave& data = *game.GameData;
     data.importLegacySaveFiles();
     data.saveMigrationFlag();
 
-    if (auto state = data.loadState()) game.state = std::move(*state);
+    if (auto loaded = data.loadState()) state = std::move(*loaded);
     if (auto config = data.loadConfig()) {
-        game.gameConfig = std::move(*config);
-        if (!game.gameConfig.musicVolume) game.gameConfig.musicVolume = SoundConfig::DEFAULT_VOLUME;
-        if (!game.gameConfig.sfxVolume) game.gameConfig.sfxVolume = SoundConfig::DEFAULT_VOLUME;
+        gameConfig = std::move(*config);
+        if (!gameConfig.musicVolume) gameConfig.musicVolume = SoundConfig::DEFAULT_VOLUME;
+        if (!gameConfig.sfxVolume) gameConfig.sfxVolume = SoundConfig::DEFAULT_VOLUME;
     }
-    if (auto audit = data.loadAudit()) game.audit = std::move(*audit);
+    if (auto loaded = data.loadAudit()) audit = std::move(*loaded);
 }
 
 }  // namespace grimtrail

@@ -5,11 +5,15 @@
 
 namespace grimtrail {
 
-class Game;
+class GameSave;
+struct PlayerState;
+struct SoundConfig;
+struct AuditTable;
 
 // Start-up steps 4 to 6: build the defaults, take over the earlier release's files, write the
 // migration marker, then use each loaded table as it is (only the two sound volumes are filled
 // in when missing) or its default when there is none.
-void loadGlobalTables(Game& game);
+void loadGlobalTables(GameSave& data, PlayerState& state, SoundConfig& gameConfig,
+                      AuditTable& audit);
 
 }  // namespace grimtrail

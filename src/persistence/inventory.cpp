@@ -2,32 +2,28 @@
 
 #include <string>
 
-#include "game/game.h"
-#include "game/modal-request.h"
 #include "persistence/checked-field.h"
 #include "persistence/game-save.h"
 #include "persistence/table-checks.h"
-#include "platform/engine.h"
 #include "platform/log.h"
-#include "services/zeus-thunder.h"
 
 namespace grimtrail {
 
 void Inventory::init() {
     items_ = nlohmann::json::object();
-    auto record = game_.GameData->loadInventory();
+    auto record = data_.loadInventory();
     if (!record) return;
     auto it = record->find("items");
     if (it == record->end()) return;
     if (!it->is_object()) {
-        game_.log.line("ERROR: inventory-data has no item table; starting with no items");
+        log_.line("ERROR: inventory-data has no item table; starting with no items");
         return;
     }
     items_ = *it;
 }
 
 void Inventory::save() {
-    game_.GameData->saveInventory({{"items", items_}});
+    data_.saveInventory({{"items", items_}});
 }
 
 nlohmann::json* Inventory::getItem(int id) {
@@ -40,8 +36,8 @@ void Inventory::addItem(const nlohmann::json& item) {
     const auto quantity = item.find("quantity");
     if (!item.is_object() || id == item.end() || !id->is_number_integer() ||
         quantity == item.end() || !quantity->is_number_integer()) {
-        game_.log.line("ERROR: addItem needs an item with a whole-number id and quantity: " +
-                       item.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        log_.line("ERROR: addItem needs an item with a whole-number id and quantity: " +
+                  item.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
         return;
     }
     const int64_t add = quantity->get<int64_t>();
@@ -53,13 +49,13 @@ void Inventory::addItem(const nlohmann::json& item) {
                (*stored)["quantity"].is_number()) {
         // A count from the file may already stand at the end of its range.
         auto& q = (*stored)["quantity"];
-        FieldReport report(game_.log, "inventory");
+        FieldReport report(log_, "inventory");
         q = saturatingAdd(
             readInt(*stored, "quantity", 0, 0, kMaxSavedCount, report, OutOfRange::clamp), add, 0,
             kMaxSavedCount);
     } else {
-        game_.log.line("ERROR: inventory item " + key + " had no quantity; set to " +
-                       std::to_string(add));
+        log_.line("ERROR: inventory item " + key + " had no quantity; set to " +
+                  std::to_string(add));
         *stored = {{"id", *id}, {"quantity", add}};
     }
     save();
@@ -69,39 +65,6 @@ nlohmann::json Inventory::createItem(int id) const {
     nlohmann::json item = {{"id", id}, {"quantity", 0}};
     if (id == ITEM_ID_ZEUS_THUNDER) item["title"] = "Thunder Bolt";
     return item;
-}
-
-void Inventory::giveLoginItem() {
-    const LocalTime today = game_.engine.device().localTime();
-    if (const auto& given = game_.state.gaveDailyLoginItem) {
-        if (given->year.value_or(0) == today.year && given->month.value_or(0) == today.month &&
-            given->day.value_or(0) == today.day)
-            return;
-    }
-    LocalDateRecord date;
-    date.year = today.year;
-    date.month = today.month;
-    date.day = today.day;
-    date.hour = today.hour;
-    date.min = today.min;
-    date.sec = today.sec;
-    date.wday = today.wday;
-    date.yday = today.yday;
-    date.isdst = today.isdst;
-    game_.state.gaveDailyLoginItem = date;
-    game_.GameData->saveState(game_.state);
-
-    nlohmann::json item = createItem(ITEM_ID_ZEUS_THUNDER);
-    item["quantity"] = ZeusThunderPowerUp::LOGIN_QTY_FREE;
-    addItem(item);
-
-    const std::string text =
-        "You have been awarded a Daily Play Bonus of " +
-        std::to_string(ZeusThunderPowerUp::LOGIN_QTY_FREE) + " " +
-        item["title"].get<std::string>() +
-        "s ... these will really help you stay on top of your game.<br/><br/>Tap the bolt at any "
-        "time to active the thunderous wrath of the Gods!";
-    showModal(game_, messageRequest("Daily Play Bonus", text));
 }
 
 }  // namespace grimtrail

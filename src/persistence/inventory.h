@@ -5,13 +5,15 @@
 
 namespace grimtrail {
 
-class Game;
+class GameSave;
+class Log;
 
 constexpr int ITEM_ID_ZEUS_THUNDER = 1;
 
 class Inventory {
   public:
-    explicit Inventory(Game& game) : game_(game) {}
+    // The items live in the save files and their faults go to the log; nothing else is used.
+    Inventory(GameSave& data, Log& log) : data_(data), log_(log) {}
 
     // Loads the items; empty when the file or its `items` field is missing.
     void init();
@@ -24,12 +26,10 @@ class Inventory {
     void addItem(const nlohmann::json& item);
     // A new, unstored record with quantity 0 ("Thunder Bolt" for the thunder bolt).
     nlohmann::json createItem(int id) const;
-    // The daily bonus, at most once a calendar day: three thunder bolts, the day remembered in
-    // state.gaveDailyLoginItem, and a message that says so. Only the thunder power-up uses it.
-    void giveLoginItem();
 
   private:
-    Game& game_;
+    GameSave& data_;
+    Log& log_;
     nlohmann::json items_ = nlohmann::json::object();
 };
 

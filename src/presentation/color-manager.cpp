@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/game.h"
 #include "platform/engine.h"
 
 namespace grimtrail {
@@ -14,14 +13,14 @@ Color hudTextOutlineColor(const Color& text) {
                : HUD_DARK_OUTLINE;
 }
 
-ColorManager::ColorManager(Game& game) : game_(game) {}
+ColorManager::ColorManager(Engine& engine, Random& random) : engine_(engine), random_(random) {}
 
 void ColorManager::init() {
-    init(game_.random);
+    init(random_);
 }
 
 void ColorManager::init(Random& random) {
-    const bool day = isDayHour(game_.engine.device().localTime().hour);
+    const bool day = isDayHour(engine_.device().localTime().hour);
     const auto i = static_cast<size_t>(random.uniform(1, COLOR_SET_COUNT) - 1);
     if (day) {
         globalColor = DAY_BACKGROUND_COLORS[i];

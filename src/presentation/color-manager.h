@@ -10,7 +10,7 @@
 
 namespace grimtrail {
 
-class Game;
+class Engine;
 
 inline constexpr int COLOR_SET_COUNT = 8;
 // Local hours from DAY_START_HOUR to DAY_END_HOUR, both included, are day.
@@ -90,7 +90,8 @@ Color hudTextOutlineColor(const Color& text);
 
 class ColorManager {
   public:
-    explicit ColorManager(Game& game);
+    // The hour comes from the engine's device clock, the colour set from `random`.
+    ColorManager(Engine& engine, Random& random);
     ColorManager(const ColorManager&) = delete;
     ColorManager& operator=(const ColorManager&) = delete;
 
@@ -112,7 +113,8 @@ class ColorManager {
     static bool isDayHour(int hour) { return hour >= DAY_START_HOUR && hour <= DAY_END_HOUR; }
 
   private:
-    Game& game_;
+    Engine& engine_;
+    Random& random_;
     bool picked_ = false;
 };
 

@@ -1,6 +1,5 @@
 #include "presentation/datablock.h"
 
-#include "game/game.h"
 #include "platform/engine.h"
 #include "platform/sprite-sheet.h"
 #include "platform/sprite.h"
@@ -9,7 +8,7 @@ namespace grimtrail {
 
 void Datablock::loadGameAssets() {
     if (gameSheet) return;
-    auto info = loadSheet(game_.engine, GAME_SHEET_IMAGE);
+    auto info = loadSheet(engine_, GAME_SHEET_IMAGE);
     if (!info) return;
     gameSheetInfo = info;
     gameSheet = info->sheet;
@@ -17,7 +16,7 @@ void Datablock::loadGameAssets() {
 
 void Datablock::loadDialogAssets() {
     if (dialogSheetInfo) return;
-    auto info = loadSheet(game_.engine, DIALOG_SHEET_IMAGE);
+    auto info = loadSheet(engine_, DIALOG_SHEET_IMAGE);
     if (!info) return;
     dialogSheetInfo = info;
     dialogSheet = info->sheet;
@@ -31,10 +30,10 @@ void Datablock::unloadDialogAssets() {
 std::shared_ptr<SpriteObject> Datablock::strip(const char* image, double frameW, double frameH,
                                                int frames, double stripW, double stripH,
                                                const char* sequence, double time, int loops) {
-    auto tex = game_.engine.texture(image);
+    auto tex = engine_.texture(image);
     if (!tex) return nullptr;
     auto sheet = makeStripSheet(tex, stripW, stripH, frameW, frameH, frames);
-    return newSprite(game_.engine, sheet, {{sequence, 1, frames, time, loops}});
+    return newSprite(engine_, sheet, {{sequence, 1, frames, time, loops}});
 }
 
 std::shared_ptr<SpriteObject> Datablock::createPieceCollectEffectAnim() {

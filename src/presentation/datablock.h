@@ -5,7 +5,7 @@
 
 namespace grimtrail {
 
-class Game;
+class Engine;
 class SpriteObject;
 struct ImageSheet;
 struct SheetInfo;
@@ -15,7 +15,7 @@ class Datablock {
     static constexpr const char* GAME_SHEET_IMAGE = "images/game/game-assets.png";
     static constexpr const char* DIALOG_SHEET_IMAGE = "images/dialog/dialog-assets.png";
 
-    explicit Datablock(Game& game) : game_(game) {}
+    explicit Datablock(Engine& engine) : engine_(engine) {}
 
     // Nothing while unloaded.
     std::shared_ptr<SheetInfo> gameSheetInfo;
@@ -42,7 +42,7 @@ class Datablock {
     std::shared_ptr<SpriteObject> strip(const char* image, double frameW, double frameH, int frames,
                                         double stripW, double stripH, const char* sequence,
                                         double time, int loops);
-    Game& game_;
+    Engine& engine_;
 };
 
 }  // namespace grimtrail

@@ -1,6 +1,5 @@
 #include "presentation/effect-generator.h"
 
-#include "game/game.h"
 #include "kiv/timer.h"
 #include "platform/engine.h"
 #include "platform/particles.h"
@@ -22,11 +21,11 @@ constexpr double kSparkleStepMs = 250;
 
 }  // namespace
 
-EffectGenerator::EffectGenerator(Game& game)
-    : game_(game), random_(game.random.seed() ^ 0x9e3779b97f4a7c15ull) {}
+EffectGenerator::EffectGenerator(Engine& engine, KivTimer& kivtimer, const Random& random)
+    : engine_(engine), kivtimer_(kivtimer), random_(random.seed() ^ 0x9e3779b97f4a7c15ull) {}
 
 void EffectGenerator::init() {
-    Engine& e = game_.engine;
+    Engine& e = engine_;
     for (const char* name : EFFECT_NAMES) {
         auto params = loadParticleParams(e, std::string(PARTICLE_FOLDER) + name + ".pex");
         if (params) {
@@ -43,7 +42,7 @@ ParticleParams* EffectGenerator::params(const std::string& effectName) {
 }
 
 std::shared_ptr<ParticleEmitter> EffectGenerator::createEmitter(const std::string& effectName) {
-    Engine& e = game_.engine;
+    Engine& e = engine_;
     const uint64_t seed = random_.next();
     const ParticleParams* table = params(effectName);
     if (!table) {
@@ -99,7 +98,7 @@ void EffectGenerator::createProjectileBurstEffect(double x, double y,
 void EffectGenerator::createSpecialPieceAppearEffect(double x, double y,
                                                      const std::shared_ptr<GroupObject>& group) {
     if (!group || group->isRemoved()) return;
-    Engine& e = game_.engine;
+    Engine& e = engine_;
     auto sparkle =
         e.newImageRect(group.get(), std::string(PARTICLE_FOLDER) + "projectile-burst.png",
                        kSparkleSize, kSparkleSize);
@@ -157,7 +156,7 @@ void EffectGenerator::createFireballImpactEffect(double x, double y,
 
 std::shared_ptr<ParticleEmitter> EffectGenerator::createRainEffect() {
     if (ParticleParams* p = params("rain"))
-        p->set("sourcePositionVariancex", game_.engine.content().viewableContentWidth());
+        p->set("sourcePositionVariancex", engine_.content().viewableContentWidth());
     return createEmitter("rain");
 }
 
@@ -165,7 +164,7 @@ void EffectGenerator::removeParticleEmitter(const std::shared_ptr<DisplayObject>
                                             double delayMs) {
     if (!emitter) return;
     std::weak_ptr<DisplayObject> weak = emitter;
-    game_.kivtimer->performWithDelay(delayMs, [weak] {
+    kivtimer_.performWithDelay(delayMs, [weak] {
         if (auto e = weak.lock()) e->removeSelf();
     });
 }

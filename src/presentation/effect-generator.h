@@ -26,7 +26,8 @@ namespace grimtrail {
 inline constexpr Color PIECE_TINT[5] = {
     {1, 0, 1, 1}, {0.05, 0.9, 0.9, 1}, {0.21, 1, 0.06, 1}, {0.84, 0.08, 0, 1}, {0.8, 0.8, 0.02, 1}};
 
-class Game;
+class Engine;
+class KivTimer;
 class GroupObject;
 class DisplayObject;
 class ParticleEmitter;
@@ -38,7 +39,9 @@ class EffectGenerator {
     // The effect names; each reads "<name>.pex" from PARTICLE_FOLDER.
     static const char* const EFFECT_NAMES[12];
 
-    explicit EffectGenerator(Game& game);
+    // Draws with the engine, removes what it made through the game's timers, and seeds its own
+    // generator from the game's `random` without drawing from it.
+    EffectGenerator(Engine& engine, KivTimer& kivtimer, const Random& random);
     EffectGenerator(const EffectGenerator&) = delete;
     EffectGenerator& operator=(const EffectGenerator&) = delete;
 
@@ -77,7 +80,8 @@ class EffectGenerator {
                                                  const std::shared_ptr<GroupObject>& group,
                                                  double removeMs);
 
-    Game& game_;
+    Engine& engine_;
+    KivTimer& kivtimer_;
     // Every emitter's generator is seeded from this one, which is seeded from the game's seed
     // without drawing from the game's generator, so effects never shift the board's draws.
     Random random_;

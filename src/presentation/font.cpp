@@ -1,7 +1,5 @@
 #include "presentation/font.h"
 
-#include "game/game.h"
-
 namespace grimtrail {
 
 namespace {
@@ -21,7 +19,7 @@ constexpr FontFile kFonts[] = {
 std::optional<std::string> GameFont::getFontName(const std::string& fileName) const {
     // Android and Windows Phone find a font by its file; the others by its family name, which
     // only the fonts the game ships have.
-    if (game_.deviceConfig.isAndroid() || game_.deviceConfig.isWinPhone()) return fileName;
+    if (namedByFile_) return fileName;
     for (const auto& font : kFonts) {
         if (fileName == font.fileName) return std::string(font.familyName);
     }

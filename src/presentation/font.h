@@ -6,17 +6,16 @@
 
 namespace grimtrail {
 
-class Game;
-
 class GameFont {
   public:
-    explicit GameFont(Game& game) : game_(game) {}
+    // Whether the platform knows a font by its file name (Android and Windows Phone do).
+    explicit GameFont(bool namedByFile) : namedByFile_(namedByFile) {}
 
     // Nothing for a font file the game does not ship.
     std::optional<std::string> getFontName(const std::string& fileName) const;
 
   private:
-    Game& game_;
+    bool namedByFile_;
 };
 
 }  // namespace grimtrail

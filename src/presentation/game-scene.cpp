@@ -381,7 +381,7 @@ void GameScene::createBoard() {
     clockBezelHeight = bezel.second;
     clockCenter = {clockBezelWidth / 2 + 10 - W / 2, clockBezelHeight / 2 + 10 - H / 2};
     // The clock draws its own disc (no background image); the sector is text colour 1.
-    clock = std::make_unique<Clock>(game_);
+    clock = std::make_unique<Clock>(game_.engine, *game_.boardArt);
     auto rim = su.frameSprite("clock", boardGroup, 1, 1);
     auto clockHand = su.frameSprite("clockwise", boardGroup, 0.8, 0.8);
     clock->init(boardGroup, clockCenter.x, clockCenter.y, nullptr, rim, clockHand,

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "board/board-art.h"
-#include "game/game.h"
 #include "platform/display.h"
 #include "platform/engine.h"
 
@@ -35,13 +34,13 @@ void Clock::init(const std::shared_ptr<GroupObject>& parent, double centreX, dou
     parentGroup = parent;
     x = centreX, y = centreY;
     fillColor = fill;
-    faceColor = game_.boardArt->getGlobalBlendColor();
+    faceColor = art_.getGlobalBlendColor();
     time = shownTime, maxTime = shownMaxTime;
     bg = std::move(background);
     bezel = std::move(rim);
     hand = std::move(clockHand);
     if (!parentGroup) return;
-    Engine& engine = game_.engine;
+    Engine& engine = engine_;
     arcGroup = engine.newGroup();
 
     double size = 0;
@@ -56,7 +55,7 @@ void Clock::init(const std::shared_ptr<GroupObject>& parent, double centreX, dou
         parentGroup->insert(bg);
     } else {
         auto disc = engine.newCircle(parentGroup.get(), x, y, radius);
-        disc->fill = game_.boardArt->getGlobalBlendColor();
+        disc->fill = art_.getGlobalBlendColor();
         bg = disc;
     }
     parentGroup->insert(arcGroup);
@@ -96,8 +95,8 @@ void Clock::fillAngle(double angle) {
         }
         // A polygon is placed by the centre of its bounding box; shift it so that the sector's
         // own centre point lands on the clock's centre.
-        arc = game_.engine.newPolygon(arcGroup.get(), x + (x0 + x1) / 2, y + (y0 + y1) / 2,
-                                      std::move(points));
+        arc = engine_.newPolygon(arcGroup.get(), x + (x0 + x1) / 2, y + (y0 + y1) / 2,
+                                 std::move(points));
         arc->fill = fillColor;
         arc->strokeWidth = SECTOR_OUTLINE;
         arc->stroke = sectorEdgeColor(faceColor, fillColor);

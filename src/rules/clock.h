@@ -8,7 +8,8 @@
 
 namespace grimtrail {
 
-class Game;
+class BoardArt;
+class Engine;
 class GroupObject;
 class DisplayObject;
 class PolygonObject;
@@ -22,7 +23,8 @@ class Clock {
     // and light on a dark one.
     static Color sectorEdgeColor(Color face, Color sector);
 
-    explicit Clock(Game& game) : game_(game) {}
+    // The face takes its day colour from the board's art and draws with the engine.
+    Clock(Engine& engine, BoardArt& art) : engine_(engine), art_(art) {}
     Clock(const Clock&) = delete;
     Clock& operator=(const Clock&) = delete;
 
@@ -51,7 +53,8 @@ class Clock {
     void destroy();
 
   private:
-    Game& game_;
+    Engine& engine_;
+    BoardArt& art_;
 };
 
 }  // namespace grimtrail

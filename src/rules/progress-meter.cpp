@@ -4,8 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "board/board-context.h"
+#include "board/swipe-constants.h"
 #include "board/swipe-utils.h"
-#include "game/game.h"
 #include "kiv/timer.h"
 #include "platform/display.h"
 #include "platform/engine.h"
@@ -19,7 +20,7 @@ constexpr double METER_FILL_OFFSET_X = 8;
 constexpr double METER_FILL_START_SCALE = 0.88;
 }  // namespace
 
-ProgressMeter::ProgressMeter(Game& game) : game_(game) {}
+ProgressMeter::ProgressMeter(BoardContext& game) : game_(game) {}
 
 ProgressMeter::~ProgressMeter() {
     game_.kivtimer->cancel(updateTimer);

@@ -9,7 +9,7 @@
 
 namespace grimtrail {
 
-class Game;
+struct BoardContext;
 class GroupObject;
 class DisplayObject;
 
@@ -20,7 +20,9 @@ class ProgressMeter {
     static constexpr double STEP_SIZE = 2;
     static constexpr double FLASH_MS = 150;
 
-    explicit ProgressMeter(Game& game);
+    // The meter sits on the board and draws with its sprite factory and the game's timers: it
+    // takes the board's context.
+    explicit ProgressMeter(BoardContext& game);
     ~ProgressMeter();
     ProgressMeter(const ProgressMeter&) = delete;
     ProgressMeter& operator=(const ProgressMeter&) = delete;
@@ -59,7 +61,7 @@ class ProgressMeter {
     void step();
     void redraw(double percent);
 
-    Game& game_;
+    BoardContext& game_;
     double meterHomeX_ = 0;
     TimerHandle flashTimer_;
 };

@@ -49,7 +49,7 @@ void SwipeEngineDelegate::init(const std::shared_ptr<GroupObject>& boardGroup,
     view_ = view;
     didInit = true;
     piecesGroup = 1;
-    engine_ = std::make_unique<BoardEngine>(game_);
+    engine_ = std::make_unique<BoardEngine>(game_.boardContext);
     engine_->init(MATCH_PIECES, this, boardGroup, gameGroup, effectsGroup);
 }
 

@@ -5,7 +5,6 @@
 #include "game/game.h"
 #include "game/modal-request.h"
 #include "kiv/kiv-utils.h"
-#include "persistence/inventory.h"
 #include "platform/engine.h"
 #include "platform/particles.h"
 #include "platform/sprite-sheet.h"
@@ -17,6 +16,7 @@
 #include "services/analytics.h"
 #include "services/app-rater.h"
 #include "services/sgs.h"
+#include "services/zeus-thunder.h"
 
 namespace grimtrail {
 
@@ -142,7 +142,7 @@ void MenuScene::show(ScenePhase phase, const SceneParams&) {
 
 void MenuScene::completeShow() {
     // The daily bonus belongs to the thunder power-up, which this game ships switched off.
-    if (game_.ZEUS_THUNDER_ENABLE) game_.inventory->giveLoginItem();
+    if (game_.ZEUS_THUNDER_ENABLE) game_.ZeusThunder->giveLoginItem();
 }
 
 void MenuScene::destroy() {

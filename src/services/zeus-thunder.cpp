@@ -8,6 +8,7 @@
 #include "kiv/kiv-utils.h"
 #include "kiv/timer.h"
 #include "persistence/checked-field.h"
+#include "persistence/game-save.h"
 #include "persistence/inventory.h"
 #include "persistence/table-checks.h"
 #include "platform/display.h"
@@ -236,6 +237,38 @@ void ZeusThunderPowerUp::removeIcon() {
     overlay_.reset();
     badge_.reset();
     countText_.reset();
+}
+
+void ZeusThunderPowerUp::giveLoginItem() {
+    const LocalTime today = game_.engine.device().localTime();
+    if (const auto& given = game_.state.gaveDailyLoginItem) {
+        if (given->year.value_or(0) == today.year && given->month.value_or(0) == today.month &&
+            given->day.value_or(0) == today.day)
+            return;
+    }
+    LocalDateRecord date;
+    date.year = today.year;
+    date.month = today.month;
+    date.day = today.day;
+    date.hour = today.hour;
+    date.min = today.min;
+    date.sec = today.sec;
+    date.wday = today.wday;
+    date.yday = today.yday;
+    date.isdst = today.isdst;
+    game_.state.gaveDailyLoginItem = date;
+    game_.GameData->saveState(game_.state);
+
+    nlohmann::json item = game_.inventory->createItem(ITEM_ID_ZEUS_THUNDER);
+    item["quantity"] = LOGIN_QTY_FREE;
+    game_.inventory->addItem(item);
+
+    const std::string text =
+        "You have been awarded a Daily Play Bonus of " + std::to_string(LOGIN_QTY_FREE) + " " +
+        item["title"].get<std::string>() +
+        "s ... these will really help you stay on top of your game.<br/><br/>Tap the bolt at any "
+        "time to active the thunderous wrath of the Gods!";
+    showModal(game_, messageRequest("Daily Play Bonus", text));
 }
 
 }  // namespace grimtrail

@@ -1,7 +1,8 @@
 // The thunder power-up (`ZeusThunder`): an icon in the head-up display that shows how many
 // thunder bolts the player holds; a tap spends one to clear part of the level's objective.
-// Bolts come from the inventory's daily bonus. With the game's switch ZEUS_THUNDER_ENABLE off
-// (the default: `--thunder` turns it on) every operation returns at once and nothing is shown.
+// Bolts come from its daily bonus, kept in the inventory. With the game's switch
+// ZEUS_THUNDER_ENABLE off (the default: `--thunder` turns it on) every operation returns at once
+// and nothing is shown.
 #pragma once
 #include <memory>
 #include <optional>
@@ -33,6 +34,10 @@ class ZeusThunderPowerUp {
     ZeusThunderPowerUp(const ZeusThunderPowerUp&) = delete;
     ZeusThunderPowerUp& operator=(const ZeusThunderPowerUp&) = delete;
 
+    // The daily bonus, at most once a calendar day: LOGIN_QTY_FREE bolts added to the
+    // inventory, the day remembered in state.gaveDailyLoginItem, and a message that says so.
+    // The menu gives it only with the switch on.
+    void giveLoginItem();
     // Keeps the game scene's board and effects layers and takes the bolt record afresh.
     void init(const std::shared_ptr<GroupObject>& boardGroup,
               const std::shared_ptr<GroupObject>& effectsGroup);

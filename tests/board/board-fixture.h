@@ -169,7 +169,7 @@ struct BoardFixture : ::testing::Test {
     GroupPtr gameLayer = t.engine->newGroup();
     GroupPtr effectsLayer = t.engine->newGroup();
     RecordingDelegate delegate{*t.engine};
-    BoardEngine engine{game};
+    BoardEngine engine{game.boardContext};
 
     BoardFixture() {
         game.datablock->loadGameAssets();

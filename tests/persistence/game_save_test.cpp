@@ -36,7 +36,7 @@ DeviceConfig preset(const char* name) {
 // A game started the way the game starts: its global tables loaded from `dir`.
 struct StartedGame : TestGame {
     StartedGame(const std::string& dir, DeviceConfig device = {}) : TestGame(1, device, {}, dir) {
-        loadGlobalTables(*game);
+        loadGlobalTables(*game->GameData, game->state, game->gameConfig, game->audit);
     }
 };
 

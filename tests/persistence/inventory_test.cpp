@@ -4,8 +4,6 @@
 
 #include "persistence/game-save.h"
 #include "persistence/inventory.h"
-#include "platform/device.h"
-#include "platform/stage.h"
 #include "support/test-game.h"
 
 using namespace grimtrail;
@@ -68,45 +66,4 @@ TEST(Inventory, RefusesARecordWithoutIdOrQuantity) {
     }
     EXPECT_EQ(inv.getItem(1), nullptr);
     EXPECT_FALSE(t.game->GameData->loadInventory());
-}
-
-// The daily bonus: once a calendar day, three bolts, the day in state and its message; just
-// after midnight it is a new day.
-TEST(Inventory, DailyBonusOnceADay) {
-    TempDir dir;
-    TestGame t(1, {}, {}, dir.path);
-    Game& g = *t.game;
-    std::vector<SceneParams> messages;
-    struct Recorder : Scene {
-        Game& game;
-        std::vector<SceneParams>& out;
-        Recorder(Game& gm, std::vector<SceneParams>& o) : game(gm), out(o) {}
-        void create(const SceneParams& params) override { out.push_back(params); }
-    };
-    t.engine->stage().registerScene("scripts.modal",
-                                    [&] { return std::make_unique<Recorder>(g, messages); });
-    g.inventory->init();
-    t.engine->device().setLocalTime(*parseLocalTime("2026-12-23T23:59"), 0);
-    g.inventory->giveLoginItem();
-    ASSERT_NE(g.inventory->getItem(ITEM_ID_ZEUS_THUNDER), nullptr);
-    EXPECT_EQ((*g.inventory->getItem(ITEM_ID_ZEUS_THUNDER))["quantity"], 3);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].dialog, DialogId::message);
-    EXPECT_EQ(messages[0].content.title, "Daily Play Bonus");
-    EXPECT_TRUE(messages[0].content.text.starts_with(
-        "You have been awarded a Daily Play Bonus of 3 Thunder Bolts ... "));
-    const auto saved = g.GameData->loadState();
-    ASSERT_TRUE(saved);
-    EXPECT_EQ(saved->gaveDailyLoginItem.value().day, 23);
-
-    t.engine->stage().hideOverlay();
-    g.inventory->giveLoginItem();  // the same day
-    EXPECT_EQ((*g.inventory->getItem(ITEM_ID_ZEUS_THUNDER))["quantity"], 3);
-    EXPECT_EQ(messages.size(), 1u);
-
-    t.engine->device().setLocalTime(*parseLocalTime("2026-12-24T00:01"), t.engine->nowMs());
-    g.inventory->giveLoginItem();
-    EXPECT_EQ((*g.inventory->getItem(ITEM_ID_ZEUS_THUNDER))["quantity"], 6);
-    EXPECT_EQ(messages.size(), 2u);
-    EXPECT_EQ(g.state.gaveDailyLoginItem.value().day, 24);
 }

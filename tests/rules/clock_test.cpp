@@ -30,7 +30,7 @@ struct ClockTest : ::testing::Test {
     GroupPtr hud = t.engine->newGroup();
     std::shared_ptr<RectObject> bezel = t.engine->newRect(nullptr, 0, 0, 56, 56);
     std::shared_ptr<RectObject> hand = t.engine->newRect(nullptr, 0, 0, 12, 48);
-    Clock clock{*t.game};
+    Clock clock{t.game->engine, *t.game->boardArt};
     const Color fill{0.2, 0.4, 0.6, 1};
 
     ClockTest() { clock.init(hud, -130, -200, nullptr, bezel, hand, fill, 0, 0); }
@@ -60,7 +60,7 @@ TEST_F(ClockTest, FaceIsLaidOutInDrawingOrder) {
 
 TEST_F(ClockTest, ABackgroundImageGivesTheSize) {
     auto bg = t.engine->newRect(nullptr, 0, 0, 80, 80);
-    Clock other{*t.game};
+    Clock other{t.game->engine, *t.game->boardArt};
     GroupPtr layer = t.engine->newGroup();
     other.init(layer, 10, 20, bg, bezel, hand, fill, 0, 0);
     EXPECT_DOUBLE_EQ(other.radius, 80 * 0.78 / 2);

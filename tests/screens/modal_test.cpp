@@ -448,7 +448,7 @@ TEST(ModalHost, SoundCheckBoxesMuteAtOnceAndSurviveARestart) {
     testing::TempDir documents;
     {
         HostFixture f(documents.path);
-        loadGlobalTables(f.game);
+        loadGlobalTables(*f.game.GameData, f.game.state, f.game.gameConfig, f.game.audit);
         f.game.swipeAudio->init();
         GameScene& scene = f.play(LevelManager::GAME_MODE_ARCADE);
         scene.showPause();
@@ -465,7 +465,8 @@ TEST(ModalHost, SoundCheckBoxesMuteAtOnceAndSurviveARestart) {
         f.press("close-button");
     }
     HostFixture again(documents.path);
-    loadGlobalTables(again.game);
+    loadGlobalTables(*again.game.GameData, again.game.state, again.game.gameConfig,
+                     again.game.audit);
     again.game.swipeAudio->init();
     EXPECT_EQ(again.game.gameConfig.sfx, false);
     EXPECT_EQ(again.game.gameConfig.music, true);

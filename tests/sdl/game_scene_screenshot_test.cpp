@@ -82,7 +82,7 @@ TEST(GameSceneScreenshot, EachModeDrawsItsDecorationAndHudWhereTheSceneLaidThemO
             Game& g = *shot.game;
             GameScene& s = shot.scene();
             // A real board in the scene's layers, as the controller lays one.
-            BoardEngine board(g);
+            BoardEngine board(g.boardContext);
             board.init(3, nullptr, s.boardGroup, s.gameGroup, s.effectsGroup);
             board.enableTiles(mode == 0);
             board.fillBoard(false);

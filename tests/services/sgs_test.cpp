@@ -146,7 +146,7 @@ TEST(SgsThresholds, ADamagedAuditStartsOverWhereItIsDamagedAndTheGameGoesOn) {
               R"({"maxLevelReached":[1,2],"levelsPlayed":"many","achievementsUnlocked":3,)"
               R"("playedMode":{"0":true}})");
     Started s("desktop", docs.path);
-    loadGlobalTables(s.game);
+    loadGlobalTables(*s.game.GameData, s.game.state, s.game.gameConfig, s.game.audit);
     s.sgs.reportReachedLevel(12, 0);
     s.sgs.reportPlayedLevel(1);
     EXPECT_EQ(s.reported, (Ids{"gt_a_arcade_10"}));

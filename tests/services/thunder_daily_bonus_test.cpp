@@ -5,13 +5,19 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "persistence/game-save.h"
 #include "persistence/inventory.h"
 #include "platform/device.h"
+#include "platform/stage.h"
 #include "screens/menu.h"
 #include "services/zeus-thunder.h"
 #include "support/display-find.h"
 #include "support/flow-game.h"
+#include "support/test-game.h"
 
 namespace grimtrail::testing {
 namespace {
@@ -121,6 +127,47 @@ TEST_F(DailyBonus, SwitchedOffTheMenuGivesNothing) {
     EXPECT_EQ(g->overlay(), nullptr);
     EXPECT_EQ(g->game->inventory->getItem(ITEM_ID_ZEUS_THUNDER), nullptr);
     EXPECT_FALSE(g->game->state.gaveDailyLoginItem);
+}
+
+// The daily bonus: once a calendar day, three bolts, the day in state and its message; just
+// after midnight it is a new day.
+TEST(DailyBonusUnit, OnceADayWithItsMessage) {
+    TempDir dir;
+    TestGame t(1, {}, {}, dir.path);
+    Game& g = *t.game;
+    std::vector<SceneParams> messages;
+    struct Recorder : Scene {
+        Game& game;
+        std::vector<SceneParams>& out;
+        Recorder(Game& gm, std::vector<SceneParams>& o) : game(gm), out(o) {}
+        void create(const SceneParams& params) override { out.push_back(params); }
+    };
+    t.engine->stage().registerScene("scripts.modal",
+                                    [&] { return std::make_unique<Recorder>(g, messages); });
+    g.inventory->init();
+    t.engine->device().setLocalTime(*parseLocalTime("2026-12-23T23:59"), 0);
+    g.ZeusThunder->giveLoginItem();
+    ASSERT_NE(g.inventory->getItem(ITEM_ID_ZEUS_THUNDER), nullptr);
+    EXPECT_EQ((*g.inventory->getItem(ITEM_ID_ZEUS_THUNDER))["quantity"], 3);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].dialog, DialogId::message);
+    EXPECT_EQ(messages[0].content.title, "Daily Play Bonus");
+    EXPECT_TRUE(messages[0].content.text.starts_with(
+        "You have been awarded a Daily Play Bonus of 3 Thunder Bolts ... "));
+    const auto saved = g.GameData->loadState();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->gaveDailyLoginItem.value().day, 23);
+
+    t.engine->stage().hideOverlay();
+    g.ZeusThunder->giveLoginItem();  // the same day
+    EXPECT_EQ((*g.inventory->getItem(ITEM_ID_ZEUS_THUNDER))["quantity"], 3);
+    EXPECT_EQ(messages.size(), 1u);
+
+    t.engine->device().setLocalTime(*parseLocalTime("2026-12-24T00:01"), t.engine->nowMs());
+    g.ZeusThunder->giveLoginItem();
+    EXPECT_EQ((*g.inventory->getItem(ITEM_ID_ZEUS_THUNDER))["quantity"], 6);
+    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_EQ(g.state.gaveDailyLoginItem.value().day, 24);
 }
 
 }  // namespace
