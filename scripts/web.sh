@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds the web version of the game into build-web/ (index.html, index.js, index.wasm and
-# index.data, the assets the splash and the menu need; game.data and more.data with their
-# loaders game.js and more.js, fetched from the first frame on; the app's manifest, icons and
-# service worker; a gzip and a brotli copy of each file): the libraries for wasm32 come from
-# scripts/web-libs.sh, the assets from the desktop build's generator, of which one image set and
-# one audio format are taken.
+# index.data, the assets the splash needs; menu.data, game.data and more.data with their loaders
+# menu.js, game.js and more.js, fetched one after the other once the first frame's files are in;
+# the app's manifest, icons and service worker; a gzip and a brotli copy of each file): the
+# libraries for wasm32 come from scripts/web-libs.sh, the assets from the desktop build's
+# generator, of which one image set and one audio format are taken.
 # Then, on request:
 #   --serve   serves build-web/ on localhost (PORT, default 8080) with web/serve.js (the copies
 #             compressed ahead, types and cache headers) and prints the address
@@ -24,7 +24,7 @@ for a in "$@"; do
     --serve) serve=1 ;;
     --test) test=1 ;;
     --bench) bench=1 ;;
-    -h | --help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "web.sh: unknown argument $a (--serve, --test, --bench)" >&2; exit 2 ;;
   esac
 done
@@ -56,7 +56,7 @@ export GRIMTRAIL_NATIVE_BUILD=$native
 assetgen=$native/tools/assetgen/assetgen
 generated=build-web/assets-web
 # The stamp names how the pictures were made ready, so that a change to that makes them again.
-recipe="quantized 85-100, skies as JPEG 90 with their alpha, zopflipng"
+recipe="quantized 85-100, skies as JPEG 90 with their alpha, zopflipng, splash as JPEG 80"
 if [ ! -f "$generated/.stamp" ] || [ "$assetgen" -nt "$generated/.stamp" ] ||
   [ "$(cat "$generated/.stamp")" != "$recipe" ]; then
   rm -rf "$generated"
@@ -100,6 +100,11 @@ if [ ! -f "$generated/.stamp" ] || [ "$assetgen" -nt "$generated/.stamp" ] ||
   after=$(find "$generated" -path "$generated/icons" -prune -o -name "*$image_set*.png" -printf '%s\n' |
     awk '{ n += $1 } END { print n }')
   echo "web: the pictures packed again: $before bytes, now $after"
+  # The splash's picture is most of what the first frame needs beside the code: saved again as a
+  # progressive JPEG of quality 80 it is 68 KB instead of 100, the same to the eye on a phone.
+  /usr/bin/python3 -c 'import sys; from PIL import Image
+im = Image.open(sys.argv[1]); im.load(); im.save(sys.argv[1], "JPEG", quality=80, optimize=True, progressive=True)' \
+    "$generated/images/splash/game-splash$image_set.jpg"
   echo "$recipe" >"$generated/.stamp"
 fi
 cp tools/assetgen/settings.json "$generated/settings.json"
@@ -108,25 +113,30 @@ step "assets generated in $generated"
 # One image set (the double one: phones have 2 to 3 pixels per CSS pixel, and the quadruple set
 # would more than double the download), and only what the game reads: the base sheet descriptors
 # and font (frames are given in base units), not the larger sets' copies, nor the app icons.
-# The files come in three parts, so that the menu comes up early on a slow line: what the splash
-# and the menu show (preloaded before the first frame: index.data), then what a game shows
-# (game.data) and last the music and the menu's other pictures (more.data), fetched by the page
-# from the first frame on. The
-# game opens no file of a later part before the page has told it that the part is there.
+# The files come in four parts, so that the splash and then the menu come up early on a slow
+# line: what the splash shows (preloaded before the first frame: index.data, the splash's
+# picture and the small files start-up reads), what the menu shows (menu.data, fetched as soon as
+# the first frame's files are in and mostly there before the splash's three seconds are over),
+# what a game shows (game.data) and last the music and the menu's other pictures (more.data).
+# The game opens no file of a later part before the page has told it that the part is there.
 part_of() {
   case "$1" in
     ./audio/menu.ogg | ./audio/track*.ogg) echo more ;;
-    # The menu plays only the buttons' sound (SFX_MENU); the others come with the game's files.
+    # The buttons' sound (SFX_MENU) is loaded with the sound, a second after launch; the others
+    # come with the game's files.
     ./audio/hit-button.ogg) echo first ;;
     ./audio/*.ogg) echo game ;;
     ./images/game/background-1"$image_set".png | ./images/game/background-1"$image_set".alpha.png)
-      echo first ;;  # the first menu's picture
+      echo menu ;;  # the first menu's picture
     ./images/game/background-*) echo more ;;
     # A game shows the first two gameplay pictures until the others have come.
     ./images/game/gameplay-background-[12]"$image_set".png) echo game ;;
     ./images/game/gameplay-background-*) echo more ;;
-    ./images/effects/particles/menu-ghost"$image_set".png) echo first ;;
+    ./images/effects/particles/menu-ghost"$image_set".png) echo menu ;;
     ./images/game/*.png | ./images/effects/*.png | ./images/tutorial/* | ./fonts/* | ./arial-rounded.ttf) echo game ;;
+    ./images/splash/*) echo first ;;
+    # The menu's and the dialogs' sheets, and the dialogs' font.
+    *.png | *.jpg | *.ttf) echo menu ;;
     *) echo first ;;
   esac
 }
@@ -143,7 +153,7 @@ staged=$(mktemp)
     echo "$f"
   done
 ) >"$staged"
-for part in first game more; do
+for part in first menu game more; do
   stage=build-web/stage/$part/assets
   rm -rf "$stage.new"
   mkdir -p "$stage.new"
@@ -187,7 +197,7 @@ total_gz=0
 {
   printf '%-12s %12s %12s %12s\n' file bytes gzip brotli
   total_br=0
-  for f in index.html index.js index.wasm index.data game.js game.data more.js more.data; do
+  for f in index.html index.js index.wasm index.data menu.js menu.data game.js game.data more.js more.data; do
     raw=$(stat -c %s "build-web/$f")
     gz=$(stat -c %s "build-web/$f.gz")
     br=$(stat -c %s "build-web/$f.br")
@@ -198,7 +208,7 @@ total_gz=0
   done
   printf '%-12s %12d %12d %12d\n' total "$total_raw" "$total_gz" "$total_br"
   # What each part holds, by kind of file (each kind compressed on its own).
-  for part in first game more; do
+  for part in first menu game more; do
     stage=build-web/stage/$part/assets
     name=$([ "$part" = first ] && echo index || echo "$part")
     printf '\n%-12s %12s %12s %6s\n' "in $name.data" bytes gzip files

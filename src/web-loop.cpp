@@ -69,7 +69,7 @@ EM_JS(void, pageShowScreen, (int w, int h), {
     if (Module.grimtrailScreen) Module.grimtrailScreen(w, h);
 });
 // Which of the later downloads are not there yet: 1, the game's files; 2, the music and the
-// menu's other pictures.
+// menu's other pictures; 4, the menu's own files.
 EM_JS(int, pageLaterPending, (),
       { return Module.grimtrailLaterPending ? Module.grimtrailLaterPending() : 0; });
 EM_JS(void, pageGameClosed, (), {
@@ -220,6 +220,7 @@ void planWebPage(CommandLine& cl, StartupPlan& plan, Log& log) {
     const int later = pageLaterPending();
     laterAssets().gamePending = (later & 1) != 0;
     laterAssets().morePending = (later & 2) != 0;
+    laterAssets().menuPending = (later & 4) != 0;
 }
 
 void runWebFrameLoop(std::function<bool()> frame, WebPage page) {
@@ -271,10 +272,10 @@ EMSCRIPTEN_KEEPALIVE void grimtrail_web_resume() {
     running->page.onResume();
 }
 
-// The page's later downloads: how much of the one under way has arrived, and which part is now
-// mounted in the file system (1, the game's files; 2, the music and the menu's other pictures).
-// Until then the game does not open those files: a game chosen waits on the game-modes dialog, the
-// music starts on arrival.
+// The page's later downloads: how much of the game's part has arrived, and which part is now
+// mounted in the file system (1, the game's files; 2, the music and the menu's other pictures;
+// 4, the menu's files). Until then the game does not open those files: the menu waits on the
+// splash, a game chosen waits on the game-modes dialog, the music starts on arrival.
 EMSCRIPTEN_KEEPALIVE void grimtrail_web_later_progress(double arrived, double total) {
     grimtrail::laterAssets().arrivedBytes = arrived;
     grimtrail::laterAssets().totalBytes = total;
@@ -287,6 +288,7 @@ EMSCRIPTEN_KEEPALIVE void grimtrail_web_later_arrived(int part) {
         if (running && running->page.game.swipeAudio)
             running->page.game.swipeAudio->effectsArrived();
     }
+    if (part == 4) later.menuPending = false;
     if (part == 2) {
         later.morePending = false;
         if (running && running->page.game.swipeAudio) running->page.game.swipeAudio->musicArrived();
@@ -308,8 +310,11 @@ EMSCRIPTEN_KEEPALIVE const char* grimtrail_web_state() {
         {"nowMs", p.engine.nowMs()},
         {"hidden", running->hidden},
         {"later",
-         {{"game", grimtrail::laterAssets().gamePending},
-          {"more", grimtrail::laterAssets().morePending}}},
+         {{"menu", grimtrail::laterAssets().menuPending},
+          {"game", grimtrail::laterAssets().gamePending},
+          {"more", grimtrail::laterAssets().morePending},
+          // The splash's time is up and the menu waits for its files.
+          {"menuAwaited", grimtrail::laterAssets().menuAwaited}}},
         {"screen", {p.content.screenWidth, p.content.screenHeight}},
         {"summary", p.watch.summary()},
         {"path", grimtrail::playablePath(p.game, p.content)},

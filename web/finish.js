@@ -28,8 +28,9 @@ const linked = path.join(site, 'index.linked.html');
 const page = fs.readFileSync(path.join(site, 'index.html'), 'utf8');
 if (page.includes('/*GRIMTRAIL_FILES*/{}')) fs.writeFileSync(linked, page);
 const first = ['index.js', 'index.wasm', 'index.data'];
-// Fetched by the page from its first frame on, in this order: what a game shows, then the music.
-const later = ['game.data', 'game.js', 'more.data', 'more.js'];
+// Fetched by the page once the first frame's files are in, in this order: what the menu shows,
+// what a game shows, then the music.
+const later = ['menu.data', 'menu.js', 'game.data', 'game.js', 'more.data', 'more.js'];
 const sizes = Object.fromEntries([...first.map(f => [f, { bytes: read(f).length, first: true }]),
                                   ...later.map(f => [f, { bytes: read(f).length, first: false }])]);
 fs.writeFileSync(path.join(site, 'index.html'),

@@ -14,6 +14,7 @@
 #include "persistence/global-tables.h"
 #include "persistence/inventory.h"
 #include "platform/engine.h"
+#include "platform/later-assets.h"
 #include "platform/table-store.h"
 #include "presentation/backgrounds.h"
 #include "presentation/effect-generator.h"
@@ -57,6 +58,26 @@ bool planStartup(const CommandLine& cl, StartupPlan& plan, std::string& error) {
 namespace {
 // The splash stays this long after launch before the menu replaces it.
 constexpr double MENU_DELAY_MS = 3000;
+
+// The menu replaces the splash. In the browser its pictures may still be on their way on a slow
+// line: the splash stays (the page shows how much has come) and the menu follows in the first
+// frame after they are there. The wait draws nothing from the game's random numbers and the
+// page lets no touch through to the splash, so a replay, which has every file at once, reaches
+// the same game.
+void showMenu(Game& g) {
+    LaterAssets& later = laterAssets();
+    if (later.menuPending) {
+        if (!later.menuAwaited) g.log.line("the menu waits for its files");
+        later.menuAwaited = true;
+        g.startupRegistrations.push_back(g.engine.timers().scopedDelay(50, [&g] { showMenu(g); }));
+        return;
+    }
+    later.menuAwaited = false;
+    Stage& stage = g.engine.stage();
+    stage.gotoScene(MenuScene::kName);
+    // The splash is never shown again: its picture goes.
+    stage.removeScene(SplashScene::kName);
+}
 
 // A seed no earlier launch is likely to have had: the system's entropy mixed with the clock, in
 // case the entropy source is a fixed sequence. Kept to 63 bits so that `--seed N` can replay it.
@@ -154,12 +175,7 @@ std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const Sta
     if (!demoAsked) {
         engine.stage().gotoScene(SplashScene::kName);
         // Like the services' timer, a plain one that nothing in the game can pause or cancel.
-        registered.push_back(engine.timers().scopedDelay(MENU_DELAY_MS, [&g] {
-            Stage& stage = g.engine.stage();
-            stage.gotoScene(MenuScene::kName);
-            // The splash is never shown again: its picture goes.
-            stage.removeScene(SplashScene::kName);
-        }));
+        registered.push_back(engine.timers().scopedDelay(MENU_DELAY_MS, [&g] { showMenu(g); }));
         return game;
     }
     engine.stage().gotoScene(first.name, first.options);

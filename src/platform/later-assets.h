@@ -1,15 +1,19 @@
-// The browser version downloads its assets in parts, so that the menu comes up early: what the
-// splash and the menu show first, then the pictures and effects a game needs, then the music and
-// the menu's other pictures. A
-// desktop or a phone has every file from the start and leaves this as it is: nothing pending.
+// The browser version downloads its assets in parts, so that the splash and the menu come up
+// early: what the splash shows first, then what the menu shows, then the pictures and effects a
+// game needs, then the music and the menu's other pictures. A desktop or a phone has every file
+// from the start and leaves this as it is: nothing pending.
 #pragma once
 
 namespace grimtrail {
 
 struct LaterAssets {
+    bool menuPending = false;  // the menu's and the dialogs' pictures, the dialogs' font
     bool gamePending = false;  // the game's pictures, effects, fonts and tutorial
     bool morePending = false;  // the music, and the menu's pictures but the first
-    // What has arrived of the download under way (the game's part first), in bytes.
+    // The splash's time is up and the menu waits for its part (the page shows how much of it
+    // has come).
+    bool menuAwaited = false;
+    // What has arrived of the game's part, in bytes.
     double arrivedBytes = 0, totalBytes = 0;
 };
 

@@ -8,6 +8,7 @@
 
 #include "persistence/game-save.h"
 #include "platform/device.h"
+#include "platform/later-assets.h"
 #include "rules/score-manager.h"
 #include "screens/menu.h"
 #include "screens/splash.h"
@@ -71,6 +72,29 @@ struct Launch {
     }
     int score() { return g->game->scoreManager->getScore(); }
 };
+
+// The browser's menu files late: the splash stays past its 3000 ms until they are there, and
+// the menu comes then. The wait takes nothing from the game's random numbers, so that a
+// replay, which has every file at once, plays the same game.
+TEST(LaunchFlow, TheMenuWaitsOnTheSplashForItsLateFilesAndTheWaitMovesNothing) {
+    struct Reset {
+        ~Reset() { laterAssets() = {}; }
+    } reset;
+    Launch waited;
+    laterAssets().menuPending = true;
+    waited.g->advance(6000);
+    EXPECT_EQ(waited.sceneName(), SplashScene::kName) << "the splash stays while the files are out";
+    EXPECT_TRUE(laterAssets().menuAwaited);
+    laterAssets().menuPending = false;
+    waited.g->frames(5);
+    EXPECT_EQ(waited.sceneName(), MenuScene::kName) << "the menu follows once they are there";
+    EXPECT_FALSE(laterAssets().menuAwaited);
+    ASSERT_TRUE(waited.g->runUntil([&] { return waited.onMenu(); }, 1000));
+
+    Launch direct;
+    direct.toMenu();
+    EXPECT_EQ(waited.g->game->random.next(), direct.g->game->random.next());
+}
 
 // Each mode without a saved game starts at once from the game modes, at level 1 with no score;
 // its pause dialog's Menu saves it and returns to the menu, where the back key quits.

@@ -24,68 +24,9 @@ const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, h
 
 let origin, browser;
 
-async function read(p, fn, arg) {
-  const cdp = p.grimtrailCdp || (p.grimtrailCdp = await p.createCDPSession());
-  const r = await cdp.send('Runtime.evaluate', {
-    expression: '(' + fn.toString() + ')(' + JSON.stringify(arg === undefined ? null : arg) + ')',
-    returnByValue: true, awaitPromise: true, userGesture: false });
-  if (r.exceptionDetails) throw new Error('in the page: ' + JSON.stringify(r.exceptionDetails).slice(0, 400));
-  return r.result.value;
-}
-const state = p => read(p, () => window.Module && Module.calledRun
-  ? JSON.parse(Module.UTF8ToString(Module._grimtrail_web_state())) : null);
-async function until(what, fn, ms = 60000) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const v = await fn();
-    if (v) return v;
-    if (Date.now() > end) throw new Error('timed out waiting for ' + what);
-    await new Promise(r => setTimeout(r, 100));
-  }
-}
-const frames = (p, n = 1) => read(p, k => new Promise(done => {
-  const step = () => (--k <= 0 ? done() : requestAnimationFrame(step));
-  requestAnimationFrame(step);
-}), n);
-async function pagePoint(p, xy) {
-  return read(p, ([sx, sy]) => {
-    const r = document.getElementById('canvas').getBoundingClientRect();
-    const s = JSON.parse(Module.UTF8ToString(Module._grimtrail_web_state())).screen;
-    return { x: r.left + sx * r.width / s[0], y: r.top + sy * r.height / s[1] };
-  }, xy);
-}
-async function pressButton(p, name) {
-  let last = null;
-  const at = await until('the button ' + name, async () => {
-    const xy = await read(p, n => Module.calledRun &&
-      JSON.parse(Module.UTF8ToString(Module.ccall('grimtrail_web_button', 'number', ['string'], [n]))), name);
-    const still = xy && last && Math.abs(xy[0] - last[0]) < 0.5 && Math.abs(xy[1] - last[1]) < 0.5 &&
-                  !(await state(p)).changingScene;
-    last = xy;
-    if (!still) await frames(p, 3);
-    return still ? xy : null;
-  });
-  const pt = await pagePoint(p, at);
-  await p.touchscreen.touchStart(pt.x, pt.y);
-  await frames(p);
-  await p.touchscreen.touchEnd();
-  await frames(p);
-}
-async function drawPath(p, screenPoints) {
-  const pts = [];
-  for (const sp of screenPoints) pts.push(await pagePoint(p, sp));
-  await p.touchscreen.touchStart(pts[0].x, pts[0].y);
-  await frames(p);
-  for (let i = 1; i < pts.length; i++) {
-    for (let k = 1; k <= 3; k++) {
-      await p.touchscreen.touchMove(pts[i - 1].x + (pts[i].x - pts[i - 1].x) * k / 3,
-                                    pts[i - 1].y + (pts[i].y - pts[i - 1].y) * k / 3);
-      await frames(p);
-    }
-  }
-  await p.touchscreen.touchEnd();
-  await frames(p);
-}
+const { settings, read, state, until, pagePoint, frames, pressButton, drawPath } = require(path.join(__dirname, 'page.js'));
+settings.untilMs = 60000;  // a loaded machine draws a phone's 3x screen slowly
+
 // Through the first game's tutorial to the board in play, by touch.
 async function intoPlay(p) {
   await until('the menu', async () => ((await state(p)) || {}).scene === 'scripts.menu');

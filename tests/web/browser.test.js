@@ -26,9 +26,25 @@ const shots = path.join(site, 'screenshots');
 const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const tablet = { width: 820, height: 1180, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 
-// ---- the game's own server (web/serve.js); a file named in `refused` is answered 404, and the
-// bytes of the bodies it sends are counted ----
+// ---- the game's own server (web/serve.js); a file named in `refused` is answered 404, one named
+// in `held` only once it is let go (held.release), and the bytes of the bodies it sends are
+// counted ----
 const refused = new Set();
+const held = (() => {
+  const names = new Set(), waiting = [];
+  return {
+    add: n => names.add(n),
+    has: n => names.has(n),
+    wait: (n, go) => waiting.push({ n, go }),
+    release: n => {
+      names.delete(n);
+      for (const w of waiting.splice(0)) {
+        if (w.n === n) w.go();
+        else waiting.push(w);
+      }
+    },
+  };
+})();
 // later: what went out of the parts the page fetches once the menu shows.
 const sent = { bytes: 0, later: 0 };
 const serve = (() => {
@@ -41,7 +57,10 @@ const serve = (() => {
       if (body && body.length && later) sent.later += body.length;
       return end.call(this, body, ...rest);
     };
-    (handler = handler || makeHandler(site, { refuse: n => refused.has(n) }))(req, res);
+    handler = handler || makeHandler(site, { refuse: n => refused.has(n) });
+    const name = new URL(req.url, 'http://x').pathname.slice(1);
+    if (held.has(name)) held.wait(name, () => handler(req, res));
+    else handler(req, res);
   };
 })();
 
@@ -97,69 +116,9 @@ async function shot(p, name) {
   await p.screenshot({ path: file });
   return decodePng(fs.readFileSync(file));
 }
-async function until(what, fn, ms = 20000) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const v = await fn();
-    if (v) return v;
-    if (Date.now() > end) throw new Error('timed out waiting for ' + what + '\nlast state: ' + JSON.stringify(lastState) +
-                                      '\n' + logs.slice(-25).join('\n'));
-    await new Promise(r => setTimeout(r, 100));
-  }
-}
-// Reads the page as a script of its own would, through a call that grants no user activation
-// (puppeteer's evaluate does grant it, which would let sound start before any touch).
-const sessions = new WeakMap();
-async function read(p, fn, arg) {
-  if (!sessions.has(p)) sessions.set(p, await p.createCDPSession());
-  const r = await sessions.get(p).send('Runtime.evaluate', {
-    expression: '(' + fn.toString() + ')(' + JSON.stringify(arg === undefined ? null : arg) + ')',
-    returnByValue: true, awaitPromise: true, userGesture: false });
-  if (r.exceptionDetails) throw new Error('in the page: ' + JSON.stringify(r.exceptionDetails).slice(0, 400));
-  return r.result.value;
-}
-let lastState = null;  // shown when a wait times out
-const state = async p => (lastState = await read(p, () => window.Module && Module.calledRun
-  ? JSON.parse(Module.UTF8ToString(Module._grimtrail_web_state())) : null));
-// A point of the game's screen (its pixels) as a point of the page.
-async function pagePoint(p, screenXY) {
-  return read(p, ([sx, sy]) => {
-    const r = document.getElementById('canvas').getBoundingClientRect();
-    const s = JSON.parse(Module.UTF8ToString(Module._grimtrail_web_state())).screen;
-    return { x: r.left + sx * r.width / s[0], y: r.top + sy * r.height / s[1] };
-  }, screenXY);
-}
-async function findButton(p, name) {
-  const at = await read(p, n => Module.calledRun &&
-    JSON.parse(Module.UTF8ToString(Module.ccall('grimtrail_web_button', 'number', ['string'], [n]))), name);
-  return at ? pagePoint(p, at) : null;
-}
-// Waits for the browser's next n animation frames: each is one frame of the game, so touches
-// land in frames of their own however slowly the machine draws.
-const frames = (p, n = 1) => read(p, k => new Promise(done => {
-  const step = () => (--k <= 0 ? done() : requestAnimationFrame(step));
-  requestAnimationFrame(step);
-}), n);
-async function tap(p, xy) {
-  await p.touchscreen.touchStart(xy.x, xy.y);
-  await frames(p);
-  await p.touchscreen.touchEnd();
-  await frames(p);
-}
-// A button pressed as a finger would, once it has come to rest (a dialog zooms in) and the scene
-// change that brought it has ended (touches are dropped until then).
-async function pressButton(p, name, ms = 20000) {
-  let last = null;
-  const at = await until('the button ' + name, async () => {
-    const now = await findButton(p, name);
-    const still = now && last && Math.abs(now.x - last.x) < 0.5 && Math.abs(now.y - last.y) < 0.5 &&
-                  !(await state(p)).changingScene;
-    last = now;
-    if (!still) await frames(p, 3);
-    return still ? now : null;
-  }, ms);
-  await tap(p, at);
-}
+const { settings, read, state, lastState, until, pagePoint, findButton, frames, tap, pressButton, drawPath } =
+  require(path.join(__dirname, 'page.js'));
+settings.explain = () => '\nlast state: ' + JSON.stringify(lastState()) + '\n' + logs.slice(-25).join('\n');
 // A finger's quick double tap. Each of puppeteer's touch calls waits until the page has handled
 // the touch, a quarter second or more while the software renderer draws a phone's 3x screen, so
 // that two taps made by them end 450 ms or more apart: slower than the game's 350 ms double tap.
@@ -171,22 +130,6 @@ async function quickDoubleTap(p, xy) {
   const send = type => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [point] });
   await Promise.all(['touchStart', 'touchEnd', 'touchStart', 'touchEnd'].map(send));
   await cdp.detach();
-  await frames(p);
-}
-async function drawPath(p, screenPoints) {
-  const pts = [];
-  for (const sp of screenPoints) pts.push(await pagePoint(p, sp));
-  await p.touchscreen.touchStart(pts[0].x, pts[0].y);
-  await frames(p);
-  for (let i = 1; i < pts.length; i++) {
-    for (let k = 1; k <= 3; k++) {
-      const x = pts[i - 1].x + (pts[i].x - pts[i - 1].x) * k / 3;
-      const y = pts[i - 1].y + (pts[i].y - pts[i - 1].y) * k / 3;
-      await p.touchscreen.touchMove(x, y);
-      await frames(p);
-    }
-  }
-  await p.touchscreen.touchEnd();
   await frames(p);
 }
 async function openPage(context, viewport) {
@@ -635,11 +578,42 @@ test('a failed download says so with a Retry button, which loads the game', asyn
     return r.width > 0 && { x: r.left + r.width / 2, y: r.top + r.height / 2 };
   });
   assert.ok(retry, 'a Retry button');
-  // The files fetched after the first frame are fetched again until they come; the game waits.
+  // The menu's part refused: the splash waits for it past its three seconds, and says so.
+  refused.add('menu.data');
+  try {
+    await tap(p, retry);
+    await firstFrame(p);
+    assert.equal((await state(p)).scene, 'scripts.splash');
+    const text = await until('the menu\'s failed download', () => read(p, () =>
+      getComputedStyle(document.getElementById('message')).display !== 'none' && document.getElementById('message-text').textContent), 20000);
+    assert.match(text, /^Grimtrail could not be downloaded: menu\.data did not arrive\. Check the connection and try again\.$/);
+    await shot(p, '12a-menu-download-failed.png');
+  } finally {
+    refused.delete('menu.data');
+  }
+  // The menu's part late: the splash stays with the bar over it until the part has come. Then the files fetched after it are fetched again until they come; the game waits.
+  held.add('menu.data');
   refused.add('game.data');
   try {
     await tap(p, retry);
     await firstFrame(p);
+    const waiting = await until('the splash waiting for the menu', async () => {
+      const s = await state(p);
+      return s.later.menuAwaited && s.later.menu ? s : null;
+    }, 20000);
+    assert.equal(waiting.scene, 'scripts.splash');
+    assert.ok(waiting.nowMs >= 3000, 'the splash had its three seconds');
+    await until('the bar over the splash', () => read(p, () =>
+      getComputedStyle(document.getElementById('loading')).display !== 'none' &&
+      /^Loading the menu… 0\.0 of \d\.\d MB$/.test(document.getElementById('status').textContent)), 5000);
+    const png = await shot(p, '12a2-waiting-for-the-menu.png');
+    assert.ok(colours(png, { x: 0, y: 0, w: png.width, h: Math.floor(png.height / 2) }) > 20, 'the splash stays drawn');
+    const drawn = (await state(p)).frames;
+    await frames(p, 5);
+    assert.ok((await state(p)).frames > drawn, 'the waiting splash keeps drawing');
+    held.release('menu.data');
+    await until('the menu, once its part came', () => inScene(p, 'scripts.menu'), 20000);
+    assert.equal(await read(p, () => getComputedStyle(document.getElementById('loading')).display), 'none', 'the bar went');
     await until('a refused game.data', () => logs.some(l => /^web: game\.data did not arrive/.test(l)), 30000);
     assert.equal((await state(p)).later.game, true, 'the game knows its files are missing');
     // A game chosen meanwhile waits on the game-modes dialog, saying how much has arrived, and
@@ -657,6 +631,7 @@ test('a failed download says so with a Retry button, which loads the game', asyn
     await frames(p, 5);
     assert.ok((await state(p)).frames > stillDrawing, 'the waiting dialog keeps drawing');
   } finally {
+    held.release('menu.data');
     refused.delete('game.data');
   }
   await until('game.data, fetched again', async () => !(await state(p)).later.game, 40000);
@@ -827,15 +802,17 @@ test('a first visit on a 1.6 Mbit/s line with 150 ms latency', async () => {
   const t0 = Date.now();
   await p.goto(origin + '/index.html', { waitUntil: 'domcontentloaded' });
   await until('the menu', () => inScene(p, 'scripts.menu'), 120000);
-  // The later parts start as the menu shows, and the server hands a file to the emulated line
-  // at once: what the menu took is everything else.
+  // The game's and the music's parts start once the menu's has come, during the splash, and the
+  // server hands a file to the emulated line at once: what the menu took is everything else.
   const menuMs = Date.now() - t0, menuBytes = sent.bytes - from - (sent.later - laterFrom);
+  const firstFrameMs = await read(p, () => window.grimtrailFirstFrameMs);
   const firstPart = await read(p, () => performance.getEntries()
     .filter(e => /\/index\.(html|js|wasm|data)$/.test(e.name)).reduce((n, e) => n + e.transferSize, 0));
   // The game's files are still on their way (they started with the splash): the menu's music
   // waits for its file, and a game chosen before its files are there waits on the game-modes
   // dialog (the failed download's test sees it).
-  assert.deepEqual((await state(p)).later, { game: true, more: true }, 'the menu came before the rest of the files');
+  const later = (await state(p)).later;
+  assert.deepEqual([later.menu, later.game, later.more], [false, true, true], 'the menu came before the rest of the files');
   await pressButton(p, 'play-button');
   await pressButton(p, 'time-attack-button');
   await until('the game scene', () => inScene(p, 'scripts.game-scene'), 120000);
@@ -845,7 +822,7 @@ test('a first visit on a 1.6 Mbit/s line with 150 ms latency', async () => {
     navigator.serviceWorker.ready.then(r => !!r.active)), 120000);
   const bytes = sent.bytes - from;
   await until('the last part', async () => !(await state(p)).later.more, 120000);
-  console.log(`slow line: the menu's own files ${(firstPart / 1e6).toFixed(2)} MB`);
+  console.log(`slow line: the first frame's own files ${(firstPart / 1e6).toFixed(2)} MB, the first frame after ${(firstFrameMs / 1000).toFixed(1)} s`);
   console.log(`slow line: menu after ${(menuMs / 1000).toFixed(1)} s and ${(menuBytes / 1e6).toFixed(2)} MB; ` +
               `a game playable after ${(playMs / 1000).toFixed(1)} s; the whole visit ${(bytes / 1e6).toFixed(2)} MB`);
   await cdp.detach();
