@@ -21,9 +21,11 @@
 #
 # With FRAME_BUDGET_WINDOW_PLAY_MS=N, the memory of long play in the window too: the bot plays
 # Time Attack in the window for N ms while the bare window runs as long beside it on the same X
-# server and driver, once, and their peak resident memory (the kernel's, through time -v) is
-# printed as one "window-play" line with the difference. Ten minutes (600000) is the figure the
-# game is held to; the two share the CPU, which changes their frame rates but not their memory.
+# server and driver, once, both sampled every half second; one "window-play" line gives the
+# peak and the steady memory of each and the game's over the bare window's (see window_play).
+# Ten minutes (600000) is the figure the game is held to; the two share the CPU, which changes
+# their frame rates but not their memory. FRAME_BUDGET_MEMORY_ONLY=1 measures that alone, ten
+# minutes unless FRAME_BUDGET_WINDOW_PLAY_MS says otherwise.
 #
 # Last, when the build has the benchmarks, the pixels a frame covers per scene, in screens
 # (BM_PixelsPerFrame: the menu and each mode, every layer drawn and with the still layers
@@ -41,6 +43,7 @@ program="$build/src/grimtrail"
 [ -x "$program" ] || program="$build/grimtrail"
 [ -x "$program" ] || { echo "no grimtrail in $build" >&2; exit 2; }
 work=$(mktemp -d)
+bare="$build/bench/bare_window"
 
 headless_speed() {
     for _ in 1 2 3 4 5; do
@@ -73,6 +76,62 @@ for mode, values in sorted(cpu.items()):
 PY
 }
 
+# The memory of long play in the window: the bot plays Time Attack in the window for $1 ms while
+# the bare window runs as long beside it on the same X server and driver. Both are sampled every
+# half second (VmRSS and the kernel's high-water mark VmHWM from /proc), and one "window-play"
+# line gives each one's peak, its steady figure (the median of the samples after the first 30 s,
+# once the launch is over) and the game's peak and steady memory over the bare window's, with
+# the load average at the start and the end (memory hardly depends on load; CPU does).
+window_play() {
+    [ -x "$bare" ] || { echo "no bare window in $build/bench" >&2; return 0; }
+    rm -rf "$work/docs"
+    mkdir -p "$work/docs"
+    echo '{"firstRun":false,"showedTutorial":true,"isShowGameplayTut":false,"isShowZenModeTut":false,"showedGameContextHelp":{"0":true,"1":true,"2":true,"3":true}}' \
+        >"$work/docs/state-data.json"
+    cp "$work/migrated-flag.json" "$work/docs/"
+    DISPLAY=$display LP_NUM_THREADS=1 SDL_RENDER_DRIVER=opengl SDL_AUDIODRIVER=dummy \
+        python3 - "$program" "$bare" "$build/assets" "$work/docs" "$1" <<'PY'
+import json, os, statistics, subprocess, sys, time
+program, bare, assets, docs, ms = sys.argv[1:]
+load_start = os.getloadavg()
+out = subprocess.DEVNULL
+game = subprocess.Popen([program, "--autoplay", "--mode", "3", "--window", "720x1280", "--seed",
+                         "11", "--assets", assets, "--documents", docs, "--run-for", ms],
+                        stdout=out, stderr=out)
+floor = subprocess.Popen([bare, assets, "720x1280", ms], stdout=out, stderr=out)
+start = time.monotonic()
+samples = {"game": [], "bare": []}
+hwm = {"game": 0, "bare": 0}
+def status(pid):
+    try:
+        fields = dict(line.split(":", 1) for line in open(f"/proc/{pid}/status"))
+        return int(fields["VmRSS"].split()[0]), int(fields["VmHWM"].split()[0])
+    except (OSError, KeyError, ValueError):
+        return None
+while game.poll() is None or floor.poll() is None:
+    t = time.monotonic() - start
+    for name, p in (("game", game), ("bare", floor)):
+        if p.poll() is None and (got := status(p.pid)):
+            samples[name].append((t, got[0]))
+            hwm[name] = max(hwm[name], got[1])
+    time.sleep(0.5)
+def figures(name):
+    rss = [kb for _, kb in samples[name]]
+    later = [kb for t, kb in samples[name] if t >= 30] or rss
+    if not rss:
+        return None, None
+    return round(max(hwm[name], max(rss)) / 1024, 2), round(statistics.median(later) / 1024, 2)
+g_peak, g_steady = figures("game")
+b_peak, b_steady = figures("bare")
+print(json.dumps({"scene": "window-play", "playMs": int(ms),
+                  "residentMbPeak": g_peak, "residentMbSteady": g_steady,
+                  "bareResidentMbPeak": b_peak, "bareResidentMbSteady": b_steady,
+                  "overBareMbPeak": round(g_peak - b_peak, 2) if g_peak and b_peak else None,
+                  "overBareMbSteady": round(g_steady - b_steady, 2) if g_steady and b_steady else None,
+                  "loadAverage": [round(load_start[0], 2), round(os.getloadavg()[0], 2)]}))
+PY
+}
+
 if [ "${FRAME_BUDGET_SPEED_ONLY:-0}" = 1 ]; then
     trap 'rm -rf "$work"' EXIT
     echo '{"migrated":true}' >"$work/migrated-flag.json"
@@ -88,11 +147,14 @@ mkdir -p "$work/first"
 DISPLAY=$display SDL_AUDIODRIVER=dummy "$program" --window 720x1280 --assets "$build/assets" \
     --documents "$work/first" --run-for 0 >/dev/null 2>&1 || true
 cp "$work/first/migrated-flag.json" "$work/" 2>/dev/null || echo '{"migrated":true}' >"$work/migrated-flag.json"
+if [ "${FRAME_BUDGET_MEMORY_ONLY:-0}" = 1 ]; then
+    window_play "${FRAME_BUDGET_WINDOW_PLAY_MS:-600000}"
+    exit 0
+fi
 
 play_ms=${FRAME_BUDGET_PLAY_MS:-600000}
 # The bare window (bench/bare/bare-window.cpp: a clear, one full-screen picture and 100 textured
 # quads a frame) runs in turn with the game's scenes, so that ratios to it come from one run.
-bare="$build/bench/bare_window"
 scenes=("bare:" "launch:" "autoplay:--mode 3 --autoplay" "board-demo:--board-demo" "effects:--scene effects" "zombie-strike:--mode 0"
         "bone-collector:--mode 1" "score-panic:--mode 2" "time-attack:--mode 3")
 for run in 1 2 3; do
@@ -190,35 +252,7 @@ if peaks:
                       "residentMbPeak": round(statistics.median(peaks), 2)}))
 PY
 window_play_ms=${FRAME_BUDGET_WINDOW_PLAY_MS:-0}
-if [ "$window_play_ms" -gt 0 ] && [ -x "$bare" ]; then
-    rm -rf "$work/docs"
-    mkdir -p "$work/docs"
-    echo '{"firstRun":false,"showedTutorial":true,"isShowGameplayTut":false,"isShowZenModeTut":false,"showedGameContextHelp":{"0":true,"1":true,"2":true,"3":true}}' \
-        >"$work/docs/state-data.json"
-    cp "$work/migrated-flag.json" "$work/docs/"
-    DISPLAY=$display LP_NUM_THREADS=1 SDL_RENDER_DRIVER=opengl SDL_AUDIODRIVER=dummy \
-        /usr/bin/time -f '%M' -o "$work/window-game.kb" "$program" --autoplay --mode 3 \
-        --window 720x1280 --seed 11 --assets "$build/assets" --documents "$work/docs" \
-        --run-for "$window_play_ms" >/dev/null 2>&1 &
-    game_pid=$!
-    DISPLAY=$display LP_NUM_THREADS=1 SDL_RENDER_DRIVER=opengl \
-        /usr/bin/time -f '%M' -o "$work/window-bare.kb" "$bare" "$build/assets" 720x1280 \
-        "$window_play_ms" >/dev/null 2>&1 &
-    bare_pid=$!
-    wait "$game_pid" "$bare_pid" || true
-    python3 - "$work/window-game.kb" "$work/window-bare.kb" "$window_play_ms" <<'PY'
-import json, sys
-def mb(path):
-    try:
-        return int(open(path).read().split()[-1]) / 1024
-    except (OSError, ValueError, IndexError):
-        return None
-game, bare = mb(sys.argv[1]), mb(sys.argv[2])
-print(json.dumps({"scene": "window-play", "playMs": int(sys.argv[3]),
-                  "residentMbPeak": game and round(game, 2), "bareResidentMbPeak": bare and round(bare, 2),
-                  "overBareMb": round(game - bare, 2) if game and bare else None}))
-PY
-fi
+if [ "$window_play_ms" -gt 0 ]; then window_play "$window_play_ms"; fi
 bench="$build/bench/grimtrail_bench"
 if [ -x "$bench" ]; then
     { "$bench" --benchmark_filter=BM_PixelsPerFrame --benchmark_format=json 2>/dev/null || true; } |

@@ -178,15 +178,30 @@ Engine::TextureCacheUse Engine::textureCacheUse() const {
 
 void Engine::releaseIdleTextures() {
     int64_t idle = 0;
-    for (auto& [path, cached] : textures_) {
+    const int64_t large =
+        int64_t(config_.content.screenWidth) * config_.content.screenHeight * 4 / 3;
+    bool freed = false;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        CachedTexture& cached = it->second;
         if (cached.texture.use_count() > 1) {
             cached.idleSince = -1;
+            ++it;
             continue;
         }
         if (cached.idleSince < 0) cached.idleSince = frames_;
-        idle += textureBytes(*cached.texture);
+        const int64_t bytes = textureBytes(*cached.texture);
+        if (bytes > large && frames_ - cached.idleSince >= kLargeIdleFrames) {
+            it = textures_.erase(it);
+            freed = true;
+            continue;
+        }
+        idle += bytes;
+        ++it;
     }
-    if (idle <= idleTextureBudget_) return;
+    if (idle <= idleTextureBudget_) {
+        if (freed) backend_->releaseMemory();
+        return;
+    }
     std::vector<decltype(textures_)::iterator> idleOnes;
     for (auto it = textures_.begin(); it != textures_.end(); ++it)
         if (it->second.idleSince >= 0) idleOnes.push_back(it);

@@ -99,6 +99,12 @@ class Engine {
     // again finds its sheet at once; the others are freed at the end of the frame. One and a
     // half screens' worth unless set.
     void setIdleTextureBudget(int64_t bytes) { idleTextureBudget_ = bytes; }
+    // A picture of more than a third of a screen's bytes that nothing has shown for this many
+    // frames goes even within the budget: such pictures (a dialog's sheet, the menu's, a
+    // gameplay background) are drawn again only at a scene change, where a load is expected,
+    // while keeping them costs as much as the frame's own composed pictures. The smaller
+    // sheets the board's effects are cut from stay, since their load would fall in play.
+    static constexpr int64_t kLargeIdleFrames = 600;
     // Takes the picture out of the cache: it goes as soon as nothing shows it (a splash that is
     // never shown again), and a later call loads it anew.
     void forgetTexture(const std::string& relative);

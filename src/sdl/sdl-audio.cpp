@@ -3,9 +3,14 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -55,8 +60,9 @@ class SdlStream : public MusicStream {
   private:
     Mix_Music* music_;
     std::shared_ptr<bool> open_;
-    // The file, which the mixer decodes from as it plays, and the stream it reads it through:
-    // ours to close, since SDL_mixer does not free it on every path where it refuses a file.
+    // The stream the mixer decodes from as it plays (the file itself, or its bytes read whole
+    // when the file changed after its check): ours to close, since SDL_mixer does not free it on
+    // every path where it refuses a file.
     std::unique_ptr<std::string> bytes_;
     SDL_RWops* source_;
 };
@@ -130,6 +136,28 @@ std::string waveFormatProblem(const std::string& bytes) {
         at += 8 + size + (size & 1);
     }
     return {};
+}
+
+// The file at `path`, opened for reading, when it is still a regular file of `size` bytes (the
+// file's own facts, not its name's: a pipe put there since cannot stall a read); nullptr
+// otherwise.
+SDL_RWops* checkedFileOf(const std::string& path, size_t size) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
+        static_cast<size_t>(st.st_size) != size) {
+        ::close(fd);
+        return nullptr;
+    }
+    FILE* file = ::fdopen(fd, "rb");
+    if (!file) {
+        ::close(fd);
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromFP(file, SDL_TRUE);
+    if (!rw) std::fclose(file);
+    return rw;
 }
 
 SDL_RWops* memoryOf(const std::string& bytes) {
@@ -230,7 +258,15 @@ StreamHandle SdlAudio::loadStream(const std::string& path) {
         setError(problem);
         return nullptr;
     }
-    SDL_RWops* rw = memoryOf(*bytes);
+    // The mixer decodes a track as it plays: it reads it from the file checked above rather
+    // than from a copy of its bytes (a megabyte a track), unless the file is no longer the one
+    // that was read.
+    SDL_RWops* rw = checkedFileOf(path, bytes->size());
+    if (rw) {
+        bytes.reset();
+    } else {
+        rw = memoryOf(*bytes);
+    }
     Mix_Music* music = rw ? Mix_LoadMUS_RW(rw, 0) : nullptr;
     if (!music) {
         setError(Mix_GetError());

@@ -121,6 +121,30 @@ SDL_Texture* silhouetteFromSurface(SDL_Renderer* r, SDL_Surface* src) {
     SDL_FreeSurface(s);
     return t;
 }
+// A texture of a decoded picture in the picture's own layout when the renderer takes it as it is:
+// SDL_CreateTextureFromSurface converts a PNG's RGBA rows to the renderer's first format in a
+// whole copy first, so that a picture briefly held three times its size (the decoded rows, the
+// copy and the driver's texture). The driver's texture holds the same texels either way.
+SDL_Texture* textureAsDecoded(SDL_Renderer* r, SDL_Surface* s) {
+    const Uint32 format = s->format->format;
+    SDL_RendererInfo info{};
+    bool taken = false;
+    if ((format == SDL_PIXELFORMAT_ABGR8888 || format == SDL_PIXELFORMAT_ARGB8888) &&
+        SDL_GetRendererInfo(r, &info) == 0) {
+        for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+            taken = taken || info.texture_formats[i] == format;
+    }
+    if (!taken || SDL_MUSTLOCK(s)) return SDL_CreateTextureFromSurface(r, s);
+    SDL_Texture* t = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STATIC, s->w, s->h);
+    if (!t) return SDL_CreateTextureFromSurface(r, s);
+    if (SDL_UpdateTexture(t, nullptr, s->pixels, s->pitch) != 0) {
+        SDL_DestroyTexture(t);
+        return SDL_CreateTextureFromSurface(r, s);
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return t;
+}
+
 }  // namespace
 
 DecodeAhead::DecodeAhead(std::vector<std::string> paths) {
@@ -285,7 +309,9 @@ std::shared_ptr<Texture> SdlBackend::loadTexture(const std::string& path) {
         log_.line("ERROR: cannot read image " + path + ": " + error);
         return nullptr;
     }
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
+    // Headless pictures keep the way they were always made: the pictures must not change.
+    SDL_Texture* t =
+        software_ ? SDL_CreateTextureFromSurface(renderer_, s) : textureAsDecoded(renderer_, s);
     const int w = s->w, h = s->h;
     if (!t) {
         SDL_FreeSurface(s);

@@ -89,6 +89,32 @@ TEST(TextureCache, KeepsWhatIsShownAndFreesTheOldestIdlePicturesPastTheBudget) {
     EXPECT_EQ(c.loads["destroy-lock.png"], 2);
 }
 
+TEST(TextureCache, ALargePictureNothingShowsGoesAfterAWhileWhateverTheBudget) {
+    Cache c;
+    // 576 x 576 at the base set: more than a third of the 720 x 1280 screen's bytes.
+    constexpr const char* kDialog = "images/dialog/dialog-assets.png";
+    ASSERT_GT(c.bytes(kDialog) * 3, int64_t(720) * 1280 * 4);
+    c.engine->setIdleTextureBudget(int64_t(1) << 40);
+    auto shown = c.engine->texture(kDialog);
+    c.engine->texture(kLock);
+    c.engine->advance(1000.0 * Engine::kLargeIdleFrames / 60 + 1000);
+    // Shown all along: it stays, as does the small sheet however long it idles.
+    EXPECT_EQ(c.engine->textureCacheUse().pictures, 2u);
+    shown.reset();
+    c.engine->advance(1000.0 * (Engine::kLargeIdleFrames - 2) / 60);
+    EXPECT_EQ(c.engine->textureCacheUse().pictures, 2u);
+    c.engine->advance(100);
+    EXPECT_EQ(c.engine->textureCacheUse().pictures, 1u);
+    EXPECT_GE(c.releases, 1);
+    // Asked for again, it is read again, whole; the small one never was.
+    auto again = c.engine->texture(kDialog);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->pixelWidth(), 576);
+    EXPECT_EQ(c.loads["dialog-assets.png"], 2);
+    c.engine->texture(kLock);
+    EXPECT_EQ(c.loads["destroy-lock.png"], 1);
+}
+
 TEST(TextureCache, AForgottenPictureStaysWithItsHoldersAndLoadsAnewAfterwards) {
     Cache c;
     auto held = c.engine->texture(kLock);
