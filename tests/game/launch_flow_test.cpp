@@ -69,7 +69,7 @@ struct Launch {
         ASSERT_TRUE(g->runUntil([&] { return g->timer().remainingTime < left; }, 3000))
             << "the countdown does not run";
     }
-    int score() { return g->game->scoreManager->getScore(); }
+    int score() { return g->game->session->scoreManager.getScore(); }
 };
 
 // Each mode without a saved game starts at once from the game modes, at level 1 with no score;
