@@ -166,7 +166,7 @@ bool GameScene::isInPlay() const {
     if (stage.overlay() || stage.isChangingScene()) return false;
     if (!session_) return false;
     const GameSession& session = *session_;
-    if (session.gameOver || session.levelCompleted || session.isPrepareLevelUp) return false;
+    if (session.gameOver || session.levelCompleted) return false;
     // The countdown runs: the level has started and no "NO MOVES!" or time-up holds it.
     const TimerHandle& countdown = game_.session->levelTimer.countdownTimer;
     if (!countdown || !game_.kivtimer->isRegistered(countdown)) return false;

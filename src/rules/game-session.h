@@ -44,8 +44,8 @@ class GameSession {
     // The level sequence's place in the game.
     int levelNo = 0;
     bool gameOver = false;
+    // The level's objective is met and its level-up has begun, until the next level starts.
     bool levelCompleted = false;
-    bool isPrepareLevelUp = false;
     // The countdown's remainder taken back from a saved game, for the level's start.
     int remainingTime = 0;
     // A level has begun in this session: the next ones start without "GET READY!".
@@ -62,7 +62,6 @@ class GameSession {
     std::vector<PendingCollection> pendingCollections;
 
     // The controller's state between the board's reports.
-    bool didInit = false;
     // From a loadGame of a running game until its level is continued.
     bool isLoadingGame = false;
     // The level timer is held by a "NO MOVES!" pause until the shuffle answers.

@@ -154,7 +154,6 @@ void LevelManager::newLevel() {
     session().levelCompleted = false;
     ++session().levelNo;
     resetProgressMeter();
-    session().isPrepareLevelUp = false;
     if (!session().gameStarted) {
         game_.gameEvents.send(GetReady{});
         game_.kivtimer->cancel(session().levelStartSoundTimer);
@@ -227,7 +226,7 @@ void LevelManager::endGame() {
 void LevelManager::reset() {
     session().levelNo = 0;
     session().remainingTime = 0;
-    session().isPrepareLevelUp = false;
+    session().levelCompleted = false;
 }
 
 void LevelManager::pauseLevel() {
@@ -346,6 +345,7 @@ void LevelManager::startPendingCollection(int value, int count) {
 }
 
 size_t LevelManager::pendingCollectionCount() const {
+    if (!game_.session) return 0;
     return static_cast<size_t>(std::count_if(session().pendingCollections.begin(),
                                              session().pendingCollections.end(),
                                              [](const GameSession::PendingCollection& c) {
@@ -368,10 +368,9 @@ void LevelManager::collectionLanded(int value, int count) {
 
 void LevelManager::itemCollected(int value, int count) {
     if (!game_.swipeEngine->isStateReady()) return;
-    if (mode().itemCollected(modeContext(), value, count) && !session().isPrepareLevelUp) {
-        session().isPrepareLevelUp = true;
+    // completeLevel marks the level completed; the items that land after it change nothing.
+    if (mode().itemCollected(modeContext(), value, count) && !session().levelCompleted)
         game_.swipeEngine->prepareLevelUp();
-    }
 }
 
 void LevelManager::progressUpdate(double progress) {

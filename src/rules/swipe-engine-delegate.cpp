@@ -48,7 +48,6 @@ void SwipeEngineDelegate::init(const std::shared_ptr<GroupObject>& boardGroup,
                                const std::shared_ptr<GroupObject>& effectsGroup, GameView* view) {
     destroy();
     view_ = view;
-    if (game_.session) game_.session->didInit = true;
     piecesGroup = 1;
     engine_ = std::make_unique<BoardEngine>(game_);
     engine_->init(MATCH_PIECES, this, boardGroup, gameGroup, effectsGroup);
@@ -60,7 +59,6 @@ void SwipeEngineDelegate::destroy() {
     if (engine_) engine_->endGame();
     engine_.reset();
     view_ = nullptr;
-    if (game_.session) game_.session->didInit = false;
 }
 
 void SwipeEngineDelegate::cancelTimers() {
@@ -180,7 +178,6 @@ void SwipeEngineDelegate::calcPiecesGroup() {
 
 void SwipeEngineDelegate::newGame() {
     if (!engine_) return;
-    game_.session->didInit = true;
     game_.session->isLoadingGame = false;
     game_.session->noMovesPause = false;
     enableBoardFeatures();
@@ -430,7 +427,7 @@ SavedGame SwipeEngineDelegate::getSaveGameData() {
 }
 
 void SwipeEngineDelegate::saveGame() {
-    if (!game_.session || !game_.session->didInit || !engine_ || !levelFlow) return;
+    if (!game_.session || !engine_ || !levelFlow) return;
     // A game without a level yet (a continued one takes its level back with its board) never
     // replaces a saved game that has one: that would be the game it came from, lost.
     if (game_.levelManager->getCurrentLevelNo() < 1) {
@@ -466,7 +463,6 @@ void SwipeEngineDelegate::loadGame(const nlohmann::json& record) {
         game_.levelManager->loadLevelData(levelData);
         return;
     }
-    game_.session->didInit = true;
     game_.session->isLoadingGame = true;
     game_.session->noMovesPause = false;
     resetTouch(true);
@@ -510,7 +506,6 @@ void SwipeEngineDelegate::showRestoredFigures() {
 
 void SwipeEngineDelegate::endGame(bool cancelAll, bool skipSave) {
     if (!skipSave) saveGame();
-    game_.session->didInit = false;
     if (cancelAll) {
         game_.engine.transitions().cancelAll();
         game_.kivtimer->cancelAll();

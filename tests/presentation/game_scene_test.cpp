@@ -599,7 +599,6 @@ TEST(GameScene, PauseWaitsForTheSceneAndTheTutorialAndResumesWithoutADialogHost)
     EXPECT_EQ(f.dialogs, 0);
     f.engine.advance(1100);
     EXPECT_FALSE(s.isStarting());
-    EXPECT_TRUE(f.game.session->didInit) << "the scene started a new game";
     EXPECT_EQ(f.game.session->levelNo, 1);
 
     f.game.tutorial->isShowing = true;
@@ -642,7 +641,6 @@ TEST(GameScene, ContinuesTheSavedGameOnlyWhenThereIsOne) {
         f.open(2, c.resume);
         EXPECT_NE(f.game.swipeEngine->boardEngine(), nullptr) << "the scene made the board";
         EXPECT_EQ(f.game.session->isLoadingGame, c.loads);
-        EXPECT_TRUE(f.game.session->didInit);
     }
 }
 

@@ -349,18 +349,18 @@ TEST(LevelManager, BonesCountOnlyWhileTheBoardIsReadyAndCompleteTheLevelOnce) {
     EXPECT_TRUE(f.scene().collectibles[1]->checkIcon->isVisible);
     f.lm.itemCollected(5, 19);  // four kinds complete, one bone missing
     EXPECT_EQ(f.scene().collectibles[5]->text->text(), "1");
-    EXPECT_FALSE(f.game.session->isPrepareLevelUp);
+    EXPECT_FALSE(f.game.session->levelCompleted);
     EXPECT_TRUE(f.game.swipeEngine->isStateReady());
 
     // A bone landing while the "NO MOVES!" shuffle runs is not counted.
     f.game.swipeEngine->boardEngine()->prepareShuffleBoard();
     f.lm.itemCollected(5, 1);
     EXPECT_EQ(items.getItemQty(5), 19);
-    EXPECT_FALSE(f.game.session->isPrepareLevelUp);
+    EXPECT_FALSE(f.game.session->levelCompleted);
 
     f.readyBoard();
     f.lm.itemCollected(5, 1);
-    EXPECT_TRUE(f.game.session->isPrepareLevelUp);
+    EXPECT_TRUE(f.game.session->levelCompleted);
     EXPECT_FALSE(f.game.swipeEngine->isStateReady()) << "level-up asked for";
     f.lm.itemCollected(5, 1);  // the same destruction's next bone
     EXPECT_EQ(items.getItemQty(5), 20);
@@ -374,9 +374,9 @@ TEST(LevelManager, TimeAttackFillsTheBottleWithFlasksOfAnyColour) {
     for (int colour = 1; colour <= 5; ++colour) f.lm.itemCollected(colour, 19);
     EXPECT_EQ(items.getItemQty(items.getItemAnyValue()), 95);
     EXPECT_EQ(f.scene().attackScoreText->text(), "95%");
-    EXPECT_FALSE(f.game.session->isPrepareLevelUp);
+    EXPECT_FALSE(f.game.session->levelCompleted);
     f.lm.itemCollected(2, 5);
-    EXPECT_TRUE(f.game.session->isPrepareLevelUp);
+    EXPECT_TRUE(f.game.session->levelCompleted);
     EXPECT_EQ(f.scene().attackScoreText->text(), "100%");
 }
 

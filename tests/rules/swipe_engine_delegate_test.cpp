@@ -105,7 +105,6 @@ TEST_F(Controller, OwnsTheBoardEngineFromInitToDestroy) {
     ASSERT_NE(controller.boardEngine(), nullptr);
     EXPECT_EQ(board().delegate, &controller);
     EXPECT_EQ(board().matchMin, SwipeEngineDelegate::MATCH_PIECES);
-    EXPECT_TRUE(game.session->didInit);
     load(kNoMoveRows);
     EXPECT_TRUE(controller.isStateReady());
 
@@ -113,7 +112,6 @@ TEST_F(Controller, OwnsTheBoardEngineFromInitToDestroy) {
     controller.piecesDestroyed(true, 3);
     controller.destroy();
     EXPECT_EQ(controller.boardEngine(), nullptr);
-    EXPECT_FALSE(game.session->didInit);
     t.advance(1000);
     EXPECT_TRUE(refills.empty());
 }
@@ -382,7 +380,6 @@ TEST_F(Controller, RetryRestoresTheLastSave) {
     ASSERT_NE(board().getSaveBoardData(), before);
 
     controller.endGame(false, true);
-    EXPECT_FALSE(game.session->didInit);
     EXPECT_EQ((*saved())["boardData"], before) << "no save on the way out";
     controller.loadGame(*saved());
     t.advance(1600);

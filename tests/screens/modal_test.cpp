@@ -204,7 +204,7 @@ TEST(ModalHost, PauseResumesExactlyWhatItPausedByCloseOrBackKey) {
         EXPECT_EQ(pending, 1);
         f.engine.advance(1000);
         EXPECT_EQ(onItsOwn, 0);
-        EXPECT_TRUE(f.game.session->didInit) << "the game was not ended";
+        EXPECT_GE(f.game.session->levelNo, 1) << "the game was not ended";
         EXPECT_EQ(f.game.gameBoard, &scene);
         (void)scene;
     }
@@ -264,7 +264,7 @@ TEST(ModalHost, RetryContinuesTheLastSaveOrStartsANewGameInPlace) {
         if (record) {
             EXPECT_EQ(record->at("levelData"), levelData);
         }
-        EXPECT_TRUE(f.game.session->didInit);
+        EXPECT_GE(f.game.session->levelNo, 1) << "a game is played";
         if (saved) {
             EXPECT_EQ(f.game.session->levelNo, 4);
             EXPECT_EQ(f.game.session->scoreManager.getScore(), 4321);
@@ -324,7 +324,7 @@ TEST(ModalHost, ModeDescriptionHidesItsDialogAndShowsItAgain) {
             f.press("close-button");
             f.press("close-button");
             EXPECT_EQ(f.host(), nullptr) << "the pause closed";
-            EXPECT_TRUE(f.game.session->didInit);
+            EXPECT_GE(f.game.session->levelNo, 1) << "the game goes on";
         }
         {
             HostFixture f;
@@ -654,7 +654,7 @@ TEST(ModalHost, ClosingLeavesNothingBehind) {
         f.open(c.params);
         EXPECT_GT(f.engine.liveDisplayObjects(), objects);
         for (const auto& p : c.presses) f.press(p);
-        if (f.game.session->didInit) quiet();  // Retry started a game in place
+        if (f.game.session->levelNo >= 1) quiet();  // Retry started a game in place
         f.engine.advance(20);
         EXPECT_EQ(f.host(), nullptr);
         EXPECT_EQ(f.engine.liveDisplayObjects(), objects);
