@@ -24,9 +24,9 @@
 #include "platform/random.h"
 #include "platform/widgets.h"
 #include "presentation/swipe-audio.h"
+#include "rules/game-session.h"
 #include "rules/level-manager.h"
 #include "rules/level-timer.h"
-#include "rules/score-manager.h"
 #include "rules/swipe-engine-delegate.h"
 #include "screens/tutorial.h"
 #include "services/world-leaderboard.h"
@@ -83,18 +83,19 @@ EM_JS(void, pageGameClosed, (), {
 // the browser's storage runs in the background.
 void keepProgress(Running& r) {
     Game& game = r.page.game;
-    if (r.hidden || !game.swipeEngine || !game.levelManager || !game.scoreManager ||
-        !game.timerManager || !game.gameBoard)
+    if (r.hidden || !game.swipeEngine || !game.levelManager || !game.session || !game.gameBoard)
         return;
     if (!r.page.engine.stage().getScene(App::GAME_SCENE)) {
         r.kept = {};
         return;
     }
     const LevelManager& levels = *game.levelManager;
+    const GameSession& session = *game.session;
     BoardEngine* board = game.swipeEngine->boardEngine();
-    if (levels.gameOver || levels.levelNo < 1 || !board || !board->isBoardReady(true)) return;
-    const KeptProgress now{levels.gameMode, levels.levelNo, game.timerManager->getRemainingTime(),
-                           static_cast<long long>(game.scoreManager->score)};
+    if (session.gameOver || session.levelNo < 1 || !board || !board->isBoardReady(true)) return;
+    const KeptProgress now{levels.gameMode, session.levelNo,
+                           session.timerManager.getRemainingTime(),
+                           static_cast<long long>(session.scoreManager.score)};
     if (now == r.kept) return;
     const bool first = r.kept.mode < 0;
     r.kept = now;

@@ -12,6 +12,7 @@
 #include "kiv/timer.h"
 #include "platform/engine.h"
 #include "presentation/datablock.h"
+#include "rules/game-session.h"
 #include "rules/level-manager.h"
 #include "rules/swipe-engine-delegate.h"
 
@@ -92,8 +93,9 @@ void BoardDemoScene::create(const SceneParams& params) {
     if (const std::optional<int> m = params.mode;
         m && *m >= LevelManager::GAME_MODE_ARCADE && *m <= LevelManager::GAME_MODE_TIME_ATTACK)
         mode = *m;
+    // The board's refills follow a level's hazards; its session holds that level.
+    game_.beginSession().levelNo = kLevel;
     game_.levelManager->setGameMode(mode);
-    game_.levelManager->levelNo = kLevel;
 
     auto bg = e.newRect(&view(), content.contentWidth / 2.0, content.contentHeight / 2.0,
                         content.contentWidth, content.contentHeight);
@@ -173,6 +175,7 @@ void BoardDemoScene::destroy() {
     watchedStep_ = nullptr;
     game_.swipeEngine->destroy();
     game_.swipeEngine->levelFlow = true;
+    game_.endSession();
 }
 
 }  // namespace grimtrail

@@ -14,6 +14,7 @@
 #include "platform/widgets.h"
 #include "presentation/game-scene.h"
 #include "rules/collectible-item-manager.h"
+#include "rules/game-session.h"
 #include "rules/level-manager.h"
 #include "rules/level-timer.h"
 #include "rules/swipe-engine-delegate.h"
@@ -194,7 +195,7 @@ CellWorth GameBot::worthForMode() const {
     }
     if (levels.gameMode == LevelManager::GAME_MODE_GEM_COLLECTOR) {
         // Bones of a kind still wanted.
-        const CollectibleItemManager& items = *game_.collectibleItemManager;
+        const CollectibleItemManager& items = game_.session->collectibleItemManager;
         return
             [&items](const SwipeCell& c) { return items.getRemainedItem(c.value) > 0 ? 4.0 : 1.0; };
     }
@@ -210,7 +211,7 @@ void GameBot::playLevel(BoardEngine& board) {
         // The freeze is kept for when time runs short; the others fire unless a long path is
         // worth more just now.
         const bool freeze = cell->isFreezeTimePiece();
-        const int left = game_.levelTimer->remainingTimePercentage;
+        const int left = game_.session->levelTimer.remainingTimePercentage;
         const bool worth = freeze ? left < 50 : path.size() < kLongPath;
         if (worth || path.empty()) {
             finger_.doubleTap(special);

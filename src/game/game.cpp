@@ -19,13 +19,9 @@
 #include "presentation/font.h"
 #include "presentation/game-scene.h"
 #include "presentation/swipe-audio.h"
-#include "rules/collectible-item-manager.h"
+#include "rules/game-session.h"
 #include "rules/level-manager.h"
-#include "rules/level-timer.h"
-#include "rules/points-manager.h"
 #include "rules/progress-meter.h"
-#include "rules/score-manager.h"
-#include "rules/score-panic-manager.h"
 #include "rules/swipe-engine-delegate.h"
 #include "screens/tutorial.h"
 #include "services/analytics.h"
@@ -64,12 +60,7 @@ Game::Game(Engine& e, GameOptions options)
     analytics = std::make_unique<Analytics>(*this);
     AppRater = std::make_unique<AppRaterService>(*this);
     swipeUtils = std::make_unique<SwipeUtils>(boardContext);
-    scoreManager = std::make_unique<ScoreManager>();
-    pointsManager = std::make_unique<PointsManager>(*this);
-    collectibleItemManager = std::make_unique<CollectibleItemManager>();
-    scorePanicManager = std::make_unique<ScorePanicManager>();
     progressMeter = std::make_unique<ProgressMeter>(boardContext);
-    timerManager = std::make_unique<LevelTimer>(*this);
     backgroundManager = std::make_unique<BackgroundManager>(*this);
     colorManager = std::make_unique<ColorManager>(e, random);
     musicManager = std::make_unique<MusicManager>(*this);
@@ -93,6 +84,18 @@ Game::~Game() {
     engine.stage().shutdown();
     // The board engine's cells hold sprites of modules declared after the controller.
     if (swipeEngine) swipeEngine->destroy();
+    session.reset();
+}
+
+GameSession& Game::beginSession() {
+    // The one before goes first: its pending calls are cancelled before the new one makes any.
+    session.reset();
+    session = std::make_unique<GameSession>(*this, engine.transitions(), *kivtimer);
+    return *session;
+}
+
+void Game::endSession() {
+    session.reset();
 }
 
 }  // namespace grimtrail

@@ -32,12 +32,8 @@ struct Settings;
 class FpsCounter;
 class SwipeEngineDelegate;
 class LevelManager;
-class ScoreManager;
-class PointsManager;
-class CollectibleItemManager;
-class ScorePanicManager;
+class GameSession;
 class ProgressMeter;
-class LevelTimer;
 class GameScene;
 class EffectGenerator;
 class BoardArt;
@@ -116,14 +112,7 @@ class Game {
     std::unique_ptr<Analytics> analytics;
     std::unique_ptr<AppRaterService> AppRater;
     std::unique_ptr<SwipeUtils> swipeUtils;
-    std::unique_ptr<ScoreManager> scoreManager;
-    std::unique_ptr<PointsManager> pointsManager;
-    std::unique_ptr<CollectibleItemManager> collectibleItemManager;
-    std::unique_ptr<ScorePanicManager> scorePanicManager;
     std::unique_ptr<ProgressMeter> progressMeter;
-    std::unique_ptr<LevelTimer> timerManager;
-    // The level timer's other name: one countdown known as both.
-    std::unique_ptr<LevelTimer>& levelTimer = timerManager;
     std::unique_ptr<BackgroundManager> backgroundManager;
     std::unique_ptr<ColorManager> colorManager;
     std::unique_ptr<MusicManager> musicManager;
@@ -135,6 +124,13 @@ class Game {
     std::unique_ptr<LevelManager> levelManager;
     std::unique_ptr<SwipeAudio> swipeAudio;
     std::unique_ptr<SwipeEngineDelegate> swipeEngine;
+    // What lives for one game (score, points, objectives, countdown, the level sequence's and
+    // the controller's state, the game's pause) while a game scene plays, else nullptr. The
+    // game scene begins it when it is made and ends it when it goes.
+    std::unique_ptr<GameSession> session;
+    // A fresh session in place of any before it.
+    GameSession& beginSession();
+    void endSession();
 
     // The game scene while it exists, else nullptr; the stage owns it.
     GameScene* gameBoard = nullptr;

@@ -12,8 +12,8 @@
 #include "platform/engine.h"
 #include "platform/render.h"
 #include "platform/table-store.h"
+#include "rules/game-session.h"
 #include "rules/level-manager.h"
-#include "rules/score-manager.h"
 #include "rules/swipe-engine-delegate.h"
 #include "services/world-leaderboard.h"
 
@@ -184,7 +184,7 @@ void ReplayRecorder::afterFrame() {
         }
     }
     // A game just over: the log of a finished game is kept at once.
-    const bool over = game_.levelManager && game_.levelManager->gameOver;
+    const bool over = game_.session && game_.session->gameOver;
     if (over && !wasGameOver_) {
         ++log_.games;
         flush();
@@ -323,11 +323,11 @@ ReplayResult playReplay(const ReplayLog& log, const ReplayOptions& options) {
         for (int64_t f = 0; f < frames; ++f) {
             deliver(f);
             engine.runFrame(false);
-            if (!gameSeen && game->gameBoard && game->scoreManager) {
+            if (!gameSeen && game->gameBoard && game->session) {
                 gameSeen = true;
-                result.startScore = game->scoreManager->getScore();
+                result.startScore = game->session->scoreManager.getScore();
             }
-            const bool over = game->levelManager && game->levelManager->gameOver;
+            const bool over = game->session && game->session->gameOver;
             if (over && !wasOver) ++result.gamesOver;
             wasOver = over;
         }

@@ -7,9 +7,9 @@
 #include "board/swipe-engine.h"
 #include "game/game.h"
 #include "platform/engine.h"
+#include "rules/game-session.h"
 #include "rules/level-manager.h"
 #include "rules/level-timer.h"
-#include "rules/score-manager.h"
 #include "rules/swipe-engine-delegate.h"
 #include "services/analytics.h"
 #include "services/sgs.h"
@@ -25,6 +25,13 @@ long long levelUpCount(const Game& game) {
 
 RunWatch::RunWatch(Game& game) : game_(game), levelUpCountAtStart_(levelUpCount(game)) {
     game_.swipeEngine->onBoardStep = [this](const char* after) { check(after); };
+    gameEvents_ = game_.gameEvents.listen(*this);
+}
+
+void RunWatch::on(const GameEnded&) {
+    if (const GameSession* session = game_.session.get())
+        ended_ = {session->levelNo, session->scoreManager.score, session->gameOver,
+                  session->timerManager.getRemainingTime()};
 }
 
 void RunWatch::check(const char* after) {
@@ -42,15 +49,19 @@ void RunWatch::check(const char* after) {
 
 nlohmann::json RunWatch::summary() const {
     const LevelManager& levels = *game_.levelManager;
+    const GameSession* session = game_.session.get();
+    const Ended now = session ? Ended{session->levelNo, session->scoreManager.score,
+                                      session->gameOver, session->timerManager.getRemainingTime()}
+                              : ended_;
     // The level sequence has a mode from its start (Score Panic): a run that never left the
     // menu played none, and says so.
-    const bool played = playedAGame_ || game_.gameBoard || levels.levelNo > 0;
+    const bool played = playedAGame_ || game_.gameBoard || now.level > 0;
     return {{"mode", played ? nlohmann::json(levels.gameMode) : nlohmann::json()},
-            {"level", levels.levelNo},
-            {"score", game_.scoreManager->score},
+            {"level", now.level},
+            {"score", now.score},
             {"levelsCompleted", levelUpCount(game_) - levelUpCountAtStart_},
-            {"gameOver", levels.gameOver},
-            {"remainingTime", game_.timerManager->getRemainingTime()},
+            {"gameOver", now.gameOver},
+            {"remainingTime", now.remainingTime},
             {"frames", game_.engine.frameCount()},
             {"invariantViolations", violations_},
             {"seed", game_.random.seed()}};

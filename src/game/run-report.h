@@ -5,6 +5,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/registration.h"
+#include "rules/game-events.h"
 #include "services/event-printer.h"
 
 namespace grimtrail {
@@ -13,8 +15,8 @@ class Game;
 
 // Watches one run from start-up to its end. It checks the board engine's standing rules after
 // every step the controller reports (a destruction, a refill, a shuffle) and reads the summary
-// from the modules' own fields.
-class RunWatch {
+// from the game's session, or from what the last one left when it ended.
+class RunWatch : public GameEventListener {
   public:
     // Takes the controller's step report; a scene that wants the steps too hands them on.
     explicit RunWatch(Game& game);
@@ -28,6 +30,8 @@ class RunWatch {
     nlohmann::json summary() const;
     // Runs the check now, as after a step called `after`.
     void check(const char* after);
+    using GameEventListener::on;
+    void on(const GameEnded&) override;
 
     // Only the first of them are logged: a board that stays broken would fill the log.
     static constexpr long long kLoggedViolations = 20;
@@ -37,6 +41,15 @@ class RunWatch {
     long long violations_ = 0;
     long long levelUpCountAtStart_ = 0;
     bool playedAGame_ = false;
+    // The figures of the last game as it ended, for a summary taken after its session went.
+    struct Ended {
+        int level = 0;
+        int score = 0;
+        bool gameOver = false;
+        int remainingTime = 0;
+    };
+    Ended ended_;
+    Registration gameEvents_;
 };
 
 // The exit status of a run: 1 when a headless run could not write a screenshot or when the board

@@ -29,6 +29,7 @@
 #include "rules/clock.h"
 #include "rules/collectible-item-manager.h"
 #include "rules/feel-settings.h"
+#include "rules/game-session.h"
 #include "rules/level-manager.h"
 #include "rules/level-timer.h"
 #include "rules/progress-meter.h"
@@ -117,8 +118,10 @@ void GameScene::create(const SceneParams& params) {
         game_.colorManager->init(colours);
     }
     createBoard();
+    // The game played in this scene starts from nothing of the one before, and ends with it.
+    session_ = &game_.beginSession();
     game_.swipeEngine->init(boardGroup, gameGroup, effectsGroup, this);
-    game_.levelManager->init();
+    game_.gameEvents.send(GameSetUp{});
     game_.levelManager->setGameMode(mode_);
 
     Input& input = game_.engine.input();
@@ -159,10 +162,11 @@ bool GameScene::isInPlay() const {
     if (game_.tutorial->isShowing || game_.swipeEngine->isShowingFirstTutorial) return false;
     const Stage& stage = game_.engine.stage();
     if (stage.overlay() || stage.isChangingScene()) return false;
-    const LevelManager& levels = *game_.levelManager;
-    if (levels.gameOver || levels.levelCompleted || levels.isPrepareLevelUp) return false;
+    if (!session_) return false;
+    const GameSession& session = *session_;
+    if (session.gameOver || session.levelCompleted) return false;
     // The countdown runs: the level has started and no "NO MOVES!" or time-up holds it.
-    const TimerHandle& countdown = game_.levelTimer->countdownTimer;
+    const TimerHandle& countdown = game_.session->levelTimer.countdownTimer;
     if (!countdown || !game_.kivtimer->isRegistered(countdown)) return false;
     const BoardEngine* board = game_.swipeEngine->boardEngine();
     return board && board->isStateReady() && board->selectingList.length() == 0;
@@ -209,6 +213,9 @@ void GameScene::destroy() {
     bottles.clear();
     pendingAnnouncements_.clear();
     currentAnnouncement_.reset();
+    // Its game goes with it: nothing of it is left to fire or to be read by the next game.
+    if (session_ && game_.session.get() == session_) game_.endSession();
+    session_ = nullptr;
     // Callers reach the scene through gameBoard only while it exists.
     if (game_.gameBoard == this) game_.gameBoard = nullptr;
 }
@@ -593,7 +600,7 @@ int GameScene::bottleForProgress(int percent) {
 }
 
 void GameScene::updateCollectibleItemAnyQty(int) {
-    const int p = game_.collectibleItemManager->getItemAnyProgress();
+    const int p = game_.session->collectibleItemManager.getItemAnyProgress();
     const int k = bottleForProgress(p);
     for (size_t i = 0; i < bottles.size(); ++i)
         bottles[i]->isVisible = static_cast<int>(i) + 1 == k;
@@ -701,7 +708,7 @@ void GameScene::freezeLevelTimer() {
     game_.swipeAudio->playMatch3FreezingSound();
     // The level manager freezes the timer after this call: a second freeze while frozen only
     // sounds.
-    if (game_.timerManager->isFrozen) return;
+    if (game_.session->timerManager.isFrozen) return;
     removeAndDrop(std::move(freezeEffect));
     freezeEffect = game_.datablock->createFreezeTimerAnim();
     if (!freezeEffect) return;
@@ -714,7 +721,7 @@ void GameScene::freezeLevelTimer() {
 }
 
 void GameScene::unFreezeLevelTimer() {
-    if (!game_.timerManager->isFrozen) return;
+    if (!game_.session->timerManager.isFrozen) return;
     removeAndDrop(std::move(freezeEffect));
     game_.swipeAudio->playMatch3FreezingDestroySound();
     auto thaw = game_.datablock->createFreezeTimerEndAnim();
@@ -853,8 +860,7 @@ void GameScene::restLayers() {
 
 // The game's pause: every transition and every registered delayed call, together.
 void GameScene::pauseGame() {
-    pausedTransitions_.push_back(game_.engine.transitions().pauseAll());
-    pausedTimers_.push_back(game_.kivtimer->pauseAll());
+    if (session_) session_->pauseGame();
     if (!pauseBlocker_) {
         const ContentArea& area = game_.engine.content();
         auto blocker =
@@ -869,10 +875,7 @@ void GameScene::pauseGame() {
 }
 
 void GameScene::resumeGame() {
-    for (auto& token : pausedTransitions_) game_.engine.transitions().resume(std::move(token));
-    for (auto& token : pausedTimers_) game_.kivtimer->resume(std::move(token));
-    pausedTransitions_.clear();
-    pausedTimers_.clear();
+    if (session_) session_->resumeGame();
     if (pauseBlocker_) pauseBlocker_->removeSelf();
     pauseBlocker_.reset();
 }

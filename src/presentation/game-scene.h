@@ -27,6 +27,7 @@
 namespace grimtrail {
 
 class Game;
+class GameSession;
 class Clock;
 class GroupObject;
 class DisplayObject;
@@ -191,10 +192,8 @@ class GameScene : public Scene,
     int mode_ = 0;
     bool continue_ = false;
     bool starting_ = true;
-    // What pauseGame paused, so that resumeGame resumes exactly that and nothing made meanwhile
-    // (a dialog's own transitions). A second pause before the resume adds its own tokens.
-    std::vector<TransitionPause> pausedTransitions_;
-    std::vector<TimerPause> pausedTimers_;
+    // The game played in this scene, from its create to its destroy; it keeps the game's pause.
+    GameSession* session_ = nullptr;
     // Lies over the whole scene while its game is paused: the context help is no modal overlay,
     // and a paused board, its pause button and its thunder icon must not play on beneath it.
     std::shared_ptr<DisplayObject> pauseBlocker_;

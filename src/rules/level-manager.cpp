@@ -17,6 +17,7 @@
 #include "platform/stage.h"
 #include "rules/collectible-item-manager.h"
 #include "rules/game-events.h"
+#include "rules/game-session.h"
 #include "rules/modes/game-mode.h"
 #include "rules/progress-meter.h"
 #include "rules/score-manager.h"
@@ -68,17 +69,10 @@ class LevelManager::HudEvents final : public ObjectiveHud {
 LevelManager::LevelManager(Game& game)
     : game_(game), hudEvents_(std::make_unique<HudEvents>(*this, game.gameEvents)) {}
 
-LevelManager::~LevelManager() {
-    // Both calls would reach modules that go before this one.
-    game_.kivtimer->cancel(levelStartSoundTimer_);
-    game_.kivtimer->cancel(gameOverDialogTimer_);
-}
+LevelManager::~LevelManager() = default;
 
-void LevelManager::init() {
-    levelCompleted = false;
-    remainingTime = 0;
-    gameStarted = false;
-    game_.gameEvents.send(GameSetUp{});
+GameSession& LevelManager::session() const {
+    return *game_.session;
 }
 
 void LevelManager::setGameMode(int mode) {
@@ -104,106 +98,108 @@ int LevelManager::getGameMode() {
     return gameMode;
 }
 int LevelManager::getCurrentLevelNo() {
-    return levelNo;
+    return game_.session ? session().levelNo : 0;
+}
+bool LevelManager::isLevelCompleted() const {
+    return game_.session && session().levelCompleted;
 }
 const GameMode& LevelManager::mode() const {
     return gameModeFor(gameMode);
 }
 
 ModeContext LevelManager::modeContext() {
-    return {*this, *game_.collectibleItemManager, *game_.scorePanicManager, hudEvents_.get()};
+    return {*this, session().collectibleItemManager, session().scorePanicManager, hudEvents_.get()};
 }
 
 int LevelManager::getTimerLimit() {
-    return mode().getTimerLimit(levelNo);
+    return mode().getTimerLimit(getCurrentLevelNo());
 }
 
 int LevelManager::getMaxBlockedTiles() {
-    return mode().getMaxBlockedTiles(levelNo);
+    return mode().getMaxBlockedTiles(getCurrentLevelNo());
 }
 int LevelManager::getMaxLockCoverPieces() {
-    return mode().getMaxLockCoverPieces(levelNo);
+    return mode().getMaxLockCoverPieces(getCurrentLevelNo());
 }
 int LevelManager::getMaxFrozenPieces() {
-    return mode().getMaxFrozenPieces(levelNo);
+    return mode().getMaxFrozenPieces(getCurrentLevelNo());
 }
 
 // ---- the level sequence ----
 
 void LevelManager::initLevelTimer() {
-    game_.levelTimer->init(getTimerLimit(), LEVEL_TIMER_ID, *this);
+    session().levelTimer.init(getTimerLimit(), LEVEL_TIMER_ID, *this);
 }
 
 void LevelManager::logModeEvent(const char* suffix, bool withLevel) {
     const std::string text = mode().getGameModeText().value_or("Unknown");
     nlohmann::json fields = {{"event_id", text + suffix}};
-    if (withLevel) fields["level"] = levelNo;
+    if (withLevel) fields["level"] = session().levelNo;
     game_.analytics->logEvent("design", fields);
 }
 
 void LevelManager::newGame() {
     initLevelTimer();
     game_.gameEvents.send(
-        CountdownChanged{game_.levelTimer->getElapsedTime(), game_.levelTimer->time});
+        CountdownChanged{session().levelTimer.getElapsedTime(), session().levelTimer.time});
     mode().newGame(modeContext());
     logModeEvent(":new", false);
-    game_.scoreManager->init();
+    session().scoreManager.init();
     game_.gameEvents.send(ScoreChanged{0});
     newLevel();
 }
 
 void LevelManager::newLevel() {
-    gameOver = false;
-    levelCompleted = false;
-    ++levelNo;
+    session().gameOver = false;
+    session().levelCompleted = false;
+    ++session().levelNo;
     resetProgressMeter();
-    isPrepareLevelUp = false;
-    if (!gameStarted) {
+    if (!session().gameStarted) {
         game_.gameEvents.send(GetReady{});
-        game_.kivtimer->cancel(levelStartSoundTimer_);
-        levelStartSoundTimer_ = game_.kivtimer->performWithDelay(
+        game_.kivtimer->cancel(session().levelStartSoundTimer);
+        session().levelStartSoundTimer = game_.kivtimer->performWithDelay(
             LEVEL_START_SOUND_DELAY_MS, [this] { game_.gameEvents.send(LevelStartCue{}); });
     }
-    const int score = game_.scoreManager->getScore();
-    game_.gameEvents.send(LevelNumberChanged{levelNo});
+    const int score = session().scoreManager.getScore();
+    game_.gameEvents.send(LevelNumberChanged{session().levelNo});
     game_.gameEvents.send(ScoreChanged{score});
-    gameStarted = true;
-    game_.sgs->reportReachedLevel(levelNo, gameMode);
+    session().gameStarted = true;
+    game_.sgs->reportReachedLevel(session().levelNo, gameMode);
 
-    mode().newLevel(modeContext(), levelNo);
+    mode().newLevel(modeContext(), session().levelNo);
     if (resetTimerEachLevel) initLevelTimer();
 }
 
 void LevelManager::startLevel() {
     game_.gameEvents.send(LevelStarting{});
     if (resetTimerEachLevel) initLevelTimer();
-    if (remainingTime > 0) game_.levelTimer->setRemainingTime(remainingTime);
-    game_.levelTimer->start();
+    if (session().remainingTime > 0) session().levelTimer.setRemainingTime(session().remainingTime);
+    session().levelTimer.start();
     if (game_.swipeEngine->isShowingFirstTutorial) game_.swipeEngine->startTutorial();
     game_.gameEvents.send(LevelStarted{});
 }
 
 void LevelManager::continueLevel() {
-    game_.gameEvents.send(LevelNumberChanged{levelNo});
-    game_.gameEvents.send(ScoreChanged{game_.scoreManager->getScore()});
+    game_.gameEvents.send(LevelNumberChanged{session().levelNo});
+    game_.gameEvents.send(ScoreChanged{session().scoreManager.getScore()});
     initLevelTimer();
     game_.gameEvents.send(
-        CountdownChanged{game_.levelTimer->getElapsedTime(), game_.levelTimer->time});
+        CountdownChanged{session().levelTimer.getElapsedTime(), session().levelTimer.time});
     logModeEvent(":continue", true);
     startLevel();
 }
 
 void LevelManager::completeLevel() {
-    if (levelCompleted) return;
+    if (session().levelCompleted) return;
     game_.gameEvents.send(LevelCompleting{});
     logModeEvent(":complete", true);
-    game_.gameEvents.send(LevelCleared{levelNo});
-    game_.levelTimer->stop();
-    remainingTime = 0;
+    game_.gameEvents.send(LevelCleared{session().levelNo});
+    session().levelTimer.stop();
+    session().remainingTime = 0;
     forceunFreezeLevelTimer();
     mode().completeLevel(modeContext());
     progressUpdate(100);
-    levelCompleted = true;
+    session().levelCompleted = true;
     game_.swipeEngine->saveGame();
     PlayerState& state = game_.state;
     const auto counted = [](const std::optional<int64_t>& count) {
@@ -222,36 +218,36 @@ void LevelManager::endGame() {
     reset();
     // Leaving for the menu cancels every delayed call behind the countdown's back: drop its
     // handle too, so that nothing of the ended game is left to fire or to be cancelled later.
-    game_.levelTimer->stop();
+    session().levelTimer.stop();
     forceunFreezeLevelTimer();
     game_.gameEvents.send(GameEnded{});
 }
 
 void LevelManager::reset() {
-    levelNo = 0;
-    remainingTime = 0;
-    isPrepareLevelUp = false;
+    session().levelNo = 0;
+    session().remainingTime = 0;
+    session().levelCompleted = false;
 }
 
 void LevelManager::pauseLevel() {
-    game_.levelTimer->pause();
+    session().levelTimer.pause();
 }
 
 void LevelManager::resumeLevel() {
-    game_.levelTimer->start();
+    session().levelTimer.start();
 }
 
 // ---- the countdown ----
 
 void LevelManager::timerTick(const std::string& id, int remainingTimePercentage) {
-    game_.gameEvents.send(CountdownChanged{game_.levelTimer->getElapsedTime(), getTimerLimit()});
+    game_.gameEvents.send(CountdownChanged{session().levelTimer.getElapsedTime(), getTimerLimit()});
     if (id != LEVEL_TIMER_ID) return;
     game_.gameEvents.send(CountdownTick{remainingTimePercentage <= LEVEL_COUNTDOWN_SOUND_TRIGGER});
 }
 
 void LevelManager::timerElapsed(const std::string&) {
     game_.gameEvents.send(CountdownSilenced{});
-    gameOver = true;
+    session().gameOver = true;
     pauseLevel();
     game_.swipeEngine->timerElapsed();
 }
@@ -262,13 +258,13 @@ void LevelManager::unFreezeLevelTimer(std::optional<std::string>) {
 
 void LevelManager::freezeLevelTimer(int seconds) {
     game_.gameEvents.send(TimerFrozen{seconds});
-    game_.levelTimer->freeze(seconds);
+    session().levelTimer.freeze(seconds);
     game_.gameEvents.send(CountdownSilenced{});
 }
 
 void LevelManager::forceunFreezeLevelTimer() {
     unFreezeLevelTimer();
-    game_.levelTimer->unFreeze();
+    session().levelTimer.unFreeze();
 }
 
 // ---- game over ----
@@ -279,16 +275,16 @@ std::string LevelManager::gameOverText(int score) const {
 }
 
 void LevelManager::processGameOver() {
-    game_.gameEvents.send(GameOver{game_.scoreManager->getScore()});
+    game_.gameEvents.send(GameOver{session().scoreManager.getScore()});
     submitScore();
     logModeEvent(":gameover", true);
-    game_.kivtimer->cancel(gameOverDialogTimer_);
-    gameOverDialogTimer_ = game_.kivtimer->performWithDelay(GAME_OVER_DIALOG_DELAY_MS,
-                                                            [this] { showGameOverDialog(); });
+    game_.kivtimer->cancel(session().gameOverDialogTimer);
+    session().gameOverDialogTimer = game_.kivtimer->performWithDelay(
+        GAME_OVER_DIALOG_DELAY_MS, [this] { showGameOverDialog(); });
 }
 
 void LevelManager::showGameOverDialog() {
-    gameOverDialogTimer_.reset();
+    session().gameOverDialogTimer.reset();
     ModalRequest dialog;
     SceneOptions& options = dialog.options;
     options.effect = SceneEffect::zoomOutInFade;
@@ -297,7 +293,7 @@ void LevelManager::showGameOverDialog() {
     options.params.target = ModalTarget::dialog;
     options.params.dialog = DialogId::gameOver;
     options.params.content = {.title = "Time Up!",
-                              .text = gameOverText(game_.scoreManager->getScore()),
+                              .text = gameOverText(session().scoreManager.getScore()),
                               .canRetry = true};
     if (!showModal(game_, std::move(dialog)))
         game_.log.line("game over: no dialog host to show the game-over dialog in");
@@ -325,11 +321,11 @@ void LevelManager::updateAfterBombExploded() {
 // ---- points and objectives ----
 
 void LevelManager::pointsAwarded(int points, int, std::optional<int>, std::optional<bool> perfect) {
-    if (gameOver) return;
+    if (session().gameOver) return;
     if (perfect.value_or(false)) game_.gameEvents.send(PerfectPath{});
-    game_.scoreManager->updateScore(points);
+    session().scoreManager.updateScore(points);
     if (mode().hud().scoreOnAward)
-        game_.gameEvents.send(ScoreChanged{game_.scoreManager->getScore()});
+        game_.gameEvents.send(ScoreChanged{session().scoreManager.getScore()});
     if (mode().pointsAwarded(modeContext(), points)) game_.swipeEngine->prepareLevelUp();
 }
 
@@ -338,20 +334,24 @@ void LevelManager::pieceColorDestroyed(int value, int count, Point position, std
 }
 
 void LevelManager::startPendingCollection(int value, int count) {
-    std::erase_if(pendingCollections_,
-                  [](const PendingCollection& c) { return !c.flight || c.flight->isFinished(); });
-    PendingCollection pending{game_.engine.newGroup(), nullptr};
+    std::erase_if(session().pendingCollections, [](const GameSession::PendingCollection& c) {
+        return !c.flight || c.flight->isFinished();
+    });
+    GameSession::PendingCollection pending{game_.engine.newGroup(), nullptr};
     TransitionParams flight;
     flight.time = COLLECTION_FLIGHT_MS;
     flight.onComplete = [this, value, count] { collectionLanded(value, count); };
     pending.flight = game_.engine.transitions().to(pending.carrier, std::move(flight));
-    pendingCollections_.push_back(std::move(pending));
+    session().pendingCollections.push_back(std::move(pending));
 }
 
 size_t LevelManager::pendingCollectionCount() const {
-    return static_cast<size_t>(std::count_if(
-        pendingCollections_.begin(), pendingCollections_.end(),
-        [](const PendingCollection& c) { return c.flight && !c.flight->isFinished(); }));
+    if (!game_.session) return 0;
+    return static_cast<size_t>(std::count_if(session().pendingCollections.begin(),
+                                             session().pendingCollections.end(),
+                                             [](const GameSession::PendingCollection& c) {
+                                                 return c.flight && !c.flight->isFinished();
+                                             }));
 }
 
 void LevelManager::collectionLanded(int value, int count) {
@@ -360,24 +360,23 @@ void LevelManager::collectionLanded(int value, int count) {
     if (to == CollectTarget::boneSlot || to == CollectTarget::bottle) {
         itemCollected(value, count);
     } else if (to == CollectTarget::progressMeter) {
-        ScorePanicManager& sp = *game_.scorePanicManager;
+        ScorePanicManager& sp = session().scorePanicManager;
         game_.gameEvents.send(AttackScoreChanged{sp.getAttackScore() - sp.getScore()});
     }
     game_.gameEvents.send(CollectionLanded{value, count});
-    game_.gameEvents.send(ScoreChanged{game_.scoreManager->getScore()});
+    game_.gameEvents.send(ScoreChanged{session().scoreManager.getScore()});
 }
 
 void LevelManager::itemCollected(int value, int count) {
     if (!game_.swipeEngine->isStateReady()) return;
-    if (mode().itemCollected(modeContext(), value, count) && !isPrepareLevelUp) {
-        isPrepareLevelUp = true;
+    // completeLevel marks the level completed; the items that land after it change nothing.
+    if (mode().itemCollected(modeContext(), value, count) && !session().levelCompleted)
         game_.swipeEngine->prepareLevelUp();
-    }
 }
 
 void LevelManager::progressUpdate(double progress) {
-    if (!mode().hud().progressMeter || gameOver) return;
-    if (!levelCompleted) game_.gameEvents.send(ProgressChanged{progress});
+    if (!mode().hud().progressMeter || session().gameOver) return;
+    if (!session().levelCompleted) game_.gameEvents.send(ProgressChanged{progress});
 }
 
 void LevelManager::resetProgressMeter() {
@@ -388,10 +387,10 @@ void LevelManager::resetProgressMeter() {
 // ---- the level block ----
 
 nlohmann::json LevelManager::getSaveLevelData() {
-    nlohmann::json block = {{"gameOver", gameOver},
-                            {"level", levelNo},
-                            {"score", game_.scoreManager->getScore()},
-                            {"remainingTime", game_.levelTimer->remainingTime},
+    nlohmann::json block = {{"gameOver", session().gameOver},
+                            {"level", session().levelNo},
+                            {"score", session().scoreManager.getScore()},
+                            {"remainingTime", session().levelTimer.remainingTime},
                             {"mode", gameMode},
                             {"isActiveZenMode", false}};
     mode().saveLevelData(modeContext(), block);
@@ -403,32 +402,32 @@ void LevelManager::loadLevelData(const nlohmann::json& block) {
         game_.log.line("ERROR: data object is null");
         return;
     }
-    gameOver = false;
+    session().gameOver = false;
     const auto level = savedWholeNumber(block, "level");
     if (level && *level >= 1 && *level <= MAX_LEVEL) {
-        levelNo = *level;
+        session().levelNo = *level;
     } else {
         game_.log.line("ERROR: the saved level block holds no level from 1 to " +
                        std::to_string(MAX_LEVEL) + "; level 1 is played");
-        levelNo = 1;
+        session().levelNo = 1;
     }
     if (const auto over = block.find("gameOver");
         over != block.end() && over->is_boolean() && over->get<bool>()) {
-        game_.gameEvents.send(LevelNumberChanged{levelNo});
+        game_.gameEvents.send(LevelNumberChanged{session().levelNo});
         return;
     }
 
     const auto score = savedWholeNumber(block, "score");
     if (!score) game_.log.line("ERROR: the saved level block holds no score; the score is 0");
-    game_.scoreManager->setScore(score.value_or(0));
+    session().scoreManager.setScore(score.value_or(0));
     const auto savedTime = savedWholeNumber(block, "remainingTime");
-    remainingTime = savedTime.value_or(0);
+    session().remainingTime = savedTime.value_or(0);
 
-    mode().loadLevelData(modeContext(), block, levelNo);
+    mode().loadLevelData(modeContext(), block, session().levelNo);
 
     initLevelTimer();
-    if (savedTime) game_.levelTimer->setRemainingTime(*savedTime);
-    gameStarted = true;
+    if (savedTime) session().levelTimer.setRemainingTime(*savedTime);
+    session().gameStarted = true;
 }
 
 // ---- the game service ----
@@ -438,7 +437,7 @@ std::optional<std::string> LevelManager::getLeaderboardId() {
 }
 
 void LevelManager::submitScore() {
-    game_.sgs->submitScore(getLeaderboardId(), game_.scoreManager->getScore());
+    game_.sgs->submitScore(getLeaderboardId(), session().scoreManager.getScore());
 }
 
 }  // namespace grimtrail

@@ -18,6 +18,7 @@ namespace grimtrail {
 
 class Game;
 class GameMode;
+class GameSession;
 struct ModeContext;
 
 class LevelManager : public LevelTimerObserver {
@@ -41,20 +42,15 @@ class LevelManager : public LevelTimerObserver {
     LevelManager(const LevelManager&) = delete;
     LevelManager& operator=(const LevelManager&) = delete;
 
-    int levelNo = 0;
     // Until the game scene sets a mode the board is a plain one: no tiles, no bones.
     int gameMode = GAME_MODE_SCORE_PANIC;
     bool resetTimerEachLevel = true;
-    bool gameOver = false;
-    bool levelCompleted = false;
-    bool isPrepareLevelUp = false;
-    int remainingTime = 0;
-    bool gameStarted = false;
 
-    void init();
     void setGameMode(int mode);
     int getGameMode();
     int getCurrentLevelNo();
+    // The current level's completion has begun.
+    bool isLevelCompleted() const;
     // The mode being played: the one of `gameMode`, or one without objective for a number that
     // is no mode.
     const GameMode& mode() const;
@@ -104,6 +100,8 @@ class LevelManager : public LevelTimerObserver {
     std::string gameOverText(int score) const;
 
   private:
+    // The game being played; the level sequence runs only inside one.
+    GameSession& session() const;
     void initLevelTimer();
     void showGameOverDialog();
     void logModeEvent(const char* suffix, bool withLevel);
@@ -119,17 +117,6 @@ class LevelManager : public LevelTimerObserver {
 
     Game& game_;
     std::unique_ptr<HudEvents> hudEvents_;
-    TimerHandle levelStartSoundTimer_;
-    TimerHandle gameOverDialogTimer_;
-    // A pending collection runs as a transition of the game's own, so that it keeps the clock of
-    // the flight the scene shows: paused with the game's transitions, cancelled with them, and
-    // landing in the same frame and order as the flare. The carrier is never drawn; it goes with
-    // this module, and its transition with it.
-    struct PendingCollection {
-        std::shared_ptr<DisplayObject> carrier;
-        TransitionHandle flight;
-    };
-    std::vector<PendingCollection> pendingCollections_;
 };
 
 }  // namespace grimtrail

@@ -19,6 +19,7 @@
 #include "platform/stage.h"
 #include "rules/collectible-item-manager.h"
 #include "rules/game-events.h"
+#include "rules/game-session.h"
 #include "rules/level-manager.h"
 #include "rules/level-timer.h"
 #include "rules/modes/game-mode.h"
@@ -47,7 +48,6 @@ void SwipeEngineDelegate::init(const std::shared_ptr<GroupObject>& boardGroup,
                                const std::shared_ptr<GroupObject>& effectsGroup, GameView* view) {
     destroy();
     view_ = view;
-    didInit = true;
     piecesGroup = 1;
     engine_ = std::make_unique<BoardEngine>(game_.boardContext);
     engine_->init(MATCH_PIECES, this, boardGroup, gameGroup, effectsGroup);
@@ -59,7 +59,6 @@ void SwipeEngineDelegate::destroy() {
     if (engine_) engine_->endGame();
     engine_.reset();
     view_ = nullptr;
-    didInit = false;
 }
 
 void SwipeEngineDelegate::cancelTimers() {
@@ -179,9 +178,8 @@ void SwipeEngineDelegate::calcPiecesGroup() {
 
 void SwipeEngineDelegate::newGame() {
     if (!engine_) return;
-    didInit = true;
-    isLoadingGame = false;
-    noMovesPause_ = false;
+    game_.session->isLoadingGame = false;
+    game_.session->noMovesPause = false;
     enableBoardFeatures();
     engine_->resetBoard(false);
     calcPiecesGroup();
@@ -211,15 +209,15 @@ void SwipeEngineDelegate::newLevel() {
         engine_->fillBoard(true);
     }
     resetTouch(true);
-    if (levelFlow) game_.pointsManager->init(game_.levelManager->getCurrentLevelNo());
+    if (levelFlow) game_.session->pointsManager.init(game_.levelManager->getCurrentLevelNo());
 }
 
 void SwipeEngineDelegate::boardFilled() {
     if (!levelFlow) return;
     // A fresh board without a move is finished by its shuffle, which reports the fill and not
     // the end of the no-moves pause: that pause is lifted here, or the level would stay held.
-    if (noMovesPause_) {
-        noMovesPause_ = false;
+    if (game_.session->noMovesPause) {
+        game_.session->noMovesPause = false;
         game_.levelManager->doneNoMoves();
     }
     // A fill lays a fresh set of grey tiles, but the counter still reads what the last level
@@ -241,7 +239,7 @@ bool SwipeEngineDelegate::showGameContextHelp() {
     // The help pauses and resumes the game scene: without one there is nothing to show it over.
     if (shown.contains(key) || isShowingFirstTutorial || !view_) return false;
     view_->pauseGame();
-    game_.timerManager->pause();
+    game_.session->timerManager.pause();
     ModalRequest help;
     help.options.effect = SceneEffect::fade;
     help.options.time = 1000;
@@ -255,11 +253,11 @@ bool SwipeEngineDelegate::showGameContextHelp() {
         view_->resumeGame();
         return false;
     }
-    if (isLoadingGame) {
+    if (game_.session->isLoadingGame) {
         // A restored level under the help shows its number and score now. The game still counts
         // as loading: the first level start after the help (the next level's) is a continue.
         game_.gameEvents.send(LevelNumberChanged{game_.levelManager->getCurrentLevelNo()});
-        game_.gameEvents.send(ScoreChanged{game_.scoreManager->getScore()});
+        game_.gameEvents.send(ScoreChanged{game_.session->scoreManager.getScore()});
     }
     shown[key] = true;
     game_.GameData->saveState(game_.state);
@@ -275,12 +273,12 @@ void SwipeEngineDelegate::scheduleLevelStart() {
 
 void SwipeEngineDelegate::onContextHelpDismissed() {
     if (view_) view_->resumeGame();
-    game_.timerManager->start();
+    game_.session->timerManager.start();
 }
 
 void SwipeEngineDelegate::onContextHelpClosed() {
-    if (isLoadingGame) {
-        isLoadingGame = false;
+    if (game_.session->isLoadingGame) {
+        game_.session->isLoadingGame = false;
         game_.levelManager->continueLevel();
     } else {
         game_.levelManager->startLevel();
@@ -288,7 +286,7 @@ void SwipeEngineDelegate::onContextHelpClosed() {
     // A loaded board reports its fill first and its lack of moves after: the level begins
     // while the "NO MOVES!" shuffle still runs, and its countdown waits for the shuffle's answer
     // (doneNoMoves starts it), or the restored time would run down on a board nobody can touch.
-    if (noMovesPause_) game_.levelManager->pauseLevel();
+    if (game_.session->noMovesPause) game_.levelManager->pauseLevel();
 }
 
 // ---- play ----
@@ -314,7 +312,7 @@ void SwipeEngineDelegate::piecesDestroyed(bool fromPlayer, int count, std::optio
 
 void SwipeEngineDelegate::awardPlayer(bool fromPlayer, int count, std::optional<int> lastValue,
                                       std::optional<bool> perfect) {
-    const int points = game_.pointsManager->trackPoints(count, perfect);
+    const int points = game_.session->pointsManager.trackPoints(count, perfect);
     game_.levelManager->pointsAwarded(points, fromPlayer ? count : 0, lastValue, perfect);
     // The points rise from where the finger left the path.
     if (fromPlayer && points > 0 && feel && feel->pointsPopup && engine_->lastPathEnd) {
@@ -326,7 +324,7 @@ void SwipeEngineDelegate::awardPlayer(bool fromPlayer, int count, std::optional<
 }
 
 void SwipeEngineDelegate::notifyProgress(bool fromAward) {
-    const int progress = game_.pointsManager->getProgress();
+    const int progress = game_.session->pointsManager.getProgress();
     if (!game_.levelManager->mode().levelPointsOnMeter()) return;
     game_.levelManager->progressUpdate(progress);
     if (fromAward && progress >= 100) prepareLevelUp();
@@ -355,7 +353,7 @@ void SwipeEngineDelegate::unFreezeLevelTimer() {
 
 void SwipeEngineDelegate::prepareLevelUp() {
     resetTouch(false);
-    if (!engine_ || (levelFlow && game_.levelManager->gameOver)) return;
+    if (!engine_ || (levelFlow && game_.session->gameOver)) return;
     engine_->prepareLevelUp();
     if (levelFlow) game_.levelManager->completeLevel();
 }
@@ -382,7 +380,7 @@ void SwipeEngineDelegate::notifyLevelUp() {
 
 void SwipeEngineDelegate::timerElapsed() {
     if (!engine_) return;
-    gameOverReported_ = false;
+    game_.session->gameOverReported = false;
     // A path still held goes as a finger release would; the game being over, it earns nothing.
     resetTouch(true);
     if (engine_->isBoardReady(false)) readyForGameOver();
@@ -392,8 +390,8 @@ void SwipeEngineDelegate::timerElapsed() {
 void SwipeEngineDelegate::readyForGameOver() {
     // One game-over step per time-up. A board counts as settled while the pieces of a refill
     // are still appearing in their cells, and that refill's end reports it settled once more.
-    if (!levelFlow || gameOverReported_) return;
-    gameOverReported_ = true;
+    if (!levelFlow || game_.session->gameOverReported) return;
+    game_.session->gameOverReported = true;
     game_.levelManager->processGameOver();
 }
 
@@ -404,7 +402,7 @@ void SwipeEngineDelegate::noVailableMoves() {
     engine_->prepareShuffleBoard();
     resetTouch(true);
     if (levelFlow) {
-        noMovesPause_ = true;
+        game_.session->noMovesPause = true;
         game_.levelManager->noMoves();
     }
     boardStep("no moves");
@@ -415,7 +413,7 @@ void SwipeEngineDelegate::noVailableMoves() {
 }
 
 void SwipeEngineDelegate::doneNoMoves() {
-    noMovesPause_ = false;
+    game_.session->noMovesPause = false;
     if (levelFlow) game_.levelManager->doneNoMoves();
 }
 
@@ -424,13 +422,13 @@ void SwipeEngineDelegate::doneNoMoves() {
 SavedGame SwipeEngineDelegate::getSaveGameData() {
     SavedGame record;
     record.levelData = game_.levelManager->getSaveLevelData();
-    record.pointData = game_.pointsManager->getSavePointData();
+    record.pointData = game_.session->pointsManager.getSavePointData();
     if (engine_) record.boardData = engine_->getSaveBoardData();
     return record;
 }
 
 void SwipeEngineDelegate::saveGame() {
-    if (!didInit || !engine_ || !levelFlow) return;
+    if (!game_.session || !engine_ || !levelFlow) return;
     // A game without a level yet (a continued one takes its level back with its board) never
     // replaces a saved game that has one: that would be the game it came from, lost.
     if (game_.levelManager->getCurrentLevelNo() < 1) {
@@ -466,9 +464,8 @@ void SwipeEngineDelegate::loadGame(const nlohmann::json& record) {
         game_.levelManager->loadLevelData(levelData);
         return;
     }
-    didInit = true;
-    isLoadingGame = true;
-    noMovesPause_ = false;
+    game_.session->isLoadingGame = true;
+    game_.session->noMovesPause = false;
     resetTouch(true);
     enableBoardFeatures();
     const bool boardTaken = engine_->loadGame(
@@ -482,8 +479,8 @@ void SwipeEngineDelegate::loadGame(const nlohmann::json& record) {
         report.reject("boardData", "a board that cannot be laid out", "a fresh board");
     }
     game_.levelManager->loadLevelData(levelData);
-    game_.pointsManager->init(game_.levelManager->getCurrentLevelNo());
-    game_.pointsManager->loadData(block("pointData"));
+    game_.session->pointsManager.init(game_.levelManager->getCurrentLevelNo());
+    game_.session->pointsManager.loadData(block("pointData"));
     notifyProgress(false);
     showRestoredFigures();
     // Without a board the level could never go on: a fresh board of the restored level takes
@@ -498,17 +495,18 @@ void SwipeEngineDelegate::showRestoredFigures() {
     LevelManager& levels = *game_.levelManager;
     GameEvents& hud = game_.gameEvents;
     hud.send(LevelNumberChanged{levels.getCurrentLevelNo()});
-    hud.send(ScoreChanged{game_.scoreManager->getScore()});
-    hud.send(CountdownChanged{game_.levelTimer->getElapsedTime(), game_.levelTimer->time});
+    hud.send(ScoreChanged{game_.session->scoreManager.getScore()});
+    hud.send(CountdownChanged{game_.session->levelTimer.getElapsedTime(),
+                              game_.session->levelTimer.time});
     // The meter of a level completed before would otherwise stay full: the level sequence takes
     // no progress while it counts its level as completed.
     if (levels.mode().levelPointsOnMeter())
-        hud.send(ProgressChanged{static_cast<double>(game_.scorePanicManager->getProgress())});
+        hud.send(
+            ProgressChanged{static_cast<double>(game_.session->scorePanicManager.getProgress())});
 }
 
 void SwipeEngineDelegate::endGame(bool cancelAll, bool skipSave) {
     if (!skipSave) saveGame();
-    didInit = false;
     if (cancelAll) {
         game_.engine.transitions().cancelAll();
         game_.kivtimer->cancelAll();
@@ -521,7 +519,7 @@ void SwipeEngineDelegate::endGame(bool cancelAll, bool skipSave) {
     timerId.reset();
     // Nor may a level start in a game that has ended.
     game_.kivtimer->cancel(startTimerId_);
-    noMovesPause_ = false;
+    game_.session->noMovesPause = false;
     if (engine_) engine_->endGame();
     game_.levelManager->endGame();
     unFreezeLevelTimer();
@@ -608,7 +606,7 @@ bool SwipeEngineDelegate::destroyMostRemainedCollectingGems(int count) {
     int kind = 0, most = 0;
     // Ties go to the lower kind.
     for (int value = 1; value <= MAX_PIECES; ++value) {
-        const int remained = game_.collectibleItemManager->getRemainedItem(value);
+        const int remained = game_.session->collectibleItemManager.getRemainedItem(value);
         if (remained > most) kind = value, most = remained;
     }
     if (kind == 0) return false;

@@ -42,9 +42,6 @@ class SwipeEngineDelegate : public BoardEngineDelegate {
     // The board engine from init to destroy, else nullptr.
     BoardEngine* boardEngine() { return engine_.get(); }
 
-    bool didInit = false;
-    // From a loadGame of a running game until its level is continued.
-    bool isLoadingGame = false;
     // Where the current press started a path; cleared by resetTouch only.
     std::optional<SwipeIndex> selectedIndex;
     int piecesGroup = 1;
@@ -149,10 +146,6 @@ class SwipeEngineDelegate : public BoardEngineDelegate {
     std::unique_ptr<BoardEngine> engine_;
     GameView* view_ = nullptr;
     TimerHandle timerId, levelUpTimerId, shuffleTimerId_, startTimerId_;
-    // The level timer is held by a "NO MOVES!" pause until the shuffle answers.
-    bool noMovesPause_ = false;
-    // The game-over step has run for the last time-up.
-    bool gameOverReported_ = false;
 };
 
 }  // namespace grimtrail

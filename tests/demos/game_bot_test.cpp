@@ -77,7 +77,8 @@ TEST(GameBot, PlaysTheTutorialOfANewPlayerAndClosesTheModesHelp) {
 
     // Then the mode's help, closed with its button, and the level's countdown runs.
     ASSERT_TRUE(run.playUntil([&] { return run.bot->helpsClosed == 1; }, 10000));
-    ASSERT_TRUE(run.playUntil([&] { return game.timerManager->countdownTimer != nullptr; }, 5000));
+    ASSERT_TRUE(
+        run.playUntil([&] { return game.session->timerManager.countdownTimer != nullptr; }, 5000));
     const int swipes = run.bot->swipes;
     run.playUntil([] { return false; }, 5000);
     EXPECT_GT(run.bot->swipes, swipes);
@@ -89,12 +90,13 @@ TEST(GameBot, PressesRetryAfterTheTimeRunsOutAndPlaysOn) {
     BotGame run(LevelManager::GAME_MODE_SCORE_PANIC, 2);
     Game& game = *run.game;
     ASSERT_TRUE(run.playUntil([&] { return run.bot->helpsClosed == 1; }, 40000));
-    ASSERT_TRUE(run.playUntil([&] { return game.timerManager->countdownTimer != nullptr; }, 5000));
+    ASSERT_TRUE(
+        run.playUntil([&] { return game.session->timerManager.countdownTimer != nullptr; }, 5000));
     // Two seconds left on the clock.
-    game.timerManager->remainingTime = 2;
-    ASSERT_TRUE(run.playUntil([&] { return game.levelManager->gameOver; }, 5000));
+    game.session->timerManager.remainingTime = 2;
+    ASSERT_TRUE(run.playUntil([&] { return game.session->gameOver; }, 5000));
     ASSERT_TRUE(run.playUntil([&] { return run.bot->retries == 1; }, 5000));
-    ASSERT_TRUE(run.playUntil([&] { return !game.levelManager->gameOver; }, 5000));
+    ASSERT_TRUE(run.playUntil([&] { return !game.session->gameOver; }, 5000));
     EXPECT_EQ(run.bot->gameOvers, 1);
     const int taken = run.bot->pathsTaken;
     run.playUntil([] { return false; }, 10000);
@@ -111,7 +113,7 @@ TEST(GameBot, CompletesALevelInEveryModeWithTheBoardsRulesKept) {
         SCOPED_TRACE("mode " + std::to_string(mode));
         BotGame run(mode, 3);
         EXPECT_TRUE(run.playUntil([&] { return run.levelsCompleted() >= 1; }, 240000))
-            << "level " << run.game->levelManager->levelNo;
+            << "level " << run.game->session->levelNo;
         EXPECT_EQ(run.watch->invariantViolations(), 0);
         EXPECT_LT(run.bot->longestWaitMs, GameBot::kStuckMs);
         EXPECT_EQ(run.bot->gameOvers, 0);

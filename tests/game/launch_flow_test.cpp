@@ -70,7 +70,7 @@ struct Launch {
         ASSERT_TRUE(g->runUntil([&] { return g->timer().remainingTime < left; }, 3000))
             << "the countdown does not run";
     }
-    int score() { return g->game->scoreManager->getScore(); }
+    int score() { return g->game->session->scoreManager.getScore(); }
 };
 
 // The browser's menu files late: the splash stays past its 3000 ms until they are there, and

@@ -145,7 +145,7 @@ int analyticsEvents(Game& game, const std::string& suffix) {
 }
 
 int score(FlowGame& g) {
-    return g.game->scoreManager->getScore();
+    return g.game->session->scoreManager.getScore();
 }
 
 class ModeFlow : public ::testing::TestWithParam<ModeCase> {
@@ -267,7 +267,7 @@ TEST_P(ModeFlow, TheLastPathOfAContinuedLevelCompletesItAndTheNextLevelRunsWitho
     EXPECT_EQ(objectiveShown(), m.shownNearlyDone);
     g->swipe(path);
     EXPECT_EQ(score(*g), 750);
-    ASSERT_TRUE(g->runUntil([&] { return g->levels().levelCompleted; }, 2000))
+    ASSERT_TRUE(g->runUntil([&] { return g->session().levelCompleted; }, 2000))
         << "the level stays open";
     const int remainingAtCompletion = g->timer().remainingTime;
     ASSERT_TRUE(
@@ -309,7 +309,7 @@ TEST_P(ModeFlow, TimeUpTakesAHeldPathWithoutPointsThenRetryRestoresTheLastSave) 
     g->swipe(path, false);
     ASSERT_EQ(g->board().selectingList.length(), static_cast<int>(path.size()));
 
-    ASSERT_TRUE(g->runUntil([&] { return g->levels().gameOver; }, 4000));
+    ASSERT_TRUE(g->runUntil([&] { return g->session().gameOver; }, 4000));
     const double timeUp = g->now();
     EXPECT_EQ(g->board().selectingList.length(), 0);
     EXPECT_NE(g->board().board[0][0]->value, 4) << "the held path was not destroyed";
@@ -325,12 +325,12 @@ TEST_P(ModeFlow, TimeUpTakesAHeldPathWithoutPointsThenRetryRestoresTheLastSave) 
     ASSERT_TRUE(g->runUntil([&] { return g->shows("retry-button"); }, 1000));
     // The flights of the destroyed pieces have landed meanwhile, and counted for nothing.
     EXPECT_EQ(score(*g), 340);
-    EXPECT_FALSE(g->levels().levelCompleted);
+    EXPECT_FALSE(g->session().levelCompleted);
     EXPECT_EQ(analyticsEvents(*g->game, ":complete"), 0);
     g->frames(30);
     ASSERT_TRUE(g->press("retry-button"));
     untilPlaying();
-    EXPECT_FALSE(g->levels().gameOver);
+    EXPECT_FALSE(g->session().gameOver);
     EXPECT_EQ(score(*g), 340);
     EXPECT_EQ(g->timer().remainingTime, 3);
     EXPECT_EQ(g->scene()->scoreText->text(), "340");
@@ -388,8 +388,9 @@ TEST_P(ModeFlow, ContinueAndRetryShowTheRestoredFiguresAtOnce) {
         EXPECT_EQ(s.clock->maxTime, g->timer().time);
         EXPECT_EQ(s.clock->time, g->timer().getElapsedTime());
         if (m.mode == LevelManager::GAME_MODE_SCORE_PANIC) {
-            EXPECT_DOUBLE_EQ(game.progressMeter->targetSize,
-                             game.scorePanicManager->getProgress() * ProgressMeter::MAX_SIZE / 100);
+            EXPECT_DOUBLE_EQ(
+                game.progressMeter->targetSize,
+                game.session->scorePanicManager.getProgress() * ProgressMeter::MAX_SIZE / 100);
         }
     };
     launch(true, [&](Game& game) {
@@ -576,7 +577,7 @@ TEST(ModeFlowFreeze, ALevelCompletedWhileFrozenHandsTheNextOneARunningClock) {
     g.frames(10);
 
     g.swipe(path);
-    ASSERT_TRUE(g.levels().levelCompleted);
+    ASSERT_TRUE(g.session().levelCompleted);
     EXPECT_FALSE(g.timer().isFrozen);
     EXPECT_FALSE(g.scene()->freezeEffect);
     ASSERT_TRUE(
@@ -636,12 +637,12 @@ TEST(ContinuedFlow, TheHelpOverAContinuedLevelLeavesTheContinueToTheNextLevel) {
     EXPECT_EQ(analyticsEvents(*g.game, ":continue"), 0);
 
     g.swipe(path);
-    ASSERT_TRUE(g.runUntil([&] { return g.levels().levelCompleted; }, 2000));
+    ASSERT_TRUE(g.runUntil([&] { return g.session().levelCompleted; }, 2000));
     ASSERT_TRUE(
         g.runUntil([&] { return g.levels().getCurrentLevelNo() == 3 && g.playing(); }, 10000));
     EXPECT_EQ(g.timer().remainingTime, 300);
     EXPECT_EQ(analyticsEvents(*g.game, "Time Attack:continue"), 1);
-    EXPECT_FALSE(g.controller().isLoadingGame);
+    EXPECT_FALSE(g.session().isLoadingGame);
 }
 
 // The same save and continue through the program itself: a headless game suspended by its

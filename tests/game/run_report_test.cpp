@@ -150,10 +150,10 @@ TEST(RunSummary, ReadsTheModulesFieldsAndCountsLevelsCompletedInThisRun) {
     game.state.levelUpCount = 40;  // from earlier games
     RunWatch watch(game);
     game.levelManager->setGameMode(LevelManager::GAME_MODE_GEM_COLLECTOR);
-    game.levelManager->levelNo = 7;
-    game.levelManager->gameOver = true;
-    game.scoreManager->score = 1234;
-    game.timerManager->setRemainingTime(42);
+    game.session->levelNo = 7;
+    game.session->gameOver = true;
+    game.session->scoreManager.score = 1234;
+    game.session->timerManager.setRemainingTime(42);
     game.state.levelUpCount = 43;
     t.advance(50);
 

@@ -413,8 +413,8 @@ TEST(GameScene, TheBottleShownFollowsTheProgress) {
     EXPECT_TRUE(s.bottles[0]->isVisible);
     EXPECT_EQ(s.attackScoreText->text(), "0%");
     // The percentage comes from the manager: 37 of 100 flasks make bottle 4.
-    f.game.collectibleItemManager->setRequiredItemQty(8, 100);
-    f.game.collectibleItemManager->collectedItem(8, 37);
+    f.game.session->collectibleItemManager.setRequiredItemQty(8, 100);
+    f.game.session->collectibleItemManager.collectedItem(8, 37);
     s.updateCollectibleItemAnyQty(63);
     EXPECT_TRUE(s.bottles[3]->isVisible);
     EXPECT_FALSE(s.bottles[0]->isVisible);
@@ -427,9 +427,9 @@ TEST(GameScene, AFlareFliesToItsSlotAndCountsTheItemsOnArrival) {
     GameScene& s = f.open(LevelManager::GAME_MODE_GEM_COLLECTOR);
     s.createCollectibleItemSlots(false);
     f.readyBoard();
-    CollectibleItemManager& items = *f.game.collectibleItemManager;
+    CollectibleItemManager& items = f.game.session->collectibleItemManager;
     for (int kind = 1; kind <= 5; ++kind) items.setRequiredItemQty(kind, 20);
-    f.game.scoreManager->setScore(1234);
+    f.game.session->scoreManager.setScore(1234);
     f.game.levelManager->pieceColorDestroyed(3, 2, {10, 20}, true);
     EXPECT_EQ(f.game.levelManager->pendingCollectionCount(), 1u);
     ASSERT_EQ(SceneFixture::named(*s.effectsGroup, "piece-collect"), 1);
@@ -456,7 +456,7 @@ TEST(GameScene, APauseHoldsACollectionInFlightAndLeavingDropsIt) {
     GameScene& s = f.open(LevelManager::GAME_MODE_TIME_ATTACK);
     s.createCollectibleItemSlots(true);
     f.readyBoard();
-    CollectibleItemManager& items = *f.game.collectibleItemManager;
+    CollectibleItemManager& items = f.game.session->collectibleItemManager;
     const int any = items.getItemAnyValue();
     items.setRequiredItemQty(any, 20);
     f.game.levelManager->pieceColorDestroyed(2, 1, {10, 20}, true);
@@ -484,13 +484,13 @@ TEST(GameScene, InScorePanicAnArrivalShowsTheScoreStillToMakeAndFlashesTheMeter)
     s.showProgressMeter(true);
     s.updateAttackScore(500);
     f.readyBoard();
-    f.game.scorePanicManager->setAttackScoreForLevel(3);  // 1,200
-    f.game.scorePanicManager->setScore(450);
+    f.game.session->scorePanicManager.setAttackScoreForLevel(3);  // 1,200
+    f.game.session->scorePanicManager.setScore(450);
     f.game.levelManager->pieceColorDestroyed(4, 1, {0, 0}, true);
     f.engine.advance(480);
     EXPECT_EQ(s.attackScoreText->text(), "500");
     f.engine.advance(40);
-    EXPECT_EQ(f.game.collectibleItemManager->getItemQty(4), 0) << "points are no items";
+    EXPECT_EQ(f.game.session->collectibleItemManager.getItemQty(4), 0) << "points are no items";
     EXPECT_EQ(s.attackScoreText->text(), "750");
     EXPECT_TRUE(f.game.progressMeter->flashedMeter) << "the arrival flashes the meter";
 }
@@ -499,7 +499,7 @@ TEST(GameScene, FreezingTwiceShowsOneFreezeAndThawingAnUnfrozenTimerDoesNothing)
     SceneFixture f;
     GameScene& s = f.open(LevelManager::GAME_MODE_ARCADE);
     s.freezeLevelTimer();
-    f.game.timerManager->isFrozen = true;  // the level manager freezes it after the call
+    f.game.session->timerManager.isFrozen = true;  // the level manager freezes it after the call
     s.freezeLevelTimer();
     EXPECT_EQ(f.sounds(SFX_FREEZE_TIMER), 2);
     EXPECT_EQ(SceneFixture::named(*s.effectsGroup, "freezeEffect"), 1);
@@ -515,7 +515,7 @@ TEST(GameScene, FreezingTwiceShowsOneFreezeAndThawingAnUnfrozenTimerDoesNothing)
     f.engine.advance(550);
     EXPECT_EQ(SceneFixture::named(*s.effectsGroup, "unfreezeEffect"), 0) << "gone at its end";
 
-    f.game.timerManager->isFrozen = false;
+    f.game.session->timerManager.isFrozen = false;
     s.unFreezeLevelTimer();
     EXPECT_EQ(f.sounds(SFX_FREEZING_DESTROY), 1);
     EXPECT_EQ(SceneFixture::named(*s.effectsGroup, "unfreezeEffect"), 0);
@@ -599,8 +599,7 @@ TEST(GameScene, PauseWaitsForTheSceneAndTheTutorialAndResumesWithoutADialogHost)
     EXPECT_EQ(f.dialogs, 0);
     f.engine.advance(1100);
     EXPECT_FALSE(s.isStarting());
-    EXPECT_TRUE(f.game.swipeEngine->didInit) << "the scene started a new game";
-    EXPECT_EQ(f.game.levelManager->levelNo, 1);
+    EXPECT_EQ(f.game.session->levelNo, 1);
 
     f.game.tutorial->isShowing = true;
     s.showPause();
@@ -641,8 +640,7 @@ TEST(GameScene, ContinuesTheSavedGameOnlyWhenThereIsOne) {
                                           .boardData = {{"board", 1}}});
         f.open(2, c.resume);
         EXPECT_NE(f.game.swipeEngine->boardEngine(), nullptr) << "the scene made the board";
-        EXPECT_EQ(f.game.swipeEngine->isLoadingGame, c.loads);
-        EXPECT_TRUE(f.game.swipeEngine->didInit);
+        EXPECT_EQ(f.game.session->isLoadingGame, c.loads);
     }
 }
 

@@ -64,7 +64,7 @@ TEST(IdleHint, AfterTenSecondsUntouchedOneRealPathPulsesUntilTheNextTouch) {
     ASSERT_TRUE(g.runUntil([&] { return pulsing(g); }, IdleHint::IDLE_HINT_REPEAT_MS));
 
     // The first touch takes it away, and the hinted path is one: swiped, it pays its pieces.
-    const int score = g.game->scoreManager->getScore();
+    const int score = g.game->session->scoreManager.getScore();
     g.touch(TouchPhase::began, g.cellPoint(cellOf(move[0])));
     g.frames(1);
     EXPECT_TRUE(glows(g).empty());
@@ -74,7 +74,7 @@ TEST(IdleHint, AfterTenSecondsUntouchedOneRealPathPulsesUntilTheNextTouch) {
     }
     g.frames(2);
     g.releaseAt(cellOf(move.back()));
-    EXPECT_EQ(g.game->scoreManager->getScore(), score + 30);
+    EXPECT_EQ(g.game->session->scoreManager.getScore(), score + 30);
 
     // Under the pause dialog it never shows; once play goes on, it waits its ten seconds again.
     ASSERT_TRUE(g.runUntil([&] { return g.playing(); }, 5000));

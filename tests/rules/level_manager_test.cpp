@@ -53,7 +53,6 @@ struct Levels {
         game.swipeAudio->init();
         game.effectGenerator->init();
         if (!scene) {
-            lm.init();
             lm.setGameMode(mode);
             return;
         }
@@ -69,10 +68,18 @@ struct Levels {
         for (const auto& c : shown)
             if (c->name == "announcement") c->removeSelf();
         engine.advance(4100);
-        lm.init();
+        freshGame();
+    }
+    // What a session starts a game from, in the scene's own session: the tests play their game
+    // in the scene whose first one was ended above.
+    void freshGame() {
+        GameSession& session = *game.session;
+        session.levelCompleted = false;
+        session.remainingTime = 0;
+        session.gameStarted = false;
     }
     GameScene& scene() { return *game.gameBoard; }
-    LevelTimer& timer() { return *game.levelTimer; }
+    LevelTimer& timer() { return game.session->levelTimer; }
     // A settled board, so that the controller reports the board ready.
     void readyBoard() {
         ASSERT_TRUE(game.swipeEngine->boardEngine()->loadGame(
@@ -114,7 +121,7 @@ TEST(LevelManager, TimeLimitsFollowTheModeAndTheLevel) {
           Case{LM::GAME_MODE_SCORE_PANIC, 90, 300}, Case{LM::GAME_MODE_TIME_ATTACK, 1, 300},
           Case{LM::GAME_MODE_TIME_ATTACK, 30, 300}}) {
         lm.gameMode = c.mode;
-        lm.levelNo = c.level;
+        t.game->session->levelNo = c.level;
         EXPECT_EQ(lm.getTimerLimit(), c.seconds) << c.mode << " level " << c.level;
     }
 }
@@ -136,7 +143,8 @@ TEST(LevelManager, EachModeBuildsItsHud) {
         EXPECT_EQ(s.collectibleMeter != nullptr, c.bottle);
         EXPECT_EQ(s.attackScoreText != nullptr, c.attackText);
         EXPECT_EQ(f.lm.resetTimerEachLevel, c.resetEachLevel);
-        EXPECT_EQ(f.game.collectibleItemManager->anyItem, c.mode == LM::GAME_MODE_TIME_ATTACK);
+        EXPECT_EQ(f.game.session->collectibleItemManager.anyItem,
+                  c.mode == LM::GAME_MODE_TIME_ATTACK);
         if (c.mode == LM::GAME_MODE_ARCADE) {
             EXPECT_EQ(s.attackScoreText->text(), "49");
         }
@@ -145,18 +153,18 @@ TEST(LevelManager, EachModeBuildsItsHud) {
 
 TEST(LevelManager, ANewBoneCollectorGameAsksForTwentyOfEachKindInTwoMinutes) {
     Levels f(LM::GAME_MODE_GEM_COLLECTOR, true);
-    f.game.scoreManager->setScore(700);
+    f.game.session->scoreManager.setScore(700);
     f.lm.newGame();
-    EXPECT_EQ(f.lm.levelNo, 1);
-    EXPECT_EQ(f.game.scoreManager->getScore(), 0);
+    EXPECT_EQ(f.game.session->levelNo, 1);
+    EXPECT_EQ(f.game.session->scoreManager.getScore(), 0);
     EXPECT_EQ(f.timer().time, 120);
     EXPECT_EQ(f.timer().remainingTime, 120);
     EXPECT_TRUE(f.timer().countdownTimer == nullptr) << "the countdown waits for the board";
     for (int kind = 1; kind <= 5; ++kind) {
-        EXPECT_EQ(f.game.collectibleItemManager->getRemainedItem(kind), 20);
+        EXPECT_EQ(f.game.session->collectibleItemManager.getRemainedItem(kind), 20);
         EXPECT_EQ(f.scene().collectibles[static_cast<size_t>(kind)]->text->text(), "20");
     }
-    EXPECT_EQ(f.game.collectibleItemManager->getSteps(), 30);
+    EXPECT_EQ(f.game.session->collectibleItemManager.getSteps(), 30);
     EXPECT_EQ(f.scene().levelText->text(), "LV: 1");
 }
 
@@ -183,7 +191,7 @@ TEST(LevelManager, GetReadyShowsOnlyAtTheFirstLevelOfTheScene) {
     f.engine.advance(7000);
     EXPECT_EQ(f.announcements("GET READY!"), 0);
     EXPECT_EQ(f.announcements("LEVEL UP!"), 0);
-    f.lm.init();  // a new scene
+    f.freshGame();  // as a new scene's session starts
     f.lm.newGame();
     EXPECT_EQ(f.announcements("GET READY!"), 1);
 }
@@ -213,7 +221,7 @@ TEST(LevelManager, TheCountdownTicksAudiblyFromTwentyPercentAndEndsTheGame) {
 
     f.timer().setRemainingTime(1);
     f.engine.advance(1000);
-    EXPECT_TRUE(f.lm.gameOver);
+    EXPECT_TRUE(f.game.session->gameOver);
     EXPECT_EQ(f.timer().remainingTime, 0);
     EXPECT_TRUE(f.timer().countdownTimer == nullptr) << "the countdown is paused";
 }
@@ -264,13 +272,13 @@ TEST(LevelManager, ALevelCompletesOncePerLevel) {
     f.lm.startLevel();
     f.lm.completeLevel();
     f.lm.completeLevel();
-    EXPECT_TRUE(f.lm.levelCompleted);
+    EXPECT_TRUE(f.game.session->levelCompleted);
     EXPECT_EQ(f.game.state.levelUpCount, 5);
     EXPECT_EQ(f.sounds(SFX_GAMEOVER), 1) << "the level-clear sound";
     EXPECT_EQ(f.game.GameData->loadState().value_or(PlayerState()).levelUpCount, 5)
         << "saved with the state";
     f.lm.newLevel();
-    EXPECT_FALSE(f.lm.levelCompleted);
+    EXPECT_FALSE(f.game.session->levelCompleted);
     f.lm.completeLevel();
     EXPECT_EQ(f.game.state.levelUpCount, 6);
     const auto& logged = f.game.analytics->loggedEvents();
@@ -307,11 +315,11 @@ TEST(LevelManager, PointsCountUntilTheGameIsOver) {
     f.lm.newGame();
     f.lm.pointsAwarded(50, 5, 3, false);
     f.lm.pointsAwarded(120, 8, 3, true);
-    EXPECT_EQ(f.game.scoreManager->getScore(), 170);
+    EXPECT_EQ(f.game.session->scoreManager.getScore(), 170);
     EXPECT_EQ(f.scene().scoreText->text(), "170") << "Zombie Strike shows the score at once";
     f.lm.timerElapsed(LEVEL_TIMER_ID);
     f.lm.pointsAwarded(40, 4, 3, false);  // the held path released at time-up
-    EXPECT_EQ(f.game.scoreManager->getScore(), 170);
+    EXPECT_EQ(f.game.session->scoreManager.getScore(), 170);
 }
 
 TEST(LevelManager, ScorePanicCompletesOnTheAwardThatReachesTheTarget) {
@@ -320,11 +328,11 @@ TEST(LevelManager, ScorePanicCompletesOnTheAwardThatReachesTheTarget) {
     f.lm.newGame();
     f.lm.newLevel();
     f.lm.newLevel();
-    ASSERT_EQ(f.lm.levelNo, 3);
-    EXPECT_EQ(f.game.scorePanicManager->getAttackScore(), 1200);
+    ASSERT_EQ(f.game.session->levelNo, 3);
+    EXPECT_EQ(f.game.session->scorePanicManager.getAttackScore(), 1200);
     EXPECT_EQ(f.scene().attackScoreText->text(), "1,200");
     for (int i = 0; i < 23; ++i) f.lm.pointsAwarded(50, 5, 1, false);
-    EXPECT_EQ(f.game.scorePanicManager->getScore(), 1150);
+    EXPECT_EQ(f.game.session->scorePanicManager.getScore(), 1150);
     EXPECT_TRUE(f.game.swipeEngine->isStateReady()) << "1150 of 1200 goes on";
     f.lm.pointsAwarded(50, 5, 1, false);
     EXPECT_FALSE(f.game.swipeEngine->isStateReady()) << "the board is preparing the level-up";
@@ -334,25 +342,25 @@ TEST(LevelManager, BonesCountOnlyWhileTheBoardIsReadyAndCompleteTheLevelOnce) {
     Levels f(LM::GAME_MODE_GEM_COLLECTOR, true);
     f.lm.newGame();
     f.readyBoard();
-    CollectibleItemManager& items = *f.game.collectibleItemManager;
+    CollectibleItemManager& items = f.game.session->collectibleItemManager;
     for (int kind = 1; kind <= 4; ++kind) f.lm.itemCollected(kind, 20);
     f.lm.itemCollected(1, 5);  // a kind may pass its count; its slot keeps the tick
     EXPECT_EQ(items.getItemQty(1), 25);
     EXPECT_TRUE(f.scene().collectibles[1]->checkIcon->isVisible);
     f.lm.itemCollected(5, 19);  // four kinds complete, one bone missing
     EXPECT_EQ(f.scene().collectibles[5]->text->text(), "1");
-    EXPECT_FALSE(f.lm.isPrepareLevelUp);
+    EXPECT_FALSE(f.game.session->levelCompleted);
     EXPECT_TRUE(f.game.swipeEngine->isStateReady());
 
     // A bone landing while the "NO MOVES!" shuffle runs is not counted.
     f.game.swipeEngine->boardEngine()->prepareShuffleBoard();
     f.lm.itemCollected(5, 1);
     EXPECT_EQ(items.getItemQty(5), 19);
-    EXPECT_FALSE(f.lm.isPrepareLevelUp);
+    EXPECT_FALSE(f.game.session->levelCompleted);
 
     f.readyBoard();
     f.lm.itemCollected(5, 1);
-    EXPECT_TRUE(f.lm.isPrepareLevelUp);
+    EXPECT_TRUE(f.game.session->levelCompleted);
     EXPECT_FALSE(f.game.swipeEngine->isStateReady()) << "level-up asked for";
     f.lm.itemCollected(5, 1);  // the same destruction's next bone
     EXPECT_EQ(items.getItemQty(5), 20);
@@ -362,13 +370,13 @@ TEST(LevelManager, TimeAttackFillsTheBottleWithFlasksOfAnyColour) {
     Levels f(LM::GAME_MODE_TIME_ATTACK, true);
     f.lm.newGame();
     f.readyBoard();
-    CollectibleItemManager& items = *f.game.collectibleItemManager;
+    CollectibleItemManager& items = f.game.session->collectibleItemManager;
     for (int colour = 1; colour <= 5; ++colour) f.lm.itemCollected(colour, 19);
     EXPECT_EQ(items.getItemQty(items.getItemAnyValue()), 95);
     EXPECT_EQ(f.scene().attackScoreText->text(), "95%");
-    EXPECT_FALSE(f.lm.isPrepareLevelUp);
+    EXPECT_FALSE(f.game.session->levelCompleted);
     f.lm.itemCollected(2, 5);
-    EXPECT_TRUE(f.lm.isPrepareLevelUp);
+    EXPECT_TRUE(f.game.session->levelCompleted);
     EXPECT_EQ(f.scene().attackScoreText->text(), "100%");
 }
 
@@ -376,7 +384,7 @@ TEST(LevelManager, GameOverOpensTheTimeUpDialogHalfASecondLater) {
     Levels f(LM::GAME_MODE_GEM_COLLECTOR, true);
     f.hostDialogs();
     f.lm.newGame();
-    f.game.scoreManager->setScore(12345);
+    f.game.session->scoreManager.setScore(12345);
     f.lm.processGameOver();
     EXPECT_EQ(f.sounds(SFX_GAMEOVER), 1);
     f.engine.advance(480);
@@ -417,13 +425,13 @@ TEST(LevelManager, TheLevelBlockComesBackForEveryMode) {
             lm.setGameMode(mode);
             lm.newGame();
             for (int i = 0; i < 6; ++i) lm.newLevel();
-            game.scoreManager->setScore(54321);
-            game.levelTimer->setRemainingTime(77);
-            CollectibleItemManager& items = *game.collectibleItemManager;
+            game.session->scoreManager.setScore(54321);
+            game.session->levelTimer.setRemainingTime(77);
+            CollectibleItemManager& items = game.session->collectibleItemManager;
             for (int kind = 1; kind <= 5; ++kind) items.setItemQty(kind, kind * 3);
             items.setItemQty(items.getItemAnyValue(), 64);
             items.setSteps(41);
-            game.scorePanicManager->setScore(900);
+            game.session->scorePanicManager.setScore(900);
             game.GameData->saveGame(mode, {.levelData = lm.getSaveLevelData(),
                                            .pointData = {{"levelPoints", 0}},
                                            .boardData = nlohmann::json()});
@@ -439,12 +447,12 @@ TEST(LevelManager, TheLevelBlockComesBackForEveryMode) {
 
         Levels f(mode, true);
         f.lm.loadLevelData(saved);
-        EXPECT_EQ(f.lm.levelNo, 7);
-        EXPECT_TRUE(f.lm.gameStarted);
-        EXPECT_EQ(f.game.scoreManager->getScore(), 54321);
+        EXPECT_EQ(f.game.session->levelNo, 7);
+        EXPECT_TRUE(f.game.session->gameStarted);
+        EXPECT_EQ(f.game.session->scoreManager.getScore(), 54321);
         EXPECT_EQ(f.timer().remainingTime, 77);
         EXPECT_TRUE(f.timer().countdownTimer == nullptr) << "stopped until the level continues";
-        const CollectibleItemManager& items = *f.game.collectibleItemManager;
+        const CollectibleItemManager& items = f.game.session->collectibleItemManager;
         if (mode == LM::GAME_MODE_GEM_COLLECTOR) {
             EXPECT_EQ(items.getItemQty(2), 6);
             EXPECT_EQ(items.getRemainedItem(2), 29 - 6);
@@ -454,8 +462,8 @@ TEST(LevelManager, TheLevelBlockComesBackForEveryMode) {
             EXPECT_EQ(items.getItemQty(items.getItemAnyValue()), 64);
             EXPECT_EQ(f.scene().attackScoreText->text(), "64%");
         } else if (mode == LM::GAME_MODE_SCORE_PANIC) {
-            EXPECT_EQ(f.game.scorePanicManager->getScore(), 900);
-            EXPECT_EQ(f.game.scorePanicManager->getAttackScore(), 1600);
+            EXPECT_EQ(f.game.session->scorePanicManager.getScore(), 900);
+            EXPECT_EQ(f.game.session->scorePanicManager.getAttackScore(), 1600);
             EXPECT_EQ(f.scene().attackScoreText->text(), "700");
         }
         // Continuing puts the restored time back on the running clock.
@@ -470,22 +478,22 @@ TEST(LevelManager, TheLevelBlockComesBackForEveryMode) {
 TEST(LevelManager, ALevelBlockWithFieldsMissingFallsBackAsTheRulesSay) {
     Levels f(LM::GAME_MODE_GEM_COLLECTOR, true);
     f.lm.newGame();
-    f.game.scoreManager->setScore(300);
+    f.game.session->scoreManager.setScore(300);
 
     // A finished game restores only its level.
     f.lm.loadLevelData({{"gameOver", true}, {"level", 9}, {"score", 5000}, {"remainingTime", 3}});
-    EXPECT_EQ(f.lm.levelNo, 9);
-    EXPECT_FALSE(f.lm.gameOver);
-    EXPECT_EQ(f.game.scoreManager->getScore(), 300);
+    EXPECT_EQ(f.game.session->levelNo, 9);
+    EXPECT_FALSE(f.game.session->gameOver);
+    EXPECT_EQ(f.game.session->scoreManager.getScore(), 300);
     EXPECT_EQ(f.timer().remainingTime, 120);
     EXPECT_EQ(f.scene().levelText->text(), "LV: 9");
 
     // No remaining time: the level's full time; no steps: 100.
     f.lm.loadLevelData({{"level", 3}, {"score", 800}, {"collectibleItems", {{"item1Qty", 4}}}});
     EXPECT_EQ(f.timer().remainingTime, 140);
-    EXPECT_EQ(f.game.collectibleItemManager->getSteps(), 100);
-    EXPECT_EQ(f.game.collectibleItemManager->getItemQty(1), 4);
-    EXPECT_EQ(f.game.collectibleItemManager->getItemQty(2), 0);
+    EXPECT_EQ(f.game.session->collectibleItemManager.getSteps(), 100);
+    EXPECT_EQ(f.game.session->collectibleItemManager.getItemQty(1), 4);
+    EXPECT_EQ(f.game.session->collectibleItemManager.getItemQty(2), 0);
     f.lm.continueLevel();
     EXPECT_EQ(f.timer().remainingTime, 140);
 
@@ -501,7 +509,7 @@ TEST(LevelManager, ALevelBlockWithFieldsMissingFallsBackAsTheRulesSay) {
         SCOPED_TRACE(c.block.dump());
         f.lm.loadLevelData(c.block);
         EXPECT_TRUE(f.t.log.contains(c.logged));
-        EXPECT_EQ(f.lm.levelNo, c.level);
+        EXPECT_EQ(f.game.session->levelNo, c.level);
     }
 }
 

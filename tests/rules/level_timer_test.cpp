@@ -35,7 +35,7 @@ struct RecordingObserver : LevelTimerObserver {
 
 struct LevelTimerTest : ::testing::Test {
     testing::TestGame t;
-    LevelTimer& timer = *t.game->levelTimer;
+    LevelTimer& timer = t.game->session->levelTimer;
     RecordingObserver observer;
 
     LevelTimerTest() {
@@ -50,7 +50,7 @@ struct LevelTimerTest : ::testing::Test {
 };
 
 TEST_F(LevelTimerTest, BothNamesAreTheOneCountdown) {
-    EXPECT_EQ(t.game->levelTimer.get(), t.game->timerManager.get());
+    EXPECT_EQ(&t.game->session->levelTimer, &t.game->session->timerManager);
 }
 
 TEST_F(LevelTimerTest, CountsDownASecondAtATimeAndEndsAtZero) {

@@ -108,7 +108,7 @@ TEST(Objectives, StepsRestoredFromASavedLevel) {
 
 TEST(Objectives, ScorePanicProgressTowardTheTarget) {
     testing::TestGame t;
-    ScorePanicManager& panic = *t.game->scorePanicManager;
+    ScorePanicManager& panic = t.game->session->scorePanicManager;
     panic.init(*t.game->levelManager);
     EXPECT_EQ(panic.observer, t.game->levelManager.get());
     panic.reset();

@@ -10,7 +10,7 @@ namespace {
 
 TEST(PointsManager, PathsEarnTenAPieceAndHalfAsMuchAgainWhenPerfect) {
     testing::TestGame t;
-    PointsManager& points = *t.game->pointsManager;
+    PointsManager& points = t.game->session->pointsManager;
     points.init(1);
     struct Case {
         int count;
@@ -28,7 +28,7 @@ TEST(PointsManager, PathsEarnTenAPieceAndHalfAsMuchAgainWhenPerfect) {
 
 TEST(PointsManager, RequirementAndProgressPerLevel) {
     testing::TestGame t;
-    PointsManager& points = *t.game->pointsManager;
+    PointsManager& points = t.game->session->pointsManager;
     struct Case {
         int level, levelPoints, required, progress;
     };
@@ -48,7 +48,7 @@ TEST(PointsManager, RequirementAndProgressPerLevel) {
 
 TEST(PointsManager, InitStartsTheLevelAfresh) {
     testing::TestGame t;
-    PointsManager& points = *t.game->pointsManager;
+    PointsManager& points = t.game->session->pointsManager;
     points.init(2);
     points.trackPoints(10, false);
     points.init(4);
@@ -58,7 +58,7 @@ TEST(PointsManager, InitStartsTheLevelAfresh) {
 
 TEST(PointsManager, PointBlockRoundTripsAndABrokenOneKeepsThePoints) {
     testing::TestGame t;
-    PointsManager& points = *t.game->pointsManager;
+    PointsManager& points = t.game->session->pointsManager;
     points.init(1);
     points.trackPoints(29, false);
     const nlohmann::json block = points.getSavePointData();

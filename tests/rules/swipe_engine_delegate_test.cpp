@@ -73,12 +73,12 @@ struct Controller : ::testing::Test {
     }
     LevelManager& levels() { return *game.levelManager; }
     // The level's countdown runs: the level has started, or a pause has been lifted.
-    bool counting() { return game.timerManager->countdownTimer != nullptr; }
+    bool counting() { return game.session->timerManager.countdownTimer != nullptr; }
     // Advances until the countdown runs, at most `ms`.
     void untilCounting(double ms) {
         for (double left = ms; left > 0 && !counting(); left -= 100) t.advance(100);
     }
-    int score() { return game.scoreManager->getScore(); }
+    int score() { return game.session->scoreManager.getScore(); }
     // How many of the level manager's analytics events end so (":continue", ":gameover", ...).
     int events(const std::string& suffix) {
         const auto& all = game.analytics->loggedEvents();
@@ -105,7 +105,6 @@ TEST_F(Controller, OwnsTheBoardEngineFromInitToDestroy) {
     ASSERT_NE(controller.boardEngine(), nullptr);
     EXPECT_EQ(board().delegate, &controller);
     EXPECT_EQ(board().matchMin, SwipeEngineDelegate::MATCH_PIECES);
-    EXPECT_TRUE(controller.didInit);
     load(kNoMoveRows);
     EXPECT_TRUE(controller.isStateReady());
 
@@ -113,7 +112,6 @@ TEST_F(Controller, OwnsTheBoardEngineFromInitToDestroy) {
     controller.piecesDestroyed(true, 3);
     controller.destroy();
     EXPECT_EQ(controller.boardEngine(), nullptr);
-    EXPECT_FALSE(controller.didInit);
     t.advance(1000);
     EXPECT_TRUE(refills.empty());
 }
@@ -211,7 +209,7 @@ TEST_F(Controller, TimeUpReleasesAHeldPathAndEndsTheGameOnceTheBoardSettles) {
     load(kFourPathRows);
     touchCell(TouchPhase::began, 0, 0);
     for (int r = 1; r <= 3; ++r) touchCell(TouchPhase::moved, r, 0);
-    levels().gameOver = true;
+    game.session->gameOver = true;
     controller.timerElapsed();
     EXPECT_FALSE(controller.selectedIndex);
     EXPECT_EQ(board().state, BoardEngine::ENGINE_STATE_PRE_GAME_OVER);
@@ -242,7 +240,7 @@ TEST_F(Controller, TimeUpDuringARefillEndsTheGameOnce) {
     t.engine->runFrame(false);
     ASSERT_TRUE(board().isBoardReady(false)) << "the new pieces are in their cells";
     ASSERT_GT(board().spawnPiecesCount, 0) << "and still appearing";
-    levels().gameOver = true;
+    game.session->gameOver = true;
     controller.timerElapsed();
     EXPECT_EQ(events(":gameover"), 1);
     t.advance(3000);
@@ -279,7 +277,7 @@ TEST_F(Controller, AFillWithoutMovesLiftsItsNoMovesPause) {
     EXPECT_GE(savedAt, countingAt) << "the no-moves pause is lifted by the fill at the latest";
     t.advance(600);
     EXPECT_TRUE(counting()) << "the level started";
-    EXPECT_EQ(game.timerManager->remainingTime, levels().getTimerLimit());
+    EXPECT_EQ(game.session->timerManager.remainingTime, levels().getTimerLimit());
     EXPECT_TRUE(board().isStateReady());
 
     // An ordinary shuffle lifts the pause once, through the engine's own answer, and is no fill.
@@ -311,8 +309,8 @@ TEST_F(Controller, SavesAndLoadsTheThreeBlocksOfTheGame) {
     controller.saveGame();
     EXPECT_TRUE(saved()) << "a game runs from init";
     load(kFourPathRows);
-    game.pointsManager->init(3);
-    game.pointsManager->levelPoints = 230;
+    game.session->pointsManager.init(3);
+    game.session->pointsManager.levelPoints = 230;
     controller.saveGame();
     const auto record = saved();
     ASSERT_TRUE(record);
@@ -328,9 +326,9 @@ TEST_F(Controller, SavesAndLoadsTheThreeBlocksOfTheGame) {
     SwipeEngineDelegate& next = *g.swipeEngine;
     next.init(other.engine->newGroup(), other.engine->newGroup(), other.engine->newGroup());
     next.loadGame(*g.GameData->loadGame(LevelManager::GAME_MODE_ARCADE));
-    EXPECT_TRUE(next.isLoadingGame);
+    EXPECT_TRUE(g.session->isLoadingGame);
     EXPECT_TRUE(next.boardEngine()->allowTiles) << "tiles in Zombie Strike";
-    EXPECT_EQ(g.pointsManager->levelPoints, 230);
+    EXPECT_EQ(g.session->pointsManager.levelPoints, 230);
     other.advance(1600);
     EXPECT_EQ(next.boardEngine()->getSaveBoardData(), (*record)["boardData"]);
     other.advance(500);
@@ -339,8 +337,8 @@ TEST_F(Controller, SavesAndLoadsTheThreeBlocksOfTheGame) {
     for (const auto& e : g.analytics->loggedEvents())
         continued += e["fields"].value("event_id", std::string()) == "Arcade:continue";
     EXPECT_EQ(continued, 1);
-    EXPECT_NE(g.timerManager->countdownTimer, nullptr) << "the countdown runs on";
-    EXPECT_FALSE(next.isLoadingGame);
+    EXPECT_NE(g.session->timerManager.countdownTimer, nullptr) << "the countdown runs on";
+    EXPECT_FALSE(g.session->isLoadingGame);
 }
 
 // Retry: the game ends without a save and the last save comes back, board and points.
@@ -354,39 +352,39 @@ TEST_F(Controller, LeavingForTheMenuLeavesNoCountdownBehind) {
     ASSERT_TRUE(counting());
     controller.endGame(true);
     EXPECT_FALSE(counting());
-    const int left = game.timerManager->remainingTime;
+    const int left = game.session->timerManager.remainingTime;
     t.advance(3000);
-    EXPECT_EQ(game.timerManager->remainingTime, left) << "the ended game's countdown is still";
+    EXPECT_EQ(game.session->timerManager.remainingTime, left)
+        << "the ended game's countdown is still";
 
     init();
     controller.newGame();
     untilCounting(10000);
     ASSERT_TRUE(counting());
-    const int start = game.timerManager->remainingTime;
+    const int start = game.session->timerManager.remainingTime;
     t.advance(3000);
-    EXPECT_EQ(game.timerManager->remainingTime, start - 3);
+    EXPECT_EQ(game.session->timerManager.remainingTime, start - 3);
 }
 
 TEST_F(Controller, RetryRestoresTheLastSave) {
     init();
     load(kFourPathRows);
-    game.pointsManager->init(1);
+    game.session->pointsManager.init(1);
     controller.saveGame();
     const nlohmann::json before = board().getSaveBoardData();
     touchCell(TouchPhase::began, 0, 0);
     for (int r = 1; r <= 3; ++r) touchCell(TouchPhase::moved, r, 0);
     touchCell(TouchPhase::ended, 3, 0);
     t.advance(2500);
-    ASSERT_EQ(game.pointsManager->levelPoints, 40);
+    ASSERT_EQ(game.session->pointsManager.levelPoints, 40);
     ASSERT_NE(board().getSaveBoardData(), before);
 
     controller.endGame(false, true);
-    EXPECT_FALSE(controller.didInit);
     EXPECT_EQ((*saved())["boardData"], before) << "no save on the way out";
     controller.loadGame(*saved());
     t.advance(1600);
     EXPECT_EQ(board().getSaveBoardData(), before);
-    EXPECT_EQ(game.pointsManager->levelPoints, 0);
+    EXPECT_EQ(game.session->pointsManager.levelPoints, 0);
     EXPECT_EQ((*saved())["boardData"], before) << "saved again when the board was filled";
 }
 
@@ -396,7 +394,7 @@ TEST_F(Controller, ARefusedBoardIsReportedAndTheLevelGoesOnOnAFreshOne) {
                          {"pointData", {{"levelPoints", 70}}},
                          {"boardData", "nonsense"}});
     EXPECT_TRUE(t.log.contains("ERROR: invalid game data!"));
-    EXPECT_EQ(game.pointsManager->levelPoints, 70);
+    EXPECT_EQ(game.session->pointsManager.levelPoints, 70);
     t.advance(1600);
     EXPECT_TRUE(board().isStateReady());
     t.advance(500);
@@ -409,11 +407,11 @@ TEST_F(Controller, AnEndedGamesRecordStartsANewGame) {
     init();
     const nlohmann::json level = {{"gameOver", true}, {"level", 7}, {"score", 900}};
     controller.loadGame({{"levelData", level}, {"pointData", {}}, {"boardData", {}}});
-    EXPECT_FALSE(controller.isLoadingGame);
+    EXPECT_FALSE(game.session->isLoadingGame);
     EXPECT_EQ(events(":new"), 1);
     // The block is loaded after the new game (which would have counted on to 8), and an ended
     // game's score is not taken over.
-    EXPECT_EQ(levels().levelNo, 7);
+    EXPECT_EQ(game.session->levelNo, 7);
     EXPECT_EQ(score(), 0);
     t.advance(3900);
     EXPECT_EQ(board().state, BoardEngine::ENGINE_STATE_SETUP_BOARD) << "filled 3 s after";
@@ -459,7 +457,7 @@ TEST_F(Controller, ThunderInBoneCollectorTakesTheKindWithMostRemaining) {
     levels().setGameMode(LevelManager::GAME_MODE_GEM_COLLECTOR);
     for (const Case& c : cases) {
         load(*c.rows);
-        CollectibleItemManager& items = *game.collectibleItemManager;
+        CollectibleItemManager& items = game.session->collectibleItemManager;
         items.init(false);
         items.reset();
         for (int kind = 1; kind <= 5; ++kind) items.setRequiredItemQty(kind, c.remaining[kind - 1]);
@@ -489,7 +487,7 @@ TEST_F(Controller, TheTutorialGatesTouchesAndItsLastStepEndsIt) {
     ASSERT_NE(controller.tutGroup, nullptr);
     t.advance(2000);
     EXPECT_FALSE(counting()) << "the countdown stops under the tutorial";
-    const int left = game.timerManager->remainingTime;
+    const int left = game.session->timerManager.remainingTime;
 
     // The first step takes a press on its path and refuses one anywhere else.
     ASSERT_GE(tutorial.tutInfo.indices.size(), 1u);
@@ -529,10 +527,10 @@ TEST_F(Controller, TheTutorialGatesTouchesAndItsLastStepEndsIt) {
     EXPECT_EQ(controller.tutGroup, nullptr);
     EXPECT_EQ(game.GameData->loadState().value_or(PlayerState()).isShowGameplayTut, false);
     EXPECT_TRUE(counting()) << "the countdown runs on from where it stopped";
-    EXPECT_EQ(game.timerManager->remainingTime, left);
+    EXPECT_EQ(game.session->timerManager.remainingTime, left);
     t.advance(600);
     EXPECT_TRUE(counting());
-    EXPECT_EQ(game.timerManager->remainingTime, levels().getTimerLimit())
+    EXPECT_EQ(game.session->timerManager.remainingTime, levels().getTimerLimit())
         << "the level started again, with its whole time";
 }
 
@@ -545,7 +543,7 @@ TEST_F(Controller, HazardsFollowTheLevelManagersCurves) {
                         {18, 3, 2, 2},    {20, 4, 3, 2},   {30, 6, 5, 5}, {50, 10, 9, 10},
                         {54, 10, 10, 10}, {90, 10, 10, 10}};
     for (const Row& r : rows) {
-        game.levelManager->levelNo = r.level;
+        game.session->levelNo = r.level;
         EXPECT_EQ(controller.getMaxBlockedTiles(), r.blocked) << "level " << r.level;
         EXPECT_EQ(controller.getMaxLockCoverPieces(), r.locks) << "level " << r.level;
         EXPECT_EQ(controller.getMaxFrozenPieces(), r.ice) << "level " << r.level;
@@ -586,30 +584,30 @@ TEST(ContextHelp, ShownOnceOverThePausedGameAndClosedWithoutAStart) {
     EXPECT_FALSE(game.GameData->loadGame(1)) << "the help's fill is not saved";
     EXPECT_EQ(game.GameData->loadState().value_or(PlayerState()).showedGameContextHelp,
               game.state.showedGameContextHelp);
-    EXPECT_EQ(game.timerManager->countdownTimer, nullptr) << "the countdown is held";
+    EXPECT_EQ(game.session->timerManager.countdownTimer, nullptr) << "the countdown is held";
     engine.advance(2000);
-    EXPECT_EQ(game.timerManager->countdownTimer, nullptr) << "no start under the help";
+    EXPECT_EQ(game.session->timerManager.countdownTimer, nullptr) << "no start under the help";
 
     engine.stage().hideOverlay();
     controller.onContextHelpDismissed();
-    EXPECT_NE(game.timerManager->countdownTimer, nullptr) << "the countdown runs";
+    EXPECT_NE(game.session->timerManager.countdownTimer, nullptr) << "the countdown runs";
     const int limit = levels.getTimerLimit();
-    EXPECT_EQ(game.timerManager->remainingTime, limit);
+    EXPECT_EQ(game.session->timerManager.remainingTime, limit);
     engine.advance(1600);
     // A start (or a continue) would have set the countdown back to the whole time.
-    EXPECT_EQ(game.timerManager->remainingTime, limit - 1);
+    EXPECT_EQ(game.session->timerManager.remainingTime, limit - 1);
     for (const auto& e : game.analytics->loggedEvents())
         EXPECT_FALSE(e["fields"].value("event_id", std::string()).ends_with(":continue")) << e;
 
     // The next board of the mode: saved at its fill, and the level starts 500 ms later.
     controller.newGame();
-    game.timerManager->pause();
+    game.session->timerManager.pause();
     for (int i = 0; i < 100 && !game.GameData->loadGame(1); ++i) engine.advance(100);
     ASSERT_TRUE(game.GameData->loadGame(1));
-    EXPECT_EQ(game.timerManager->countdownTimer, nullptr);
+    EXPECT_EQ(game.session->timerManager.countdownTimer, nullptr);
     engine.advance(600);
     EXPECT_EQ(hosts, 1);
-    EXPECT_NE(game.timerManager->countdownTimer, nullptr) << "the level started";
+    EXPECT_NE(game.session->timerManager.countdownTimer, nullptr) << "the level started";
 }
 
 }  // namespace

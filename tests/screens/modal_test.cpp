@@ -207,7 +207,7 @@ TEST(ModalHost, PauseResumesExactlyWhatItPausedByCloseOrBackKey) {
         EXPECT_EQ(pending, 1);
         f.engine.advance(1000);
         EXPECT_EQ(onItsOwn, 0);
-        EXPECT_TRUE(f.game.swipeEngine->didInit) << "the game was not ended";
+        EXPECT_GE(f.game.session->levelNo, 1) << "the game was not ended";
         EXPECT_EQ(f.game.gameBoard, &scene);
         (void)scene;
     }
@@ -230,7 +230,7 @@ TEST(ModalHost, MenuSavesTheGameAndReachesTheMenu) {
         int pending = 0;
         f.game.kivtimer->performWithDelay(Dialog::MENU_FADE_MS + 500, [&] { ++pending; });
         f.press("menu-button");
-        EXPECT_FALSE(f.game.swipeEngine->didInit) << "the game ended";
+        EXPECT_EQ(f.game.session, nullptr) << "the game ended with its scene";
         const auto record = f.game.GameData->loadGame(3);
         ASSERT_TRUE(record) << "ended with a save";
         EXPECT_EQ(record->at("levelData").at("level"), 1);
@@ -267,15 +267,15 @@ TEST(ModalHost, RetryContinuesTheLastSaveOrStartsANewGameInPlace) {
         if (record) {
             EXPECT_EQ(record->at("levelData"), levelData);
         }
-        EXPECT_TRUE(f.game.swipeEngine->didInit);
+        EXPECT_GE(f.game.session->levelNo, 1) << "a game is played";
         if (saved) {
-            EXPECT_EQ(f.game.levelManager->levelNo, 4);
-            EXPECT_EQ(f.game.scoreManager->getScore(), 4321);
-            EXPECT_EQ(f.game.timerManager->remainingTime, 77);
-            EXPECT_EQ(f.game.pointsManager->levelPoints, 120);
+            EXPECT_EQ(f.game.session->levelNo, 4);
+            EXPECT_EQ(f.game.session->scoreManager.getScore(), 4321);
+            EXPECT_EQ(f.game.session->timerManager.remainingTime, 77);
+            EXPECT_EQ(f.game.session->pointsManager.levelPoints, 120);
         } else {
-            EXPECT_EQ(f.game.levelManager->levelNo, 1) << "a new game";
-            EXPECT_EQ(f.game.scoreManager->getScore(), 0);
+            EXPECT_EQ(f.game.session->levelNo, 1) << "a new game";
+            EXPECT_EQ(f.game.session->scoreManager.getScore(), 0);
         }
         EXPECT_EQ(f.game.gameBoard, &scene);
         EXPECT_EQ(f.engine.stage().currentSceneName(), GameScene::kName);
@@ -327,7 +327,7 @@ TEST(ModalHost, ModeDescriptionHidesItsDialogAndShowsItAgain) {
             f.press("close-button");
             f.press("close-button");
             EXPECT_EQ(f.host(), nullptr) << "the pause closed";
-            EXPECT_TRUE(f.game.swipeEngine->didInit);
+            EXPECT_GE(f.game.session->levelNo, 1) << "the game goes on";
         }
         {
             HostFixture f;
@@ -524,13 +524,14 @@ TEST(ModalHost, ContextHelpOncePerMode) {
         if (round == 0) {
             ASSERT_NE(f.host(), nullptr) << "the help opened over the first board";
             EXPECT_EQ(f.host()->handler->target, ModalTarget::help);
-            const int left = f.game.timerManager->getRemainingTime();
+            const int left = f.game.session->timerManager.getRemainingTime();
             f.engine.advance(3000);
-            EXPECT_EQ(f.game.timerManager->getRemainingTime(), left) << "no countdown under it";
+            EXPECT_EQ(f.game.session->timerManager.getRemainingTime(), left)
+                << "no countdown under it";
             f.press("close-button");
             EXPECT_EQ(f.host(), nullptr);
             f.engine.advance(2100);
-            EXPECT_LT(f.game.timerManager->getRemainingTime(), left);
+            EXPECT_LT(f.game.session->timerManager.getRemainingTime(), left);
         } else {
             EXPECT_EQ(f.host(), nullptr) << "shown once for the mode";
         }
@@ -662,7 +663,7 @@ TEST(ModalHost, ClosingLeavesNothingBehind) {
         f.open(c.params);
         EXPECT_GT(f.engine.liveDisplayObjects(), objects);
         for (const auto& p : c.presses) f.press(p);
-        if (f.game.swipeEngine->didInit) quiet();  // Retry started a game in place
+        if (f.game.session->levelNo >= 1) quiet();  // Retry started a game in place
         f.engine.advance(20);
         EXPECT_EQ(f.host(), nullptr);
         EXPECT_EQ(f.engine.liveDisplayObjects(), objects);

@@ -148,7 +148,7 @@ TEST(AnalyticsFlow, AContinuedGameAndItsGameOverLogTheirLevel) {
                                  .pointData = json{{"levelPoints", 0}},
                                  .boardData = noMoveBoardWith({})});
     });
-    ASSERT_TRUE(g.runUntil([&] { return g.levels().gameOver; }, 6000));
+    ASSERT_TRUE(g.runUntil([&] { return g.session().gameOver; }, 6000));
     g.frames(60);
     const std::vector<json> expected = {
         {{"event_id", "Score Panic:continue"}, {"level", 12}},
@@ -180,7 +180,7 @@ TEST(AnalyticsFlow, ALevelCompletedByASwipedPathLogsItsLevelAndBringsTheRatingPr
     });
     ASSERT_TRUE(g.runUntil([&] { return g.playing(); }, 10000));
     g.swipe(path);
-    ASSERT_TRUE(g.runUntil([&] { return g.levels().levelCompleted; }, 3000));
+    ASSERT_TRUE(g.runUntil([&] { return g.session().levelCompleted; }, 3000));
     const std::vector<json> expected = {
         {{"event_id", "Score Panic:continue"}, {"level", 1}},
         {{"event_id", "Score Panic:complete"}, {"level", 1}},

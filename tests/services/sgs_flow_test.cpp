@@ -89,7 +89,7 @@ TEST(SgsFlow, APlayedGamesScoreAndModeShowOnTheMenusTwoScreens) {
     ASSERT_TRUE(g.runUntil([&] { return g.scene() && g.playing(); }, 8000));
     g.frames(30);
     g.swipe({{0, 0}, {1, 0}, {2, 0}});
-    const int score = g.game->scoreManager->getScore();
+    const int score = g.game->session->scoreManager.getScore();
     ASSERT_GT(score, 2500) << "the path scored";
     ASSERT_TRUE(g.runUntil([&] { return g.shows("menu-button"); }, 30000)) << "no game over";
     g.advance(400);

@@ -171,11 +171,11 @@ TEST_F(Thunder, OneStrikeInEachMode) {
         ASSERT_NO_FATAL_FAILURE(launch(mode, 3));
         Game& game = *g->game;
         const int tiles = g->board().tilesCount;
-        const int score = game.scoreManager->getScore();
+        const int score = game.session->scoreManager.getScore();
         int kind = 0, remained = 0;
         for (int v = 1; v <= 5; ++v)
-            if (game.collectibleItemManager->getRemainedItem(v) > remained)
-                kind = v, remained = game.collectibleItemManager->getRemainedItem(v);
+            if (game.session->collectibleItemManager.getRemainedItem(v) > remained)
+                kind = v, remained = game.session->collectibleItemManager.getRemainedItem(v);
 
         tapIcon();
         const int aimed = g->board().randomDestroyCount;
@@ -198,10 +198,11 @@ TEST_F(Thunder, OneStrikeInEachMode) {
                 EXPECT_EQ(g->board().tilesCount, tiles - aimed);
                 break;
             case LevelManager::GAME_MODE_GEM_COLLECTOR:
-                EXPECT_EQ(game.collectibleItemManager->getRemainedItem(kind), remained - aimed);
+                EXPECT_EQ(game.session->collectibleItemManager.getRemainedItem(kind),
+                          remained - aimed);
                 break;
             default:
-                EXPECT_EQ(game.scoreManager->getScore(), score + 10 * aimed);
+                EXPECT_EQ(game.session->scoreManager.getScore(), score + 10 * aimed);
         }
         EXPECT_TRUE(g->board().checkInvariants().empty());
     }

@@ -71,23 +71,27 @@ inline std::vector<std::string> negativeCounters(Game& game) {
     const auto need = [&bad](const std::string& name, long long v) {
         if (v < 0) bad.push_back(name + " = " + std::to_string(v));
     };
-    need("score", game.scoreManager->score);
-    need("level points", game.pointsManager->levelPoints);
-    need("required points", game.pointsManager->requiredPoints);
-    need("points level", game.pointsManager->level);
-    need("panic score", game.scorePanicManager->score);
-    need("panic attack score", game.scorePanicManager->attackScore);
-    need("level", game.levelManager->levelNo);
-    need("level time", game.timerManager->time);
-    need("remaining time", game.timerManager->remainingTime);
-    need("remaining time %", game.timerManager->remainingTimePercentage);
-    need("freeze time", game.timerManager->freezeTime);
-    need("collector steps", game.collectibleItemManager->steps);
-    for (int value = 1; value <= 5; ++value) {
-        need("bones collected " + std::to_string(value),
-             game.collectibleItemManager->getItemQty(value));
-        need("bones required " + std::to_string(value),
-             game.collectibleItemManager->getRequiredItemQty(value));
+    // The game's own counters, while a game is played.
+    if (const GameSession* current = game.session.get()) {
+        const GameSession& session = *current;
+        need("score", session.scoreManager.score);
+        need("level points", session.pointsManager.levelPoints);
+        need("required points", session.pointsManager.requiredPoints);
+        need("points level", session.pointsManager.level);
+        need("panic score", session.scorePanicManager.score);
+        need("panic attack score", session.scorePanicManager.attackScore);
+        need("level", session.levelNo);
+        need("level time", session.timerManager.time);
+        need("remaining time", session.timerManager.remainingTime);
+        need("remaining time %", session.timerManager.remainingTimePercentage);
+        need("freeze time", session.timerManager.freezeTime);
+        need("collector steps", session.collectibleItemManager.steps);
+        for (int value = 1; value <= 5; ++value) {
+            need("bones collected " + std::to_string(value),
+                 session.collectibleItemManager.getItemQty(value));
+            need("bones required " + std::to_string(value),
+                 session.collectibleItemManager.getRequiredItemQty(value));
+        }
     }
     // The player's tables count things (levels completed, games played, achievement progress).
     const std::function<void(const std::string&, const nlohmann::json&)> walk =

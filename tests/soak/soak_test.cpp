@@ -55,23 +55,23 @@ TEST_P(Soak, TheBotPlaysForHoursAndEachReturnToTheMenuLeavesNothingBehind) {
         bot.start();
         const double start = g.now();
         bool wasOver = false;
-        int lastScore = game.scoreManager->score;
+        int lastScore = game.session->scoreManager.score;
         int brokenScores = 0;
         std::vector<std::string> negatives;
         while (g.now() - start < roundMs) {
             g.frames(1);
             ++frames;
-            const bool over = game.levelManager->gameOver;
+            const bool over = game.session->gameOver;
             if (over || wasOver) {
                 // The game has ended; Retry starts a new one from the last save, with its score.
-                lastScore = game.scoreManager->score;
+                lastScore = game.session->scoreManager.score;
             }
             wasOver = over;
-            if (game.scoreManager->score < lastScore && ++brokenScores <= 5) {
+            if (game.session->scoreManager.score < lastScore && ++brokenScores <= 5) {
                 ADD_FAILURE() << "the score went from " << lastScore << " down to "
-                              << game.scoreManager->score << " at " << g.now() << " ms";
+                              << game.session->scoreManager.score << " at " << g.now() << " ms";
             }
-            lastScore = game.scoreManager->score;
+            lastScore = game.session->scoreManager.score;
             if (negatives.empty()) {
                 negatives = negativeCounters(game);
                 EXPECT_TRUE(negatives.empty())

@@ -239,7 +239,8 @@ class Storm {
             RunWatch watch(*fresh.game);
             fresh.runUntil([&] { return fresh.ready() || fresh.overlay(); }, 10000);
             fresh.frames(120);
-            EXPECT_TRUE(fresh.ready() || fresh.overlay() || fresh.game->levelManager->gameOver)
+            EXPECT_TRUE(fresh.ready() || fresh.overlay() ||
+                        (fresh.game->session && fresh.game->session->gameOver))
                 << "the saved game of mode " << mode << " did not come up";
             expectNoErrors(*fresh.t, "continuing mode " + std::to_string(mode));
             EXPECT_EQ(watch.invariantViolations(), 0) << "continuing mode " << mode;

@@ -78,7 +78,8 @@ struct FlowGame {
     SwipeEngineDelegate& controller() { return *game->swipeEngine; }
     BoardEngine& board() { return *controller().boardEngine(); }
     LevelManager& levels() { return *game->levelManager; }
-    LevelTimer& timer() { return *game->levelTimer; }
+    GameSession& session() { return *game->session; }
+    LevelTimer& timer() { return game->session->levelTimer; }
     double now() const { return engine->nowMs(); }
 
     void frames(int n) {

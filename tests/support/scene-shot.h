@@ -49,7 +49,6 @@ struct SceneShot {
         g.effectGenerator->init();
         g.backgroundManager->init();
         g.backgroundManager->loadGameplayBackground();
-        g.levelManager->setGameMode(mode);
         engine->stage().registerScene(GameScene::kName,
                                       [&g] { return std::make_unique<GameScene>(g); });
         engine->stage().gotoScene(GameScene::kName, {.params = {.mode = mode}});

@@ -9,6 +9,7 @@
 
 #include "game/game.h"
 #include "platform/engine.h"
+#include "rules/game-session.h"
 
 namespace grimtrail::testing {
 
@@ -56,6 +57,8 @@ struct TestGame : TestEngine {
         o.device = device;
         o.documentsDir = documentsDir.empty() ? documents.path : documentsDir;
         game = std::make_unique<Game>(*engine, o);
+        // The modules are tested as a game scene drives them: inside a game's session.
+        game->beginSession();
     }
 };
 

@@ -94,7 +94,7 @@ void ScorePanic::loadLevelData(const ModeContext& context, const nlohmann::json&
     panic.setScore(savedWholeNumber(savedRecord(block, "scorePanicMode"), "score").value_or(0));
     if (!context.hud) return;
     context.hud->updateAttackScore(panic.getAttackScore() - panic.getScore());
-    if (!context.levels.levelCompleted) context.hud->progressUpdate(panic.getProgress());
+    if (!context.levels.isLevelCompleted()) context.hud->progressUpdate(panic.getProgress());
 }
 
 }  // namespace grimtrail
