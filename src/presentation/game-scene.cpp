@@ -173,7 +173,7 @@ bool GameScene::isInPlay() const {
 void GameScene::show(ScenePhase phase, const nlohmann::json&) {
     if (phase != ScenePhase::did) return;
     starting_ = false;
-    std::optional<nlohmann::json> saved;
+    std::optional<SavedGame> saved;
     if (continue_) saved = game_.GameData->loadGame(mode_);
     if (saved) {
         game_.swipeEngine->loadGame(*saved);

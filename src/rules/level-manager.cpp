@@ -386,24 +386,21 @@ void LevelManager::resetProgressMeter() {
 
 // ---- the level block ----
 
-nlohmann::json LevelManager::getSaveLevelData() {
-    nlohmann::json block = {{"gameOver", gameOver},
-                            {"level", levelNo},
-                            {"score", game_.scoreManager->getScore()},
-                            {"remainingTime", game_.levelTimer->remainingTime},
-                            {"mode", gameMode},
-                            {"isActiveZenMode", false}};
+LevelBlock LevelManager::getSaveLevelData() {
+    LevelBlock block;
+    block.gameOver = gameOver;
+    block.level = levelNo;
+    block.score = game_.scoreManager->getScore();
+    block.remainingTime = game_.levelTimer->remainingTime;
+    block.mode = gameMode;
+    block.isActiveZenMode = false;
     mode().saveLevelData(modeContext(), block);
     return block;
 }
 
-void LevelManager::loadLevelData(const nlohmann::json& block) {
-    if (!block.is_object()) {
-        game_.log.line("ERROR: data object is null");
-        return;
-    }
+void LevelManager::loadLevelData(const LevelBlock& block) {
     gameOver = false;
-    const auto level = savedWholeNumber(block, "level");
+    const auto level = savedWholeNumber(block.level);
     if (level && *level >= 1 && *level <= MAX_LEVEL) {
         levelNo = *level;
     } else {
@@ -411,16 +408,15 @@ void LevelManager::loadLevelData(const nlohmann::json& block) {
                        std::to_string(MAX_LEVEL) + "; level 1 is played");
         levelNo = 1;
     }
-    if (const auto over = block.find("gameOver");
-        over != block.end() && over->is_boolean() && over->get<bool>()) {
+    if (block.gameOver.value_or(false)) {
         game_.gameEvents.send(LevelNumberChanged{levelNo});
         return;
     }
 
-    const auto score = savedWholeNumber(block, "score");
+    const auto score = savedWholeNumber(block.score);
     if (!score) game_.log.line("ERROR: the saved level block holds no score; the score is 0");
     game_.scoreManager->setScore(score.value_or(0));
-    const auto savedTime = savedWholeNumber(block, "remainingTime");
+    const auto savedTime = savedWholeNumber(block.remainingTime);
     remainingTime = savedTime.value_or(0);
 
     mode().loadLevelData(modeContext(), block, levelNo);
