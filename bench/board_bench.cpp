@@ -15,6 +15,7 @@
 #include "board/swipe-engine.h"
 #include "game/game.h"
 #include "kiv/timer.h"
+#include "persistence/saved-game-codec.h"
 #include "platform/engine.h"
 #include "presentation/datablock.h"
 #include "rules/swipe-engine-delegate.h"
@@ -71,7 +72,7 @@ struct Bench {
         board->init(3, &delegate, boardLayer, gameLayer, effectsLayer);
     }
     void load(const std::array<std::string, 7>& rows) {
-        board->loadGame(boardJson(rows), false);
+        board->loadGame(decodeBoardBlock(boardJson(rows)), false);
         engine->advance(600);
     }
 };

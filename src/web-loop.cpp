@@ -18,6 +18,7 @@
 #include "game/run-report.h"
 #include "game/startup.h"
 #include "kiv/kiv-utils.h"
+#include "persistence/saved-game-codec.h"
 #include "platform/engine.h"
 #include "platform/later-assets.h"
 #include "platform/log.h"
@@ -324,7 +325,7 @@ EMSCRIPTEN_KEEPALIVE const char* grimtrail_web_state() {
     // The board as a save keeps it, so that a continued game can be compared with the one left.
     if (p.game.swipeEngine && p.engine.stage().getScene(grimtrail::App::GAME_SCENE)) {
         if (grimtrail::BoardEngine* board = p.game.swipeEngine->boardEngine())
-            s["board"] = board->getSaveBoardData();
+            s["board"] = grimtrail::encodeBoardBlock(board->getSaveBoardData());
     }
     if (const grimtrail::Tutorial* t = p.game.tutorial.get()) {
         s["tutorial"] = {{"showing", t->isShowing}, {"step", t->step}, {"waiting", t->waiting}};

@@ -1,4 +1,4 @@
-// The saved board block: its JSON form and the board rebuilt from it.
+// The saved board block: the board written into it and rebuilt from it.
 #include "board/board-events.h"
 #include "board/swipe-engine.h"
 
@@ -13,71 +13,64 @@ namespace grimtrail {
 
 using namespace engine_detail;
 
-nlohmann::json SavedBoardData::toJson() const {
-    nlohmann::json rows = nlohmann::json::object();
-    for (int r = 0; r < BOARD_ROWS; ++r) {
-        nlohmann::json cols = nlohmann::json::object();
-        for (int c = 0; c < BOARD_COLS; ++c) {
-            const SavedBoardCell cell = board[r][c].value_or(SavedBoardCell{});
-            nlohmann::json entry = {{"value", cell.value}, {"colorValue", cell.colorValue}};
-            if (cell.isContainLockedPiece) entry["isContainLockedPiece"] = true;
-            if (cell.isContainFrozenPiece) entry["isContainFrozenPiece"] = true;
-            if (cell.isContainTile) entry["isContainTile"] = true;
-            cols[std::to_string(c)] = std::move(entry);
-        }
-        rows[std::to_string(r)] = std::move(cols);
-    }
-    return {{"piecesGroup", piecesGroup}, {"board", std::move(rows)}};
-}
+static_assert(kSavedBoardSide == BOARD_ROWS && kSavedBoardSide == BOARD_COLS,
+              "the saved board block names every row and column of the board");
 
-SavedBoardData SavedBoardData::fromJson(const nlohmann::json& data,
-                                        std::vector<std::string>& problems) {
-    SavedBoardData out;
-    if (!data.is_object()) {
-        problems.push_back("the saved board is not a record");
-        return out;
-    }
-    if (auto it = data.find("piecesGroup"); it != data.end() && it->is_number_integer())
-        out.piecesGroup = it->get<int>();
-    const auto rows = data.find("board");
-    if (rows == data.end() || !rows->is_object()) {
+namespace {
+
+// One cell as the board lays it out.
+struct SavedBoardCell {
+    int value = 0;
+    int colorValue = 0;
+    bool isContainLockedPiece = false;
+    bool isContainFrozenPiece = false;
+    bool isContainTile = false;
+};
+using SavedBoardCells =
+    std::array<std::array<std::optional<SavedBoardCell>, BOARD_COLS>, BOARD_ROWS>;
+
+// The cells of a saved board block the board can lay out; every entry it cannot read stays
+// empty and is told in `problems`.
+SavedBoardCells cellsOf(const BoardBlock& data, std::vector<std::string>& problems) {
+    SavedBoardCells out{};
+    if (!data.board) {
         problems.push_back("the saved board has no cells; every cell loads as a random piece");
         return out;
     }
-    auto flag = [](const nlohmann::json& entry, const char* key) {
-        auto it = entry.find(key);
-        return it != entry.end() && it->is_boolean() && it->get<bool>();
-    };
     for (int r = 0; r < BOARD_ROWS; ++r) {
-        const auto row = rows->find(std::to_string(r));
-        if (row == rows->end() || !row->is_object()) {
+        const auto& row = data.board->rows[r];
+        if (!row) {
             problems.push_back("the saved board has no row " + std::to_string(r));
             continue;
         }
         for (int c = 0; c < BOARD_COLS; ++c) {
-            const auto entry = row->find(std::to_string(c));
+            const auto& entry = row->cells[c];
             const std::string where =
                 " at row " + std::to_string(r) + ", column " + std::to_string(c);
-            if (entry == row->end() || !entry->is_object()) {
+            if (!entry) {
                 problems.push_back("the saved board has no cell" + where);
                 continue;
             }
             SavedBoardCell cell;
-            if (auto v = entry->find("value"); v != entry->end()) {
-                if (v->is_number_integer() && isValidValue(v->get<int>())) {
-                    cell.value = v->get<int>();
-                } else if (!(v->is_number_integer() && v->get<long long>() < 0)) {
-                    problems.push_back("the saved board has an unknown piece " + v->dump() + where +
-                                       "; a random piece takes its place");
-                }
+            // A value that is no whole number is kept with the cell's unknown fields as the
+            // file held it. Below 0 is an empty cell: a random piece, quietly.
+            const auto unread = entry->extra.fields.find("value");
+            if (entry->value && *entry->value >= 0 && *entry->value <= BLOCKED_VALUE &&
+                isValidValue(static_cast<int>(*entry->value))) {
+                cell.value = static_cast<int>(*entry->value);
+            } else if (entry->value && *entry->value >= 0) {
+                problems.push_back("the saved board has an unknown piece " +
+                                   std::to_string(*entry->value) + where +
+                                   "; a random piece takes its place");
+            } else if (!entry->value && unread != entry->extra.fields.end()) {
+                problems.push_back("the saved board has an unknown piece " + unread->second +
+                                   where + "; a random piece takes its place");
             }
-            if (auto v = entry->find("colorValue"); v != entry->end() && v->is_number_integer()) {
-                const int colour = v->get<int>();
-                if (isOrdinary(colour)) cell.colorValue = colour;
-            }
-            cell.isContainTile = flag(*entry, "isContainTile");
-            cell.isContainLockedPiece = flag(*entry, "isContainLockedPiece");
-            cell.isContainFrozenPiece = flag(*entry, "isContainFrozenPiece");
+            if (entry->colorValue && *entry->colorValue >= 1 && *entry->colorValue <= MAX_PIECES)
+                cell.colorValue = static_cast<int>(*entry->colorValue);
+            cell.isContainTile = entry->isContainTile.value_or(false);
+            cell.isContainLockedPiece = entry->isContainLockedPiece.value_or(false);
+            cell.isContainFrozenPiece = entry->isContainFrozenPiece.value_or(false);
             if (cell.isContainLockedPiece && cell.isContainFrozenPiece) {
                 problems.push_back("the saved board has a lock and ice on one piece" + where +
                                    "; the lock stays");
@@ -89,38 +82,42 @@ SavedBoardData SavedBoardData::fromJson(const nlohmann::json& data,
                                    "; the cover is dropped");
                 cell.isContainLockedPiece = cell.isContainFrozenPiece = false;
             }
-            out.board[r][c] = cell;
+            out[r][c] = cell;
         }
     }
     return out;
 }
 
-nlohmann::json BoardEngine::getSaveBoardData() {
-    SavedBoardData data;
+}  // namespace
+
+BoardBlock BoardEngine::getSaveBoardData() {
+    BoardBlock data;
     data.piecesGroup = reportTo().getPiecesGroup();
+    BoardCellsBlock& rows = data.board.emplace();
     for (int r = 0; r < BOARD_ROWS; ++r) {
+        BoardRowBlock& row = rows.rows[r].emplace();
         for (int c = 0; c < BOARD_COLS; ++c) {
             const SwipeCell& cell = *board[r][c];
-            SavedBoardCell saved;
+            BoardCellBlock& saved = row.cells[c].emplace();
             saved.value = cell.value;
-            if (cell.value == MULTI_DESTROY_PIECE_VALUE && cell.piece)
-                saved.colorValue = cell.piece->colorValue;
-            saved.isContainLockedPiece = cell.isContainLockedPiece();
-            saved.isContainFrozenPiece = cell.isContainFrozenPiece();
-            saved.isContainTile = cell.isContainTile();
-            data.board[r][c] = saved;
+            saved.colorValue =
+                cell.value == MULTI_DESTROY_PIECE_VALUE && cell.piece ? cell.piece->colorValue : 0;
+            // Only the covers a cell has are written.
+            if (cell.isContainLockedPiece()) saved.isContainLockedPiece = true;
+            if (cell.isContainFrozenPiece()) saved.isContainFrozenPiece = true;
+            if (cell.isContainTile()) saved.isContainTile = true;
         }
     }
-    return data.toJson();
+    return data;
 }
 
-bool BoardEngine::loadGame(const nlohmann::json& data, bool animate) {
-    if (data.is_null() || !data.is_object()) {
+bool BoardEngine::loadGame(const std::optional<BoardBlock>& data, bool animate) {
+    if (!data) {
         game.log.line("ERROR: data object is null");
         return false;
     }
     std::vector<std::string> problems;
-    const SavedBoardData saved = SavedBoardData::fromJson(data, problems);
+    const SavedBoardCells saved = cellsOf(*data, problems);
     for (const auto& p : problems) game.log.line("ERROR: " + p);
 
     tilesCount = 0;
@@ -132,7 +129,7 @@ bool BoardEngine::loadGame(const nlohmann::json& data, bool animate) {
             cell->reset(true);
             cell->isKeepingSpecialPiece = false;
             cell->createBg(boardGroup, false);
-            const SavedBoardCell entry = saved.board[r][c].value_or(SavedBoardCell{});
+            const SavedBoardCell entry = saved[r][c].value_or(SavedBoardCell{});
             if (entry.value == BLOCKED_VALUE) {
                 putPieceInCell(cell, BLOCKED_VALUE, 0);
             } else {

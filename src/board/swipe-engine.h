@@ -10,14 +10,13 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "board/board-engine-delegate.h"
 #include "board/swipe-cell.h"
 #include "board/swipe-constants.h"
 #include "board/swipe-index.h"
 #include "board/swipe-piece.h"
 #include "kiv/kiv-list.h"
+#include "persistence/saved-game.h"
 #include "platform/display.h"
 #include "platform/timer.h"
 
@@ -28,25 +27,6 @@ struct BoardContext;
 struct SpecialPieceEntry {
     int value = 0;
     int colorValue = 0;
-};
-
-// One cell of the saved board block.
-struct SavedBoardCell {
-    int value = 0;
-    int colorValue = 0;
-    bool isContainLockedPiece = false;
-    bool isContainFrozenPiece = false;
-    bool isContainTile = false;
-};
-
-// The saved board block: rows and columns under the text keys "0".."6".
-struct SavedBoardData {
-    int piecesGroup = 1;
-    std::array<std::array<std::optional<SavedBoardCell>, BOARD_COLS>, BOARD_ROWS> board{};
-
-    nlohmann::json toJson() const;
-    // Reads what it can; every entry it cannot read stays empty and is told in `problems`.
-    static SavedBoardData fromJson(const nlohmann::json& data, std::vector<std::string>& problems);
 };
 
 // A cell named by its row and column, counted from 0.
@@ -119,8 +99,11 @@ class BoardEngine : public SwipeIndexBoard {
     void prepareBoard();
     void fillBoard(bool animate);
     TutorialInfo fillBoardForTutorial(bool animate);
-    nlohmann::json getSaveBoardData();
-    bool loadGame(const nlohmann::json& data, bool animate);
+    // The board block of the saved game, and the board laid out from one: what a block holds
+    // that is no piece the board knows is told in the log and filled with a random piece.
+    // Without a block nothing changes and the answer is false.
+    BoardBlock getSaveBoardData();
+    bool loadGame(const std::optional<BoardBlock>& data, bool animate);
     int getRandomPieceValue();
     void clearBoard(bool immediate = false);
     void pieceMovedOutOfScreen(const SwipePiecePtr& piece);

@@ -10,6 +10,7 @@
 #include "game/game.h"
 #include "kiv/kiv-utils.h"
 #include "kiv/timer.h"
+#include "persistence/saved-game-codec.h"
 #include "platform/engine.h"
 #include "presentation/datablock.h"
 #include "rules/game-session.h"
@@ -65,7 +66,7 @@ void BoardDemoScene::layDemoBoard() {
     at(1, 3)["isContainFrozenPiece"] = true;
     if (arcade)
         for (auto [r, c] : {std::pair{2, 1}, std::pair{4, 5}}) at(r, c).erase("isContainTile");
-    engine.loadGame({{"piecesGroup", 1}, {"board", board}}, false);
+    engine.loadGame(decodeBoardBlock({{"piecesGroup", 1}, {"board", board}}), false);
     // The layout in the log, for whoever scripts touches on it.
     for (int r = 0; r < BOARD_ROWS; ++r) {
         std::string line = "board demo: row " + std::to_string(r) + ":";

@@ -33,6 +33,18 @@ struct AuditTable {
         return a;
     }
     bool operator==(const AuditTable&) const = default;
+
+    // The fields as the file names them, walked by the codec both ways.
+    template <class Self, class V>
+    static void fields(Self& self, V& v) {
+        v("playedMode", self.playedMode);
+        v("maxLevelReached", self.maxLevelReached);
+        v("levelsPlayed", self.levelsPlayed);
+        v("reportedReachedLevel", self.reportedReachedLevel);
+        v("reportedPlayedLevel", self.reportedPlayedLevel);
+        v("achievementsUnlocked", self.achievementsUnlocked);
+        v("localAchievementsUnlocked", self.localAchievementsUnlocked);
+    }
 };
 
 }  // namespace grimtrail

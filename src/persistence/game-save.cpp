@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "persistence/legacy-reader.h"
+#include "persistence/saved-game-codec.h"
 #include "persistence/table-checks.h"
 #include "persistence/table-codec.h"
 #include "platform/log.h"
@@ -176,11 +177,14 @@ std::optional<nlohmann::json> GameSave::load(const std::string& name,
 }
 
 void GameSave::saveGame(int mode, const SavedGame& record) {
-    save(gameFileName(mode), record.toJson());
+    save(gameFileName(mode), encodeSavedGame(record));
 }
 
-std::optional<nlohmann::json> GameSave::loadGame(int mode) {
-    return load(gameFileName(mode), checkSavedGameTable);
+std::optional<SavedGame> GameSave::loadGame(int mode) {
+    auto table = load(gameFileName(mode));
+    if (!table) return std::nullopt;
+    FieldReport report = reportFor(gameFileName(mode));
+    return decodeSavedGame(std::move(*table), report);
 }
 
 void GameSave::saveState(const PlayerState& state) {
@@ -299,10 +303,11 @@ void GameSave::importLegacySaveFiles() {
             continue;
         }
         if (!keepWhatTakeOverReplaces(gameFileName(mode))) continue;
+        // As it was read: its blocks are checked when the game is loaded.
         auto field = [&](const char* key) { return record->value(key, nlohmann::json()); };
-        saveGame(mode, {.levelData = field("levelData"),
-                        .pointData = field("pointData"),
-                        .boardData = field("boardData")});
+        save(gameFileName(mode), {{"levelData", field("levelData")},
+                                  {"pointData", field("pointData")},
+                                  {"boardData", field("boardData")}});
     }
 }
 

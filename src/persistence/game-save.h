@@ -42,8 +42,8 @@ class GameSave {
 
     // Saves the saved game of a mode: the record {levelData, pointData, boardData}.
     void saveGame(int mode, const SavedGame& record);
-    // The saved game, its fields checked (see table-checks.h).
-    std::optional<nlohmann::json> loadGame(int mode);
+    // The saved game, its fields checked (see saved-game-codec.h).
+    std::optional<SavedGame> loadGame(int mode);
 
     // The three global tables, their fields checked when loaded (table-codec.h).
     void saveState(const PlayerState& state);

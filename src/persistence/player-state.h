@@ -17,6 +17,20 @@ struct LocalDateRecord {
     std::optional<bool> isdst;
     ExtraFields extra;
     bool operator==(const LocalDateRecord&) const = default;
+
+    // The fields as the file names them, walked by the codec both ways.
+    template <class Self, class V>
+    static void fields(Self& self, V& v) {
+        v("year", self.year);
+        v("month", self.month);
+        v("day", self.day);
+        v("hour", self.hour);
+        v("min", self.min);
+        v("sec", self.sec);
+        v("wday", self.wday);
+        v("yday", self.yday);
+        v("isdst", self.isdst);
+    }
 };
 
 struct PlayerState {
@@ -51,6 +65,23 @@ struct PlayerState {
         return s;
     }
     bool operator==(const PlayerState&) const = default;
+
+    // The fields as the file names them, walked by the codec both ways.
+    template <class Self, class V>
+    static void fields(Self& self, V& v) {
+        v("firstRun", self.firstRun);
+        v("showedTutorial", self.showedTutorial);
+        v("showedGameContextHelp", self.showedGameContextHelp);
+        v("isShowGameplayTut", self.isShowGameplayTut);
+        v("isShowZenModeTut", self.isShowZenModeTut);
+        v("levelUpCount", self.levelUpCount);
+        v("rewardCheckCount", self.rewardCheckCount);
+        v("didRateApp", self.didRateApp);
+        v("didLikeTovalo", self.didLikeTovalo);
+        v("didLikeApp", self.didLikeApp);
+        v("didFollowTwitter", self.didFollowTwitter);
+        v("gaveDailyLoginItem", self.gaveDailyLoginItem);
+    }
 };
 
 }  // namespace grimtrail

@@ -29,6 +29,15 @@ struct SoundConfig {
         return c;
     }
     bool operator==(const SoundConfig&) const = default;
+
+    // The fields as the file names them, walked by the codec both ways.
+    template <class Self, class V>
+    static void fields(Self& self, V& v) {
+        v("music", self.music);
+        v("sfx", self.sfx);
+        v("musicVolume", self.musicVolume);
+        v("sfxVolume", self.sfxVolume);
+    }
 };
 
 }  // namespace grimtrail

@@ -175,7 +175,7 @@ bool GameScene::isInPlay() const {
 void GameScene::show(ScenePhase phase, const SceneParams&) {
     if (phase != ScenePhase::did) return;
     starting_ = false;
-    std::optional<nlohmann::json> saved;
+    std::optional<SavedGame> saved;
     if (continue_) saved = game_.GameData->loadGame(mode_);
     if (saved) {
         game_.swipeEngine->loadGame(*saved);

@@ -386,24 +386,21 @@ void LevelManager::resetProgressMeter() {
 
 // ---- the level block ----
 
-nlohmann::json LevelManager::getSaveLevelData() {
-    nlohmann::json block = {{"gameOver", session().gameOver},
-                            {"level", session().levelNo},
-                            {"score", session().scoreManager.getScore()},
-                            {"remainingTime", session().levelTimer.remainingTime},
-                            {"mode", gameMode},
-                            {"isActiveZenMode", false}};
+LevelBlock LevelManager::getSaveLevelData() {
+    LevelBlock block;
+    block.gameOver = session().gameOver;
+    block.level = session().levelNo;
+    block.score = session().scoreManager.getScore();
+    block.remainingTime = session().levelTimer.remainingTime;
+    block.mode = gameMode;
+    block.isActiveZenMode = false;
     mode().saveLevelData(modeContext(), block);
     return block;
 }
 
-void LevelManager::loadLevelData(const nlohmann::json& block) {
-    if (!block.is_object()) {
-        game_.log.line("ERROR: data object is null");
-        return;
-    }
+void LevelManager::loadLevelData(const LevelBlock& block) {
     session().gameOver = false;
-    const auto level = savedWholeNumber(block, "level");
+    const auto level = savedWholeNumber(block.level);
     if (level && *level >= 1 && *level <= MAX_LEVEL) {
         session().levelNo = *level;
     } else {
@@ -411,16 +408,15 @@ void LevelManager::loadLevelData(const nlohmann::json& block) {
                        std::to_string(MAX_LEVEL) + "; level 1 is played");
         session().levelNo = 1;
     }
-    if (const auto over = block.find("gameOver");
-        over != block.end() && over->is_boolean() && over->get<bool>()) {
+    if (block.gameOver.value_or(false)) {
         game_.gameEvents.send(LevelNumberChanged{session().levelNo});
         return;
     }
 
-    const auto score = savedWholeNumber(block, "score");
+    const auto score = savedWholeNumber(block.score);
     if (!score) game_.log.line("ERROR: the saved level block holds no score; the score is 0");
     session().scoreManager.setScore(score.value_or(0));
-    const auto savedTime = savedWholeNumber(block, "remainingTime");
+    const auto savedTime = savedWholeNumber(block.remainingTime);
     session().remainingTime = savedTime.value_or(0);
 
     mode().loadLevelData(modeContext(), block, session().levelNo);

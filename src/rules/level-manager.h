@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
+#include "persistence/saved-game.h"
 #include "platform/geometry.h"
 #include "platform/timer.h"
 #include "platform/transition.h"
@@ -91,8 +90,10 @@ class LevelManager : public LevelTimerObserver {
     void progressUpdate(double progress);
     void resetProgressMeter();
 
-    nlohmann::json getSaveLevelData();
-    void loadLevelData(const nlohmann::json& block);
+    LevelBlock getSaveLevelData();
+    // The level, score and time of a saved level block, and its mode's record; a block whose
+    // game was over only names its level.
+    void loadLevelData(const LevelBlock& block);
     std::optional<std::string> getLeaderboardId();
     void submitScore();
 

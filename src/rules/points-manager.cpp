@@ -1,9 +1,8 @@
 #include "rules/points-manager.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
-
-#include <nlohmann/json.hpp>
 
 #include "game/game.h"
 #include "platform/log.h"
@@ -40,20 +39,20 @@ int PointsManager::getProgress() const {
     return static_cast<int>(std::floor(static_cast<double>(levelPoints) / requiredPoints * 100));
 }
 
-nlohmann::json PointsManager::getSavePointData() const {
-    return {{"levelPoints", levelPoints}};
+PointBlock PointsManager::getSavePointData() const {
+    PointBlock block;
+    block.levelPoints = levelPoints;
+    return block;
 }
 
-void PointsManager::loadData(const nlohmann::json& block) {
-    const auto it = block.is_object() ? block.find("levelPoints") : block.end();
-    if (it == block.end() || !it->is_number()) {
+void PointsManager::loadData(const PointBlock& block) {
+    if (!block.levelPoints) {
         game_.log.line("ERROR: the saved points hold no level points; the level's points stay " +
                        std::to_string(levelPoints));
         return;
     }
-    const double value = it->get<double>();
-    if (!std::isfinite(value) || value < std::numeric_limits<int>::min() ||
-        value > std::numeric_limits<int>::max()) {
+    const int64_t value = *block.levelPoints;
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
         game_.log.line("ERROR: the saved level points are out of range; the level's points stay " +
                        std::to_string(levelPoints));
         return;

@@ -4,7 +4,7 @@
 #pragma once
 #include <optional>
 
-#include <nlohmann/json_fwd.hpp>
+#include "persistence/saved-game.h"
 
 namespace grimtrail {
 
@@ -28,9 +28,10 @@ class PointsManager {
     // floor(levelPoints / requiredPoints × 100); 0 without points; may pass 100.
     int getProgress() const;
 
-    nlohmann::json getSavePointData() const;
-    // A block without a usable `levelPoints` is reported and leaves the points as they are.
-    void loadData(const nlohmann::json& block);
+    PointBlock getSavePointData() const;
+    // A block without `levelPoints`, or with more than an int holds, is reported and leaves the
+    // points as they are.
+    void loadData(const PointBlock& block);
 
   private:
     Game& game_;

@@ -1,7 +1,5 @@
 #include "rules/swipe-engine-delegate.h"
 
-#include <nlohmann/json.hpp>
-
 #include "board/swipe-engine.h"
 #include "board/swipe-utils.h"
 #include "game/app.h"
@@ -28,14 +26,6 @@
 #include "rules/score-panic-manager.h"
 
 namespace grimtrail {
-
-namespace {
-// Saved tables come from outside: a field of another type reads as false.
-bool isTrue(Log& log, const char* name, const nlohmann::json& table, const char* key) {
-    FieldReport report(log, name);
-    return readBool(table, key, false, report);
-}
-}  // namespace
 
 SwipeEngineDelegate::SwipeEngineDelegate(Game& game) : game_(game) {}
 
@@ -423,7 +413,7 @@ SavedGame SwipeEngineDelegate::getSaveGameData() {
     SavedGame record;
     record.levelData = game_.levelManager->getSaveLevelData();
     record.pointData = game_.session->pointsManager.getSavePointData();
-    if (engine_) record.boardData = engine_->getSaveBoardData();
+    record.boardData = engine_ ? engine_->getSaveBoardData() : BoardBlock{};
     return record;
 }
 
@@ -433,33 +423,22 @@ void SwipeEngineDelegate::saveGame() {
     // replaces a saved game that has one: that would be the game it came from, lost.
     if (game_.levelManager->getCurrentLevelNo() < 1) {
         const auto saved = game_.GameData->loadGame(game_.levelManager->getGameMode());
-        const nlohmann::json* level = nullptr;
-        if (saved && saved->is_object() && saved->contains("levelData") &&
-            (*saved)["levelData"].is_object() && (*saved)["levelData"].contains("level"))
-            level = &(*saved)["levelData"]["level"];
-        if (level && level->is_number_integer() && level->get<long long>() >= 1) return;
+        if (saved && saved->levelData && saved->levelData->level.value_or(0) >= 1) return;
     }
     game_.GameData->saveAudit(game_.audit);
     game_.GameData->saveGame(game_.levelManager->getGameMode(), getSaveGameData());
 }
 
-void SwipeEngineDelegate::loadGame(const nlohmann::json& record) {
+void SwipeEngineDelegate::loadGame(const SavedGame& record) {
     if (!engine_) return;
-    static const nlohmann::json kNothing = nlohmann::json::object();
-    const auto block = [&](const char* key) -> const nlohmann::json& {
-        if (!record.is_object()) return kNothing;
-        const auto it = record.find(key);
-        return it != record.end() && it->is_object() ? *it : kNothing;
-    };
-    const nlohmann::json& boardData = block("boardData");
-    const nlohmann::json& levelData = block("levelData");
+    const LevelBlock levelData = record.levelData.value_or(LevelBlock{});
     calcPiecesGroup();
-    if (const auto it = boardData.find("piecesGroup");
-        it != boardData.end() && it->is_number_integer() && it->get<long long>() > 0 &&
-        it->get<long long>() < 1000)
-        piecesGroup = it->get<int>();
+    if (record.boardData) {
+        const auto group = record.boardData->piecesGroup;
+        if (group && *group > 0 && *group < 1000) piecesGroup = static_cast<int>(*group);
+    }
 
-    if (isTrue(game_.log, "levelData", levelData, "gameOver")) {
+    if (levelData.gameOver.value_or(false)) {
         newGame();
         game_.levelManager->loadLevelData(levelData);
         return;
@@ -468,9 +447,7 @@ void SwipeEngineDelegate::loadGame(const nlohmann::json& record) {
     game_.session->noMovesPause = false;
     resetTouch(true);
     enableBoardFeatures();
-    const bool boardTaken = engine_->loadGame(
-        record.is_object() && record.contains("boardData") ? record["boardData"] : nlohmann::json(),
-        true);
+    const bool boardTaken = engine_->loadGame(record.boardData, true);
     if (!boardTaken) {
         game_.log.line("ERROR: invalid game data!");
         // The saved board is replaced by the next save; the player's file is kept first.
@@ -480,7 +457,7 @@ void SwipeEngineDelegate::loadGame(const nlohmann::json& record) {
     }
     game_.levelManager->loadLevelData(levelData);
     game_.session->pointsManager.init(game_.levelManager->getCurrentLevelNo());
-    game_.session->pointsManager.loadData(block("pointData"));
+    game_.session->pointsManager.loadData(record.pointData.value_or(PointBlock{}));
     notifyProgress(false);
     showRestoredFigures();
     // Without a board the level could never go on: a fresh board of the restored level takes

@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "board/board-engine-delegate.h"
 #include "board/swipe-index.h"
 #include "platform/geometry.h"
@@ -67,7 +65,7 @@ class SwipeEngineDelegate : public BoardEngineDelegate {
               const std::shared_ptr<GroupObject>& gameGroup,
               const std::shared_ptr<GroupObject>& effectsGroup, GameView* view = nullptr);
     void newGame();
-    void loadGame(const nlohmann::json& record);
+    void loadGame(const SavedGame& record);
     void endGame(bool cancelAll = false, bool skipSave = false);
     void destroy();
     bool processTouch(const TouchEvent& event);

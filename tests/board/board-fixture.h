@@ -14,6 +14,7 @@
 #include "board/board-engine-delegate.h"
 #include "board/swipe-engine.h"
 #include "board/swipe-utils.h"
+#include "persistence/saved-game-codec.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/particles.h"
@@ -138,6 +139,11 @@ inline nlohmann::json boardJson(const std::array<const char*, 7>& rows) {
     return {{"piecesGroup", 1}, {"board", board}};
 }
 
+// A board block stated as JSON, as the board takes it from a saved game.
+inline std::optional<BoardBlock> asBoard(const nlohmann::json& data) {
+    return decodeBoardBlock(data);
+}
+
 inline nlohmann::json& entry(nlohmann::json& data, int r, int c) {
     return data["board"][std::to_string(r)][std::to_string(c)];
 }
@@ -200,7 +206,7 @@ struct BoardFixture : ::testing::Test {
 
     // Loads `data` at once (ready, nothing reported) and lets the appearances finish.
     void load(const nlohmann::json& data) {
-        ASSERT_TRUE(engine.loadGame(data, false));
+        ASSERT_TRUE(engine.loadGame(asBoard(data), false));
         t.advance(600);
         delegate.clear();
     }

@@ -83,7 +83,7 @@ TEST_F(BoardCell, TheGlowShrinksAwayAndTheArrowGoesAtOnce) {
 TEST_F(BoardCell, AppearanceStartsInvisibleAtATenthAndGrowsBack) {
     auto data = boardJson(kNoMoveRows);
     entry(data, 0, 0)["isContainLockedPiece"] = true;
-    ASSERT_TRUE(engine.loadGame(data, false));
+    ASSERT_TRUE(engine.loadGame(asBoard(data), false));
     auto& piece = *cell(0, 0).piece;
     EXPECT_EQ(piece.sprite->alpha, 0);
     EXPECT_NEAR(piece.sprite->xScale, 0.1, 1e-12);

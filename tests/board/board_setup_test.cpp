@@ -204,7 +204,7 @@ TEST_F(BoardSetup, SavedBoardUsesTextKeysAndLoadsBackTheSame) {
     // Loaded covers are not counted as placed by a refill.
     EXPECT_EQ(engine.maxLockCoverPieces, 0);
 
-    const nlohmann::json saved = engine.getSaveBoardData();
+    const nlohmann::json saved = encodeBoardBlock(engine.getSaveBoardData());
     EXPECT_EQ(saved["piecesGroup"], 1);
     EXPECT_EQ(saved["board"]["4"]["4"]["value"], MULTI_DESTROY_PIECE_VALUE);
     EXPECT_EQ(saved["board"]["4"]["4"]["colorValue"], 4);
@@ -214,7 +214,7 @@ TEST_F(BoardSetup, SavedBoardUsesTextKeysAndLoadsBackTheSame) {
     // Through text, as the table store writes it.
     const auto reread = nlohmann::json::parse(saved.dump());
     load(reread);
-    EXPECT_EQ(engine.getSaveBoardData(), saved);
+    EXPECT_EQ(encodeBoardBlock(engine.getSaveBoardData()), saved);
     expectInvariants();
 }
 
@@ -251,7 +251,7 @@ TEST_F(BoardSetup, LoadingNothingFailsAndChangesNothing) {
     for (const nlohmann::json& bad :
          {nlohmann::json(), nlohmann::json::array(), nlohmann::json("board")}) {
         t.log.clear();
-        EXPECT_FALSE(engine.loadGame(bad, true));
+        EXPECT_FALSE(engine.loadGame(asBoard(bad), true));
         EXPECT_TRUE(t.log.contains("ERROR: data object is null"));
         EXPECT_EQ(engine.state, BoardEngine::ENGINE_STATE_READY);
         EXPECT_EQ(cell(0, 0).value, 1);
@@ -281,7 +281,7 @@ TEST_F(BoardSetup, ArcadeLoadWithoutTilesLaysOneSoTheLevelCanBeWon) {
 }
 
 TEST_F(BoardSetup, AnimatedLoadReportsTheBoardFilledAfterOneAndAHalfSecondsThenNoMoves) {
-    ASSERT_TRUE(engine.loadGame(boardJson(kNoMoveRows), true));
+    ASSERT_TRUE(engine.loadGame(asBoard(boardJson(kNoMoveRows)), true));
     EXPECT_EQ(engine.state, BoardEngine::ENGINE_STATE_SETUP_BOARD);
     t.advance(1480);
     EXPECT_TRUE(delegate.calls.empty()) << ::testing::PrintToString(delegate.texts());

@@ -238,7 +238,7 @@ TEST_F(BoardShuffle, AShuffleAfterAFillWithoutMovesFinishesTheFill) {
 }
 
 TEST_F(BoardShuffle, AShuffleAfterALoadIsAnOrdinaryOne) {
-    ASSERT_TRUE(engine.loadGame(boardJson(kNoMoveRows), true));
+    ASSERT_TRUE(engine.loadGame(asBoard(boardJson(kNoMoveRows)), true));
     t.advance(1520);
     EXPECT_EQ(delegate.texts(), (std::vector<std::string>{"boardFilled", "noVailableMoves"}));
     delegate.clear();

@@ -116,7 +116,7 @@ TEST(BoardDemoWatched, HandsItsStepsToTheRunsWatch) {
     game.engine.stage().removeScene(BoardDemoScene::kName);
     ASSERT_TRUE(game.swipeEngine->onBoardStep);
     game.swipeEngine->init(t.engine->newGroup(), t.engine->newGroup(), t.engine->newGroup());
-    ASSERT_TRUE(game.swipeEngine->boardEngine()->loadGame(boardJson(kNoMoveRows), false));
+    ASSERT_TRUE(game.swipeEngine->boardEngine()->loadGame(asBoard(boardJson(kNoMoveRows)), false));
     game.swipeEngine->boardEngine()->board[0][0]->value = 99;
     game.swipeEngine->piecesDestroyed(true, 0);
     EXPECT_EQ(watch.invariantViolations(), 2);

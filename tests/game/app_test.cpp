@@ -86,6 +86,6 @@ TEST(Suspend, SavesTheRunningGameThroughTheController) {
             std::filesystem::remove(f.path());
         (g.app.get()->*suspend)();
         ASSERT_TRUE(saved());
-        EXPECT_TRUE(saved()->contains("boardData"));
+        EXPECT_TRUE(saved()->boardData);
     }
 }

@@ -121,8 +121,9 @@ TEST(LaunchFlow, SplashMenuPlayAndEachModeStartsAtOnceAndMenuSavesIt) {
         EXPECT_EQ(l.g->scene(), nullptr) << "the game scene is gone";
         const auto saved = l.g->game->GameData->loadGame(mode);
         ASSERT_TRUE(saved);
-        EXPECT_EQ(saved->at("levelData").at("mode"), mode);
-        EXPECT_EQ(saved->at("levelData").at("remainingTime"), left)
+        ASSERT_TRUE(saved->levelData);
+        EXPECT_EQ(saved->levelData->mode, mode);
+        EXPECT_EQ(saved->levelData->remainingTime, left)
             << "the Menu saved the game as it was paused";
 
         EXPECT_FALSE(l.g->engine->device().quitRequested());
@@ -160,11 +161,10 @@ TEST(LaunchFlow, ASavedGameAsksAndEachAnswerDoesItsPart) {
         ASSERT_TRUE(l.g->runUntil([&] { return l.onMenu(); }, 3000));
         auto record = l.g->game->GameData->loadGame(mode);
         ASSERT_TRUE(record);
-        (*record)["levelData"]["level"] = 3;
-        (*record)["levelData"]["score"] = 4321;
-        l.g->game->GameData->saveGame(mode, {.levelData = (*record)["levelData"],
-                                             .pointData = (*record)["pointData"],
-                                             .boardData = (*record)["boardData"]});
+        ASSERT_TRUE(record->levelData);
+        record->levelData->level = 3;
+        record->levelData->score = 4321;
+        l.g->game->GameData->saveGame(mode, *record);
 
         ASSERT_NO_FATAL_FAILURE(l.chooseMode(mode));
         ASSERT_TRUE(l.g->runUntil([&] { return l.g->shows("continue-button"); }, 1000));

@@ -27,6 +27,7 @@
 #include "support/files.h"
 #include "support/flow-game.h"
 #include "support/program.h"
+#include "support/tables-json.h"
 
 namespace grimtrail::testing {
 namespace {
@@ -129,8 +130,9 @@ json levelBlock(const ModeCase& m, int score, int remainingTime, bool nearlyDone
 
 // Plants the saved game of the mode that a `--continue` launch picks up.
 void plantSave(Game& game, const ModeCase& m, const json& level, const json& board) {
-    game.GameData->saveGame(
-        m.mode, {.levelData = level, .pointData = json{{"levelPoints", 0}}, .boardData = board});
+    game.GameData->saveGame(m.mode, testing::savedGameOf({{"levelData", level},
+                                                          {"pointData", json{{"levelPoints", 0}}},
+                                                          {"boardData", board}}));
 }
 
 void PrintTo(const ModeCase& m, std::ostream* os) {
@@ -163,7 +165,7 @@ class ModeFlow : public ::testing::TestWithParam<ModeCase> {
     }
     // Lays `board` on the running game and waits until it takes touches.
     void layBoard(const json& board) {
-        ASSERT_TRUE(g->board().loadGame(board, false));
+        ASSERT_TRUE(g->board().loadGame(asBoard(board), false));
         ASSERT_TRUE(g->runUntil([&] { return g->board().isBoardReady(true); }, 2000));
         g->frames(40);
     }
@@ -242,7 +244,8 @@ TEST_P(ModeFlow, ANewGameRunsItsFirstLevelOnItsLimitAndPaysEachPathByItsCells) {
         SCOPED_TRACE(p.what);
         // Zombie Strike has grey tiles everywhere, so that no path can finish the level.
         ASSERT_TRUE(g->board().loadGame(
-            boardWith(p.cells, arcade() ? everyCell() : std::vector<Cell>{}, p.locked), false));
+            asBoard(boardWith(p.cells, arcade() ? everyCell() : std::vector<Cell>{}, p.locked)),
+            false));
         ASSERT_TRUE(g->runUntil([&] { return g->ready(); }, 2000));
         g->frames(40);
         const int before = score(*g);
@@ -513,7 +516,8 @@ TEST_P(ModeFlow, TheContextHelpShowsOnceAndItsFillIsNotSaved) {
     untilPlaying();
     const auto saved = g->game->GameData->loadGame(m.mode);
     ASSERT_TRUE(saved) << "the fill without the help was not saved";
-    EXPECT_EQ((*saved)["levelData"]["remainingTime"], m.firstLimit);
+    ASSERT_TRUE(saved->levelData);
+    EXPECT_EQ(saved->levelData->remainingTime, m.firstLimit);
     EXPECT_EQ(g->overlay(), nullptr);
 }
 
@@ -567,7 +571,7 @@ TEST(ModeFlowFreeze, ALevelCompletedWhileFrozenHandsTheNextOneARunningClock) {
     const std::vector<Cell> path = column0(5);
     json board = boardWith(path, path);
     entry(board, 3, 3)["value"] = FREEZE_TIME_PIECE_VALUE;
-    ASSERT_TRUE(g.board().loadGame(board, false));
+    ASSERT_TRUE(g.board().loadGame(asBoard(board), false));
     ASSERT_TRUE(g.runUntil([&] { return g.board().isBoardReady(true); }, 2000));
     g.frames(40);
     g.doubleTap(Cell{3, 3});

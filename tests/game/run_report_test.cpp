@@ -104,7 +104,7 @@ struct Watched : ::testing::Test {
     Watched() {
         game.datablock->loadGameAssets();
         controller.init(t.engine->newGroup(), t.engine->newGroup(), t.engine->newGroup());
-        EXPECT_TRUE(controller.boardEngine()->loadGame(boardJson(kNoMoveRows), false));
+        EXPECT_TRUE(controller.boardEngine()->loadGame(asBoard(boardJson(kNoMoveRows)), false));
         t.advance(600);
     }
 };

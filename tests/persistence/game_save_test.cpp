@@ -65,17 +65,18 @@ TEST(GameData, SaveGameTakesPointLevelBoardAndKeepsModesApart) {
     for (int r = 0; r <= 6; ++r) b["cells"][std::to_string(r)] = {{"value", r}};
 
     EXPECT_FALSE(data.loadGame(0));
-    data.saveGame(0, {.levelData = {{"level", 1}},
-                      .pointData = {{"points", 1}},
-                      .boardData = {{"cells", json::object()}}});
-    data.saveGame(2, {.levelData = l, .pointData = p, .boardData = b});
+    data.saveGame(0, grimtrail::testing::savedGameOf({{"levelData", {{"level", 1}}},
+                                                      {"pointData", {{"points", 1}}},
+                                                      {"boardData", {{"cells", json::object()}}}}));
+    data.saveGame(
+        2, grimtrail::testing::savedGameOf({{"levelData", l}, {"pointData", p}, {"boardData", b}}));
 
     auto g2 = data.loadGame(2);
     ASSERT_TRUE(g2);
-    EXPECT_EQ(*g2, (json{{"pointData", p}, {"levelData", l}, {"boardData", b}}));
-    EXPECT_TRUE((*g2)["boardData"]["cells"].contains("6"));
-    EXPECT_TRUE((*g2)["levelData"]["isGameOver"].get<bool>());  // a finished game stays loadable
-    EXPECT_EQ((*data.loadGame(0))["pointData"], (json{{"points", 1}}));
+    EXPECT_EQ(asJson(*g2), (json{{"pointData", p}, {"levelData", l}, {"boardData", b}}));
+    EXPECT_TRUE(asJson(*g2)["boardData"]["cells"].contains("6"));
+    EXPECT_EQ(g2->levelData->level, 3);
+    EXPECT_EQ(asJson(*data.loadGame(0))["pointData"], (json{{"points", 1}}));
     EXPECT_FALSE(data.loadGame(1));
     EXPECT_FALSE(data.loadGame(3));
     EXPECT_TRUE(fs::exists(t.documents.path + "/2game-data.json"));
@@ -185,7 +186,7 @@ TEST(LegacyTakeOver, ReadsEarlierFilesOnceOnAndroidAndIOS) {
             auto game2 = g.game->GameData->loadGame(2);
             ASSERT_TRUE(game2);
             EXPECT_EQ(
-                *game2,
+                asJson(*game2),
                 (json{{"levelData", {{"level", 4}, {"score", 1200}, {"isGameOver", false}}},
                       {"pointData", {{"points", {10, 20, 30}}}},
                       {"boardData",

@@ -17,6 +17,7 @@
 #include "game/startup.h"
 #include "persistence/game-save.h"
 #include "persistence/global-tables.h"
+#include "persistence/saved-game-codec.h"
 #include "platform/stage.h"
 #include "platform/table-store.h"
 #include "support/files.h"
@@ -345,14 +346,18 @@ TEST(HostileSaves, ATableTooLargeToReadBackIsNotSaved) {
                                   std::to_string(TableStore::kMaxFileBytes) + " bytes");
     EXPECT_EQ(slurp(store.pathOf("state-data")), before);
 
-    SavedBoardData board;
+    BoardBlock board;
     board.piecesGroup = INT_MIN;
-    for (auto& row : board.board) {
-        for (auto& cell : row) cell = SavedBoardCell{INT_MIN, INT_MIN, true, true, true};
+    for (auto& row : board.board.emplace().rows) {
+        for (auto& cell : row.emplace().cells) {
+            cell.emplace();
+            cell->value = cell->colorValue = INT_MIN;
+            cell->isContainLockedPiece = cell->isContainFrozenPiece = cell->isContainTile = true;
+        }
     }
     const json record = {{"levelData", json::object()},
                          {"pointData", json::object()},
-                         {"boardData", board.toJson()}};
+                         {"boardData", encodeBoardBlock(board)}};
     EXPECT_LT(TableStore::serialize(record).size() * 100, TableStore::kMaxFileBytes);
 }
 

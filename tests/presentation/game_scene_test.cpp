@@ -31,6 +31,7 @@
 #include "rules/score-panic-manager.h"
 #include "rules/swipe-engine-delegate.h"
 #include "screens/tutorial.h"
+#include "support/tables-json.h"
 #include "support/test-game.h"
 
 namespace grimtrail {
@@ -69,7 +70,7 @@ struct SceneFixture {
     // A settled board in the scene's layers, so that the controller reports it ready.
     void readyBoard() {
         ASSERT_TRUE(game.swipeEngine->boardEngine()->loadGame(
-            testing::boardJson(testing::kNoMoveRows), false));
+            testing::asBoard(testing::boardJson(testing::kNoMoveRows)), false));
         engine.advance(600);
         ASSERT_TRUE(game.swipeEngine->isStateReady());
     }
@@ -635,9 +636,9 @@ TEST(GameScene, ContinuesTheSavedGameOnlyWhenThereIsOne) {
          {Case{false, true, false}, Case{true, false, false}, Case{true, true, true}}) {
         SceneFixture f;
         if (c.saved)
-            f.game.GameData->saveGame(2, {.levelData = {{"levelNo", 3}},
-                                          .pointData = {{"score", 5}},
-                                          .boardData = {{"board", 1}}});
+            f.game.GameData->saveGame(2, testing::savedGameOf({{"levelData", {{"levelNo", 3}}},
+                                                               {"pointData", {{"score", 5}}},
+                                                               {"boardData", {{"board", 1}}}}));
         f.open(2, c.resume);
         EXPECT_NE(f.game.swipeEngine->boardEngine(), nullptr) << "the scene made the board";
         EXPECT_EQ(f.game.session->isLoadingGame, c.loads);
@@ -649,8 +650,8 @@ TEST(GameScene, TouchesAndTapsReachTheControllerOnlyWhileTheSceneExists) {
     f.open(LevelManager::GAME_MODE_ARCADE);
     SwipeEngineDelegate& controller = *f.game.swipeEngine;
     ASSERT_NE(controller.boardEngine(), nullptr) << "the scene hands the controller its layers";
-    ASSERT_TRUE(
-        controller.boardEngine()->loadGame(testing::boardJson(testing::kNoMoveRows), false));
+    ASSERT_TRUE(controller.boardEngine()->loadGame(
+        testing::asBoard(testing::boardJson(testing::kNoMoveRows)), false));
     f.engine.advance(600);
     ASSERT_TRUE(controller.isStateReady());
     const Point* cell = f.game.swipeUtils->getPiecePos(3, 3);

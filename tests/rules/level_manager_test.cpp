@@ -23,12 +23,15 @@
 #include "rules/score-panic-manager.h"
 #include "rules/swipe-engine-delegate.h"
 #include "services/analytics.h"
+#include "support/tables-json.h"
 #include "support/test-game.h"
 
 namespace grimtrail {
 namespace {
 
 using LM = LevelManager;
+using testing::asJson;
+using testing::levelBlockOf;
 
 struct Plain : Scene {};
 
@@ -83,7 +86,7 @@ struct Levels {
     // A settled board, so that the controller reports the board ready.
     void readyBoard() {
         ASSERT_TRUE(game.swipeEngine->boardEngine()->loadGame(
-            testing::boardJson(testing::kNoMoveRows), false));
+            testing::asBoard(testing::boardJson(testing::kNoMoveRows)), false));
         engine.advance(600);
         ASSERT_TRUE(game.swipeEngine->isStateReady());
     }
@@ -181,7 +184,8 @@ TEST(LevelManager, GetReadyShowsOnlyAtTheFirstLevelOfTheScene) {
     f.lm.newLevel();  // the next level
     f.lm.endGame();   // a retry in the same scene
     f.lm.newGame();
-    f.lm.loadLevelData({{"level", 4}, {"score", 10}, {"remainingTime", 50}});  // a continue
+    f.lm.loadLevelData(
+        levelBlockOf({{"level", 4}, {"score", 10}, {"remainingTime", 50}}));  // a continue
     f.engine.advance(1100);
     EXPECT_EQ(f.announcements("GET READY!"), 1);
     EXPECT_EQ(f.sounds(SFX_LEVEL_START), 1);
@@ -432,10 +436,11 @@ TEST(LevelManager, TheLevelBlockComesBackForEveryMode) {
             items.setItemQty(items.getItemAnyValue(), 64);
             items.setSteps(41);
             game.session->scorePanicManager.setScore(900);
-            game.GameData->saveGame(mode, {.levelData = lm.getSaveLevelData(),
-                                           .pointData = {{"levelPoints", 0}},
-                                           .boardData = nlohmann::json()});
-            saved = game.GameData->loadGame(mode).value_or(nlohmann::json{})["levelData"];
+            SavedGame record;
+            record.levelData = lm.getSaveLevelData();
+            record.pointData.emplace().levelPoints = 0;
+            game.GameData->saveGame(mode, record);
+            saved = asJson(game.GameData->loadGame(mode).value_or(SavedGame{}))["levelData"];
         }
         EXPECT_EQ(saved["level"], 7);
         EXPECT_EQ(saved["mode"], mode);
@@ -446,7 +451,7 @@ TEST(LevelManager, TheLevelBlockComesBackForEveryMode) {
         EXPECT_EQ(saved.contains("scorePanicMode"), mode == LM::GAME_MODE_SCORE_PANIC);
 
         Levels f(mode, true);
-        f.lm.loadLevelData(saved);
+        f.lm.loadLevelData(levelBlockOf(saved));
         EXPECT_EQ(f.game.session->levelNo, 7);
         EXPECT_TRUE(f.game.session->gameStarted);
         EXPECT_EQ(f.game.session->scoreManager.getScore(), 54321);
@@ -481,7 +486,8 @@ TEST(LevelManager, ALevelBlockWithFieldsMissingFallsBackAsTheRulesSay) {
     f.game.session->scoreManager.setScore(300);
 
     // A finished game restores only its level.
-    f.lm.loadLevelData({{"gameOver", true}, {"level", 9}, {"score", 5000}, {"remainingTime", 3}});
+    f.lm.loadLevelData(
+        levelBlockOf({{"gameOver", true}, {"level", 9}, {"score", 5000}, {"remainingTime", 3}}));
     EXPECT_EQ(f.game.session->levelNo, 9);
     EXPECT_FALSE(f.game.session->gameOver);
     EXPECT_EQ(f.game.session->scoreManager.getScore(), 300);
@@ -489,7 +495,8 @@ TEST(LevelManager, ALevelBlockWithFieldsMissingFallsBackAsTheRulesSay) {
     EXPECT_EQ(f.scene().levelText->text(), "LV: 9");
 
     // No remaining time: the level's full time; no steps: 100.
-    f.lm.loadLevelData({{"level", 3}, {"score", 800}, {"collectibleItems", {{"item1Qty", 4}}}});
+    f.lm.loadLevelData(
+        levelBlockOf({{"level", 3}, {"score", 800}, {"collectibleItems", {{"item1Qty", 4}}}}));
     EXPECT_EQ(f.timer().remainingTime, 140);
     EXPECT_EQ(f.game.session->collectibleItemManager.getSteps(), 100);
     EXPECT_EQ(f.game.session->collectibleItemManager.getItemQty(1), 4);
@@ -502,12 +509,12 @@ TEST(LevelManager, ALevelBlockWithFieldsMissingFallsBackAsTheRulesSay) {
         const char* logged;
         int level;
     };
-    for (const Case& c : {Case{nlohmann::json(), "ERROR: data object is null", 3},
+    for (const Case& c : {Case{nlohmann::json(), "holds no level", 1},
                           Case{{{"level", "7"}, {"score", 1}}, "holds no level", 1},
                           Case{{{"level", 1e12}, {"score", 1}}, "holds no level", 1},
                           Case{{{"level", 2}, {"score", "lots"}}, "holds no score", 2}}) {
         SCOPED_TRACE(c.block.dump());
-        f.lm.loadLevelData(c.block);
+        f.lm.loadLevelData(levelBlockOf(c.block));
         EXPECT_TRUE(f.t.log.contains(c.logged));
         EXPECT_EQ(f.game.session->levelNo, c.level);
     }

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "rules/points-manager.h"
+#include "support/tables-json.h"
 #include "support/test-game.h"
 
 namespace grimtrail {
@@ -61,23 +62,30 @@ TEST(PointsManager, PointBlockRoundTripsAndABrokenOneKeepsThePoints) {
     PointsManager& points = t.game->session->pointsManager;
     points.init(1);
     points.trackPoints(29, false);
-    const nlohmann::json block = points.getSavePointData();
-    EXPECT_EQ(block, nlohmann::json::parse(R"({"levelPoints":290})"));
+    const PointBlock block = points.getSavePointData();
+    EXPECT_EQ(testing::asJson(block), nlohmann::json::parse(R"({"levelPoints":290})"));
 
     points.init(1);
     points.loadData(block);
     EXPECT_EQ(points.levelPoints, 290);
-    points.loadData(nlohmann::json::parse(R"({"levelPoints":310.0})"));  // an earlier save's number
+    points.loadData(testing::pointBlockOf(
+        nlohmann::json::parse(R"({"levelPoints":310.0})")));  // an earlier save's number
     EXPECT_EQ(points.levelPoints, 310);
 
-    for (const char* broken :
-         {R"({})", R"({"levelPoints":"lots"})", R"({"levelPoints":1e300})", R"([290])", "null"}) {
+    for (const char* broken : {R"({})", R"({"levelPoints":"lots"})", R"([290])", "null"}) {
         SCOPED_TRACE(broken);
         t.log.clear();
-        points.loadData(nlohmann::json::parse(broken));
+        points.loadData(testing::pointBlockOf(nlohmann::json::parse(broken)));
         EXPECT_EQ(points.levelPoints, 310);
-        EXPECT_TRUE(t.log.contains("ERROR: the saved")) << t.log.lines().size();
+        EXPECT_TRUE(t.log.contains("ERROR: the saved points hold no level points"));
     }
+    // A file's points beyond an int are held at its end by the file's checks; a block filled
+    // with more is refused here.
+    PointBlock beyond;
+    beyond.levelPoints = int64_t{1} << 40;
+    points.loadData(beyond);
+    EXPECT_EQ(points.levelPoints, 310);
+    EXPECT_TRUE(t.log.contains("ERROR: the saved level points are out of range"));
 }
 
 }  // namespace

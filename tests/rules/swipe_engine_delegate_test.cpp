@@ -27,6 +27,7 @@
 #include "rules/score-manager.h"
 #include "screens/tutorial.h"
 #include "services/analytics.h"
+#include "support/tables-json.h"
 
 namespace grimtrail::testing {
 namespace {
@@ -48,7 +49,7 @@ struct Controller : ::testing::Test {
     }
     BoardEngine& board() { return *controller.boardEngine(); }
     void load(const std::array<const char*, 7>& rows) {
-        ASSERT_TRUE(board().loadGame(boardJson(rows), false));
+        ASSERT_TRUE(board().loadGame(asBoard(boardJson(rows)), false));
         t.advance(600);
     }
     // A touch at a board point, given in board units from the screen centre.
@@ -86,9 +87,7 @@ struct Controller : ::testing::Test {
             return e["fields"].value("event_id", std::string()).ends_with(suffix);
         }));
     }
-    std::optional<nlohmann::json> saved() {
-        return game.GameData->loadGame(levels().getGameMode());
-    }
+    std::optional<SavedGame> saved() { return game.GameData->loadGame(levels().getGameMode()); }
     int value(int row, int col) { return board().board[row][col]->value; }
 };
 
@@ -314,9 +313,9 @@ TEST_F(Controller, SavesAndLoadsTheThreeBlocksOfTheGame) {
     controller.saveGame();
     const auto record = saved();
     ASSERT_TRUE(record);
-    EXPECT_EQ((*record)["pointData"]["levelPoints"], 230);
-    EXPECT_EQ((*record)["boardData"], board().getSaveBoardData());
-    EXPECT_TRUE(record->contains("levelData"));
+    EXPECT_EQ(record->pointData->levelPoints, 230);
+    EXPECT_EQ(record->boardData, board().getSaveBoardData());
+    EXPECT_TRUE(record->levelData);
 
     // Another game on the same files continues it.
     TestGame other{9, {}, {}, t.documents.path};
@@ -330,7 +329,7 @@ TEST_F(Controller, SavesAndLoadsTheThreeBlocksOfTheGame) {
     EXPECT_TRUE(next.boardEngine()->allowTiles) << "tiles in Zombie Strike";
     EXPECT_EQ(g.session->pointsManager.levelPoints, 230);
     other.advance(1600);
-    EXPECT_EQ(next.boardEngine()->getSaveBoardData(), (*record)["boardData"]);
+    EXPECT_EQ(next.boardEngine()->getSaveBoardData(), record->boardData);
     other.advance(500);
     // The restored level continues (the analytics ":continue" event), it is not started afresh.
     int continued = 0;
@@ -371,7 +370,7 @@ TEST_F(Controller, RetryRestoresTheLastSave) {
     load(kFourPathRows);
     game.session->pointsManager.init(1);
     controller.saveGame();
-    const nlohmann::json before = board().getSaveBoardData();
+    const BoardBlock before = board().getSaveBoardData();
     touchCell(TouchPhase::began, 0, 0);
     for (int r = 1; r <= 3; ++r) touchCell(TouchPhase::moved, r, 0);
     touchCell(TouchPhase::ended, 3, 0);
@@ -380,19 +379,19 @@ TEST_F(Controller, RetryRestoresTheLastSave) {
     ASSERT_NE(board().getSaveBoardData(), before);
 
     controller.endGame(false, true);
-    EXPECT_EQ((*saved())["boardData"], before) << "no save on the way out";
+    EXPECT_EQ(saved()->boardData, before) << "no save on the way out";
     controller.loadGame(*saved());
     t.advance(1600);
     EXPECT_EQ(board().getSaveBoardData(), before);
     EXPECT_EQ(game.session->pointsManager.levelPoints, 0);
-    EXPECT_EQ((*saved())["boardData"], before) << "saved again when the board was filled";
+    EXPECT_EQ(saved()->boardData, before) << "saved again when the board was filled";
 }
 
 TEST_F(Controller, ARefusedBoardIsReportedAndTheLevelGoesOnOnAFreshOne) {
     init();
-    controller.loadGame({{"levelData", {{"level", 4}}},
-                         {"pointData", {{"levelPoints", 70}}},
-                         {"boardData", "nonsense"}});
+    controller.loadGame(savedGameOf({{"levelData", {{"level", 4}}},
+                                     {"pointData", {{"levelPoints", 70}}},
+                                     {"boardData", "nonsense"}}));
     EXPECT_TRUE(t.log.contains("ERROR: invalid game data!"));
     EXPECT_EQ(game.session->pointsManager.levelPoints, 70);
     t.advance(1600);
@@ -406,7 +405,7 @@ TEST_F(Controller, ARefusedBoardIsReportedAndTheLevelGoesOnOnAFreshOne) {
 TEST_F(Controller, AnEndedGamesRecordStartsANewGame) {
     init();
     const nlohmann::json level = {{"gameOver", true}, {"level", 7}, {"score", 900}};
-    controller.loadGame({{"levelData", level}, {"pointData", {}}, {"boardData", {}}});
+    controller.loadGame(savedGameOf({{"levelData", level}, {"pointData", {}}, {"boardData", {}}}));
     EXPECT_FALSE(game.session->isLoadingGame);
     EXPECT_EQ(events(":new"), 1);
     // The block is loaded after the new game (which would have counted on to 8), and an ended

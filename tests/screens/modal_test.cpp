@@ -24,6 +24,7 @@
 #include "screens/help.h"
 #include "screens/menu.h"
 #include "screens/modal.h"
+#include "support/tables-json.h"
 #include "support/test-game.h"
 
 namespace grimtrail {
@@ -233,7 +234,8 @@ TEST(ModalHost, MenuSavesTheGameAndReachesTheMenu) {
         EXPECT_EQ(f.game.session, nullptr) << "the game ended with its scene";
         const auto record = f.game.GameData->loadGame(3);
         ASSERT_TRUE(record) << "ended with a save";
-        EXPECT_EQ(record->at("levelData").at("level"), 1);
+        ASSERT_TRUE(record->levelData);
+        EXPECT_EQ(record->levelData->level, 1);
         EXPECT_EQ(f.game.swipeEngine->boardEngine(), nullptr);
         f.engine.advance(Dialog::MENU_FADE_MS);
         EXPECT_EQ(f.host(), nullptr);
@@ -256,16 +258,17 @@ TEST(ModalHost, RetryContinuesTheLastSaveOrStartsANewGameInPlace) {
                                           {"score", 4321},     {"remainingTime", 77},
                                           {"mode", 3},         {"isActiveZenMode", false}};
         if (saved)
-            f.game.GameData->saveGame(3, {.levelData = levelData,
-                                          .pointData = {{"levelPoints", 120}},
-                                          .boardData = {{"piecesGroup", 1}}});
+            f.game.GameData->saveGame(3,
+                                      testing::savedGameOf({{"levelData", levelData},
+                                                            {"pointData", {{"levelPoints", 120}}},
+                                                            {"boardData", {{"piecesGroup", 1}}}}));
         f.openGameOver();
         f.press("retry-button");
         EXPECT_EQ(f.host(), nullptr);
         const auto record = f.game.GameData->loadGame(3);
         EXPECT_EQ(record.has_value(), saved) << "the game ended without a save";
         if (record) {
-            EXPECT_EQ(record->at("levelData"), levelData);
+            EXPECT_EQ(testing::asJson(*record)["levelData"], levelData);
         }
         EXPECT_GE(f.game.session->levelNo, 1) << "a game is played";
         if (saved) {
@@ -362,9 +365,10 @@ TEST(ModalHost, ContinueQuestionAndItsAnswers) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.way);
         HostFixture f;
-        f.game.GameData->saveGame(1, {.levelData = {{"level", 2}, {"mode", 1}},
-                                      .pointData = {{"levelPoints", 1}},
-                                      .boardData = nlohmann::json()});
+        f.game.GameData->saveGame(1,
+                                  testing::savedGameOf({{"levelData", {{"level", 2}, {"mode", 1}}},
+                                                        {"pointData", {{"levelPoints", 1}}},
+                                                        {"boardData", nlohmann::json()}}));
         f.engine.stage().gotoScene(MenuScene::kName);
         f.open({.dialog = DialogId::gameModes});
         f.press("bone-collector-button");

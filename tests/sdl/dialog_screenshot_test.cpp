@@ -22,6 +22,7 @@
 #include "screens/splash.h"
 #include "support/scene-shot.h"
 #include "support/screenshots.h"
+#include "support/tables-json.h"
 #include "support/test-game.h"
 
 using namespace grimtrail;
@@ -181,9 +182,10 @@ TEST_P(ScreenShots, EveryDialogAndHelpPageIsLaidOutOnItsBoard) {
     for (const auto& [id, params] : shown) {
         SCOPED_TRACE(id);
         if (id == "continue")
-            g.GameData->saveGame(1, {.levelData = {{"level", 2}, {"mode", 1}},
-                                     .pointData = {{"levelPoints", 1}},
-                                     .boardData = nlohmann::json()});
+            g.GameData->saveGame(
+                1, grimtrail::testing::savedGameOf({{"levelData", {{"level", 2}, {"mode", 1}}},
+                                                    {"pointData", {{"levelPoints", 1}}},
+                                                    {"boardData", nlohmann::json()}}));
         ModalRequest r;
         r.options.isModal = true;
         r.options.params = params;

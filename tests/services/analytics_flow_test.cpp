@@ -14,6 +14,7 @@
 #include "services/analytics.h"
 #include "services/local-analytics.h"
 #include "support/flow-game.h"
+#include "support/tables-json.h"
 
 namespace grimtrail::testing {
 namespace {
@@ -137,16 +138,18 @@ TEST(AnalyticsFlow, AContinuedGameAndItsGameOverLogTheirLevel) {
     TempDir docs;
     Flow g(docs.path, LevelManager::GAME_MODE_SCORE_PANIC, true, [](Game& game) {
         seasoned(game);
-        game.GameData->saveGame(LevelManager::GAME_MODE_SCORE_PANIC,
-                                {.levelData = {{"gameOver", false},
-                                               {"level", 12},
-                                               {"score", 4000},
-                                               {"remainingTime", 2},
-                                               {"mode", LevelManager::GAME_MODE_SCORE_PANIC},
-                                               {"isActiveZenMode", false},
-                                               {"scorePanicMode", {{"score", 0}}}},
-                                 .pointData = json{{"levelPoints", 0}},
-                                 .boardData = noMoveBoardWith({})});
+        game.GameData->saveGame(
+            LevelManager::GAME_MODE_SCORE_PANIC,
+            testing::savedGameOf({{"levelData",
+                                   {{"gameOver", false},
+                                    {"level", 12},
+                                    {"score", 4000},
+                                    {"remainingTime", 2},
+                                    {"mode", LevelManager::GAME_MODE_SCORE_PANIC},
+                                    {"isActiveZenMode", false},
+                                    {"scorePanicMode", {{"score", 0}}}}},
+                                  {"pointData", json{{"levelPoints", 0}}},
+                                  {"boardData", noMoveBoardWith({})}}));
     });
     ASSERT_TRUE(g.runUntil([&] { return g.session().gameOver; }, 6000));
     g.frames(60);
@@ -167,16 +170,18 @@ TEST(AnalyticsFlow, ALevelCompletedByASwipedPathLogsItsLevelAndBringsTheRatingPr
     Flow g(docs.path, LevelManager::GAME_MODE_SCORE_PANIC, true, [&](Game& game) {
         seasoned(game);
         game.state.rewardCheckCount = 9;
-        game.GameData->saveGame(LevelManager::GAME_MODE_SCORE_PANIC,
-                                {.levelData = {{"gameOver", false},
-                                               {"level", 1},
-                                               {"score", 700},
-                                               {"remainingTime", 60},
-                                               {"mode", LevelManager::GAME_MODE_SCORE_PANIC},
-                                               {"isActiveZenMode", false},
-                                               {"scorePanicMode", {{"score", 960}}}},
-                                 .pointData = json{{"levelPoints", 0}},
-                                 .boardData = noMoveBoardWith(path)});
+        game.GameData->saveGame(
+            LevelManager::GAME_MODE_SCORE_PANIC,
+            testing::savedGameOf({{"levelData",
+                                   {{"gameOver", false},
+                                    {"level", 1},
+                                    {"score", 700},
+                                    {"remainingTime", 60},
+                                    {"mode", LevelManager::GAME_MODE_SCORE_PANIC},
+                                    {"isActiveZenMode", false},
+                                    {"scorePanicMode", {{"score", 960}}}}},
+                                  {"pointData", json{{"levelPoints", 0}}},
+                                  {"boardData", noMoveBoardWith(path)}}));
     });
     ASSERT_TRUE(g.runUntil([&] { return g.playing(); }, 10000));
     g.swipe(path);

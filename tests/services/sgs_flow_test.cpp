@@ -22,6 +22,7 @@
 #include "services/sgs.h"
 #include "support/files.h"
 #include "support/flow-game.h"
+#include "support/tables-json.h"
 
 namespace grimtrail::testing {
 namespace {
@@ -45,8 +46,9 @@ void seasonedWithASavedGame(Game& game) {
     // Grey tiles everywhere: one path does not complete the level.
     for (int r = 0; r < 7; ++r)
         for (int c = 0; c < 7; ++c) entry(board, r, c)["isContainTile"] = true;
-    game.GameData->saveGame(
-        0, {.levelData = level, .pointData = json{{"levelPoints", 0}}, .boardData = board});
+    game.GameData->saveGame(0, testing::savedGameOf({{"levelData", level},
+                                                     {"pointData", json{{"levelPoints", 0}}},
+                                                     {"boardData", board}}));
 }
 
 // The texts named `name` under `root`, front to back.

@@ -84,7 +84,7 @@ TEST(ThunderController, RefusesAStrikeOnABoardThatIsNotSettled) {
     controller.init(t.engine->newGroup(), t.engine->newGroup(), t.engine->newGroup());
     game.levelManager->setGameMode(LevelManager::GAME_MODE_SCORE_PANIC);
     BoardEngine& board = *controller.boardEngine();
-    ASSERT_TRUE(board.loadGame(boardJson(kNoMoveRows), false));
+    ASSERT_TRUE(board.loadGame(asBoard(boardJson(kNoMoveRows)), false));
     t.advance(600);
 
     board.board[3][3]->isDestroying = true;

@@ -1,7 +1,5 @@
 #include "rules/modes/bone-collector.h"
 
-#include <nlohmann/json.hpp>
-
 #include "board/swipe-constants.h"
 #include "rules/collectible-item-manager.h"
 #include "rules/level-manager.h"
@@ -90,25 +88,25 @@ bool BoneCollector::itemCollected(const ModeContext& context, int value, int cou
     return !items.hasRemainedItems();
 }
 
-void BoneCollector::saveLevelData(const ModeContext& context, nlohmann::json& block) const {
+void BoneCollector::saveLevelData(const ModeContext& context, LevelBlock& block) const {
     const CollectibleItemManager& items = context.items;
-    nlohmann::json bones = {{"steps", items.getSteps()}};
-    for (int kind = 1; kind <= MAX_PIECES; ++kind)
-        bones["item" + std::to_string(kind) + "Qty"] = items.getItemQty(kind);
-    block["collectibleItems"] = bones;
+    CollectibleItemsRecord& bones = block.collectibleItems.emplace();
+    bones.steps = items.getSteps();
+    for (int kind = 1; kind <= MAX_PIECES; ++kind) bones.itemQty[kind] = items.getItemQty(kind);
 }
 
-void BoneCollector::loadLevelData(const ModeContext& context, const nlohmann::json& block,
+void BoneCollector::loadLevelData(const ModeContext& context, const LevelBlock& block,
                                   int levelNo) const {
-    const nlohmann::json& bones = savedRecord(block, "collectibleItems");
+    const CollectibleItemsRecord bones = block.collectibleItems.value_or(CollectibleItemsRecord{});
     CollectibleItemManager& items = context.items;
     items.reset();
-    for (int kind = 1; kind <= MAX_PIECES; ++kind)
+    for (int kind = 1; kind <= MAX_PIECES; ++kind) {
+        const auto qty = bones.itemQty.find(kind);
         items.setItemQty(
-            kind,
-            savedWholeNumber(bones, ("item" + std::to_string(kind) + "Qty").c_str()).value_or(0));
+            kind, qty == bones.itemQty.end() ? 0 : savedWholeNumber(qty->second).value_or(0));
+    }
     items.prepareForLevel(levelNo);
-    items.setSteps(savedWholeNumber(bones, "steps"));
+    items.setSteps(savedWholeNumber(bones.steps));
     requireBones(context, levelNo);
 }
 

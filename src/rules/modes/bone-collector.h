@@ -22,8 +22,8 @@ class BoneCollector final : public GameMode {
     void pieceColorDestroyed(const ModeContext& context, Point position, int value,
                              int count) const override;
     bool itemCollected(const ModeContext& context, int value, int count) const override;
-    void saveLevelData(const ModeContext& context, nlohmann::json& block) const override;
-    void loadLevelData(const ModeContext& context, const nlohmann::json& block,
+    void saveLevelData(const ModeContext& context, LevelBlock& block) const override;
+    void loadLevelData(const ModeContext& context, const LevelBlock& block,
                        int levelNo) const override;
 };
 

@@ -1,9 +1,7 @@
 #include "rules/modes/game-mode.h"
 
 #include <algorithm>
-#include <cmath>
-
-#include <nlohmann/json.hpp>
+#include <limits>
 
 #include "rules/collectible-item-manager.h"
 #include "rules/level-manager.h"
@@ -99,22 +97,11 @@ std::optional<std::string> getGameModeText(int mode) {
     return gameModeFor(mode).getGameModeText();
 }
 
-std::optional<int> savedWholeNumber(const nlohmann::json& block, const char* key) {
-    if (!block.is_object()) return std::nullopt;
-    const auto it = block.find(key);
-    if (it == block.end() || !it->is_number()) return std::nullopt;
-    const double value = it->get<double>();
-    if (!std::isfinite(value) || value != std::floor(value) || value < -2147483648.0 ||
-        value > 2147483647.0)
+std::optional<int> savedWholeNumber(const std::optional<int64_t>& field) {
+    if (!field || *field < std::numeric_limits<int>::min() ||
+        *field > std::numeric_limits<int>::max())
         return std::nullopt;
-    return static_cast<int>(value);
-}
-
-const nlohmann::json& savedRecord(const nlohmann::json& block, const char* key) {
-    static const nlohmann::json none;
-    if (!block.is_object()) return none;
-    const auto it = block.find(key);
-    return it == block.end() ? none : *it;
+    return static_cast<int>(*field);
 }
 
 }  // namespace grimtrail

@@ -9,8 +9,7 @@
 #include <span>
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
-
+#include "persistence/saved-game.h"
 #include "platform/geometry.h"
 
 namespace grimtrail {
@@ -125,9 +124,9 @@ class GameMode {
     // Counts a landed piece; true when nothing more is to be collected in the level.
     virtual bool itemCollected(const ModeContext& context, int value, int count) const;
 
-    // The mode's record in the level block of the saved game, beside the common keys.
-    virtual void saveLevelData(const ModeContext&, nlohmann::json& /*block*/) const {}
-    virtual void loadLevelData(const ModeContext&, const nlohmann::json& /*block*/,
+    // The mode's record in the level block of the saved game, beside the common fields.
+    virtual void saveLevelData(const ModeContext&, LevelBlock& /*block*/) const {}
+    virtual void loadLevelData(const ModeContext&, const LevelBlock& /*block*/,
                                int /*levelNo*/) const {}
 };
 
@@ -144,10 +143,7 @@ std::span<const GameMode* const> allGameModes();
 // The mode's text in the analytics events; nothing for a number that is no mode.
 std::optional<std::string> getGameModeText(int mode);
 
-// A whole number of a saved block; nothing when it is absent, not a number, not whole or beyond
-// an int.
-std::optional<int> savedWholeNumber(const nlohmann::json& block, const char* key);
-// A record of a saved block, or null.
-const nlohmann::json& savedRecord(const nlohmann::json& block, const char* key);
+// A whole number of a saved block as an int; nothing when it is absent or beyond an int.
+std::optional<int> savedWholeNumber(const std::optional<int64_t>& field);
 
 }  // namespace grimtrail

@@ -1,7 +1,5 @@
 #include "rules/modes/score-panic.h"
 
-#include <nlohmann/json.hpp>
-
 #include "rules/level-manager.h"
 #include "rules/score-panic-manager.h"
 
@@ -81,17 +79,18 @@ bool ScorePanic::pointsAwarded(const ModeContext& context, int points) const {
     return context.panic.getProgress() >= 100;
 }
 
-void ScorePanic::saveLevelData(const ModeContext& context, nlohmann::json& block) const {
-    block["scorePanicMode"] = {{"score", context.panic.getScore()}};
+void ScorePanic::saveLevelData(const ModeContext& context, LevelBlock& block) const {
+    block.scorePanicMode.emplace().score = context.panic.getScore();
 }
 
-void ScorePanic::loadLevelData(const ModeContext& context, const nlohmann::json& block,
+void ScorePanic::loadLevelData(const ModeContext& context, const LevelBlock& block,
                                int levelNo) const {
     ScorePanicManager& panic = context.panic;
     panic.init(context.levels);
     panic.reset();
     panic.setAttackScoreForLevel(levelNo);
-    panic.setScore(savedWholeNumber(savedRecord(block, "scorePanicMode"), "score").value_or(0));
+    panic.setScore(block.scorePanicMode ? savedWholeNumber(block.scorePanicMode->score).value_or(0)
+                                        : 0);
     if (!context.hud) return;
     context.hud->updateAttackScore(panic.getAttackScore() - panic.getScore());
     if (!context.levels.isLevelCompleted()) context.hud->progressUpdate(panic.getProgress());

@@ -22,8 +22,8 @@ class ScorePanic final : public GameMode {
     void newLevel(const ModeContext& context, int levelNo) const override;
     void completeLevel(const ModeContext& context) const override;
     bool pointsAwarded(const ModeContext& context, int points) const override;
-    void saveLevelData(const ModeContext& context, nlohmann::json& block) const override;
-    void loadLevelData(const ModeContext& context, const nlohmann::json& block,
+    void saveLevelData(const ModeContext& context, LevelBlock& block) const override;
+    void loadLevelData(const ModeContext& context, const LevelBlock& block,
                        int levelNo) const override;
 };
 

@@ -1,7 +1,5 @@
 #include "rules/modes/time-attack.h"
 
-#include <nlohmann/json.hpp>
-
 #include "rules/collectible-item-manager.h"
 #include "rules/level-manager.h"
 
@@ -91,18 +89,19 @@ bool TimeAttack::itemCollected(const ModeContext& context, int, int count) const
     return !items.hasRemainedItems();
 }
 
-void TimeAttack::saveLevelData(const ModeContext& context, nlohmann::json& block) const {
+void TimeAttack::saveLevelData(const ModeContext& context, LevelBlock& block) const {
     const CollectibleItemManager& items = context.items;
-    block["collectibleAnyItems"] = {{"itemAnyQty", items.getItemQty(items.getItemAnyValue())}};
+    block.collectibleAnyItems.emplace().itemAnyQty = items.getItemQty(items.getItemAnyValue());
 }
 
-void TimeAttack::loadLevelData(const ModeContext& context, const nlohmann::json& block,
+void TimeAttack::loadLevelData(const ModeContext& context, const LevelBlock& block,
                                int levelNo) const {
     CollectibleItemManager& items = context.items;
     items.reset();
-    items.setItemQty(
-        items.getItemAnyValue(),
-        savedWholeNumber(savedRecord(block, "collectibleAnyItems"), "itemAnyQty").value_or(0));
+    items.setItemQty(items.getItemAnyValue(),
+                     block.collectibleAnyItems
+                         ? savedWholeNumber(block.collectibleAnyItems->itemAnyQty).value_or(0)
+                         : 0);
     requireFlasks(context, levelNo);
 }
 

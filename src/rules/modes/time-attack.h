@@ -24,8 +24,8 @@ class TimeAttack final : public GameMode {
     void newLevel(const ModeContext& context, int levelNo) const override;
     void completeLevel(const ModeContext& context) const override;
     bool itemCollected(const ModeContext& context, int value, int count) const override;
-    void saveLevelData(const ModeContext& context, nlohmann::json& block) const override;
-    void loadLevelData(const ModeContext& context, const nlohmann::json& block,
+    void saveLevelData(const ModeContext& context, LevelBlock& block) const override;
+    void loadLevelData(const ModeContext& context, const LevelBlock& block,
                        int levelNo) const override;
 };
 
