@@ -13,24 +13,10 @@
 #include "platform/engine.h"
 #include "presentation/datablock.h"
 #include "rules/level-manager.h"
+#include "rules/modes/game-mode.h"
 #include "rules/swipe-engine-delegate.h"
 
 namespace grimtrail {
-
-namespace {
-const char* modeTitle(int mode) {
-    switch (mode) {
-        case LevelManager::GAME_MODE_ARCADE:
-            return "Zombie Strike";
-        case LevelManager::GAME_MODE_GEM_COLLECTOR:
-            return "Bone Collector";
-        case LevelManager::GAME_MODE_TIME_ATTACK:
-            return "Time Attack";
-        default:
-            return "Score Panic";
-    }
-}
-}  // namespace
 
 // ---- the first board ----
 
@@ -91,8 +77,7 @@ void BoardDemoScene::create(const nlohmann::json& params) {
     int mode = LevelManager::GAME_MODE_SCORE_PANIC;
     if (auto it = params.find("mode"); it != params.end() && it->is_number_integer()) {
         const int m = it->get<int>();
-        if (m >= LevelManager::GAME_MODE_ARCADE && m <= LevelManager::GAME_MODE_TIME_ATTACK)
-            mode = m;
+        if (findGameMode(m)) mode = m;
     }
     game_.levelManager->setGameMode(mode);
     game_.levelManager->levelNo = kLevel;
@@ -101,7 +86,7 @@ void BoardDemoScene::create(const nlohmann::json& params) {
                         content.contentWidth, content.contentHeight);
     bg->fill = {0.10, 0.07, 0.16, 1};
     bg->gradientBottom = Color{0.02, 0.02, 0.05, 1};
-    auto title = e.newText(&view(), std::string("board demo: ") + modeTitle(mode),
+    auto title = e.newText(&view(), "board demo: " + gameModeFor(mode).getGameModeName(),
                            content.contentWidth / 2.0,
                            (content.contentHeight - content.viewableContentHeight()) / 2 + 40,
                            "Ghostwriter", 18, 0, TextAlign::Center);
@@ -130,7 +115,7 @@ void BoardDemoScene::create(const nlohmann::json& params) {
         }
     };
     BoardEngine& engine = *controller.boardEngine();
-    engine.enableTiles(mode == LevelManager::GAME_MODE_ARCADE);
+    engine.enableTiles(gameModeFor(mode).greyTiles());
     engine.enableBlockedTiles(true);
     engine.enableFreezeTimerPiece(true);
     layDemoBoard();
