@@ -151,8 +151,9 @@ std::vector<int> gameModeNumbers();
 // the modes for as long as the registration lives: it is then found, played, saved, offered in
 // the game-modes dialog and named at the game services like the table's own. The modules that
 // keep something per mode (the game services' identifiers, the world leaderboard) take the
-// modes when they are made, so a mode is registered before the Game is. A number already taken
-// is refused, and the modes stay as they were.
+// modes when they are made, so a mode is registered before the Game is made and stays until it
+// is gone. A number already taken is refused, and the modes stay as they were. Registering is
+// for the game's one thread, before any other (the leaderboard's worker) reads the modes.
 class GameModeRegistration {
   public:
     explicit GameModeRegistration(const GameMode& mode);
