@@ -52,21 +52,18 @@ if [ "$fuzz_seconds" -gt 0 ] && ls fuzz/*.cpp >/dev/null 2>&1; then
     # The decoders start from the game's own files, which the build made (nothing generated is
     # committed): each seed is prefixed with the byte that picks its format where there is one.
     assets=$GRIMTRAIL_ASSETS
-    flags=()
     case $name in
       font_decode_fuzz) cp "$assets/arial-rounded.ttf" "$corpus/seed-ttf" ;;
       picture_decode_fuzz) cp "$assets/images/effects/particles/piece-destroy.png" "$corpus/seed-png" ;;
       sound_decode_fuzz)
         { printf '\0'; cat "$assets/audio/select-piece.wav"; } >"$corpus/seed-wav"
         { printf '\1'; cat "$assets/audio/select-piece.ogg"; } >"$corpus/seed-ogg"
-        { printf '\2'; head -c 16384 "$assets/audio/track1.mp3"; } >"$corpus/seed-mp3"
-        # SDL_mixer's MP3 reader keeps blocks of SDL's allocator on some damaged streams, which
-        # the leak check at each input's end reports: memory errors and allocations out of
-        # bounds still fail the run, and the leaks are followed up by hand.
-        flags=(-detect_leaks=0) ;;
+        # Leaks are checked too: the one leak of Debian's SDL_mixer it meets is excused by the
+        # target alone, by the refusal it comes with (see the target).
+        { printf '\2'; head -c 16384 "$assets/audio/track1.mp3"; } >"$corpus/seed-mp3" ;;
     esac
     build-fuzz/fuzz/"$name" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -print_final_stats=1 \
-      "${flags[@]}" "$corpus" "${seeds[@]}" >"build-fuzz/$name.log" 2>&1 &
+      "$corpus" "${seeds[@]}" >"build-fuzz/$name.log" 2>&1 &
     pids+=($!)
     names+=("$name")
   done

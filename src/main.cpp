@@ -18,6 +18,7 @@
 #include "platform/engine.h"
 #include "platform/input-script.h"
 #include "platform/table-store.h"
+#include "rules/modes/game-mode.h"
 #include "sdl/frame-stats.h"
 #include "sdl/sdl-audio.h"
 #include "sdl/sdl-backend.h"
@@ -203,7 +204,7 @@ int main(int argc, char** argv) {
                 formatLocalTime(now.year, now.month, now.day, now.hour, now.min, now.sec);
         }
         TableStore before(resolveDocumentsDirectory(cl.documents), log);
-        startTables = GameSave::gameTables(before);
+        startTables = GameSave::gameTables(before, gameModeNumbers());
         player = GameSave::loadOrCreatePlayer(before, log);
         // A seed drawn for this player, so that a leaderboard can tell whose game it is.
         if (!cl.seedGiven) {

@@ -28,6 +28,8 @@
 #include "rules/game-session.h"
 #include "rules/level-manager.h"
 #include "rules/level-timer.h"
+#include "rules/modes/game-mode.h"
+#include "rules/score-manager.h"
 #include "rules/swipe-engine-delegate.h"
 #include "screens/tutorial.h"
 #include "services/world-leaderboard.h"
@@ -336,7 +338,7 @@ EMSCRIPTEN_KEEPALIVE const char* grimtrail_web_state() {
         using S = grimtrail::WorldLeaderboard::Status;
         const S status = w->status();
         nlohmann::json boards = nlohmann::json::array();
-        for (int m = 0; m < grimtrail::WorldLeaderboard::kModes; ++m) {
+        for (const int m : grimtrail::gameModeNumbers()) {
             nlohmann::json top = nlohmann::json::array();
             for (const grimtrail::WorldScore& e : w->board(m).top)
                 top.push_back({{"rank", e.rank}, {"name", e.name}, {"score", e.score}});

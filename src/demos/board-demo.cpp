@@ -15,24 +15,10 @@
 #include "presentation/datablock.h"
 #include "rules/game-session.h"
 #include "rules/level-manager.h"
+#include "rules/modes/game-mode.h"
 #include "rules/swipe-engine-delegate.h"
 
 namespace grimtrail {
-
-namespace {
-const char* modeTitle(int mode) {
-    switch (mode) {
-        case LevelManager::GAME_MODE_ARCADE:
-            return "Zombie Strike";
-        case LevelManager::GAME_MODE_GEM_COLLECTOR:
-            return "Bone Collector";
-        case LevelManager::GAME_MODE_TIME_ATTACK:
-            return "Time Attack";
-        default:
-            return "Score Panic";
-    }
-}
-}  // namespace
 
 // ---- the first board ----
 
@@ -91,9 +77,7 @@ void BoardDemoScene::create(const SceneParams& params) {
     Engine& e = game_.engine;
     const auto& content = e.content();
     int mode = LevelManager::GAME_MODE_SCORE_PANIC;
-    if (const std::optional<int> m = params.mode;
-        m && *m >= LevelManager::GAME_MODE_ARCADE && *m <= LevelManager::GAME_MODE_TIME_ATTACK)
-        mode = *m;
+    if (const std::optional<int> m = params.mode; m && findGameMode(*m)) mode = *m;
     // The board's refills follow a level's hazards; its session holds that level.
     game_.beginSession().levelNo = kLevel;
     game_.levelManager->setGameMode(mode);
@@ -102,7 +86,7 @@ void BoardDemoScene::create(const SceneParams& params) {
                         content.contentWidth, content.contentHeight);
     bg->fill = {0.10, 0.07, 0.16, 1};
     bg->gradientBottom = Color{0.02, 0.02, 0.05, 1};
-    auto title = e.newText(&view(), std::string("board demo: ") + modeTitle(mode),
+    auto title = e.newText(&view(), "board demo: " + gameModeFor(mode).getGameModeName(),
                            content.contentWidth / 2.0,
                            (content.contentHeight - content.viewableContentHeight()) / 2 + 40,
                            "Ghostwriter", 18, 0, TextAlign::Center);
@@ -131,7 +115,7 @@ void BoardDemoScene::create(const SceneParams& params) {
         }
     };
     BoardEngine& engine = *controller.boardEngine();
-    engine.enableTiles(mode == LevelManager::GAME_MODE_ARCADE);
+    engine.enableTiles(gameModeFor(mode).greyTiles());
     engine.enableBlockedTiles(true);
     engine.enableFreezeTimerPiece(true);
     layDemoBoard();

@@ -17,6 +17,7 @@
 #include "rules/game-session.h"
 #include "rules/level-manager.h"
 #include "rules/level-timer.h"
+#include "rules/modes/game-mode.h"
 #include "rules/swipe-engine-delegate.h"
 #include "screens/tutorial.h"
 
@@ -188,12 +189,12 @@ void GameBot::playTutorial() {
 }
 
 CellWorth GameBot::worthForMode() const {
-    const LevelManager& levels = *game_.levelManager;
-    if (levels.gameMode == LevelManager::GAME_MODE_ARCADE) {
+    const GameMode& mode = game_.levelManager->mode();
+    if (mode.greyTiles()) {
         // Grey tiles are the level's goal.
         return [](const SwipeCell& c) { return c.isContainTile() ? 4.0 : 1.0; };
     }
-    if (levels.gameMode == LevelManager::GAME_MODE_GEM_COLLECTOR) {
+    if (mode.hud().collectTarget == ModeHudLayout::CollectTarget::boneSlot) {
         // Bones of a kind still wanted.
         const CollectibleItemManager& items = game_.session->collectibleItemManager;
         return

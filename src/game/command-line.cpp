@@ -6,6 +6,7 @@
 
 #include "game/settings.h"
 #include "platform/input-script.h"
+#include "rules/modes/game-mode.h"
 
 namespace grimtrail {
 
@@ -23,6 +24,16 @@ bool toWhole(const std::string& s, long long& out) {
     errno = 0;
     out = std::strtoll(s.c_str(), &end, 10);
     return errno == 0 && end && *end == '\0';
+}
+// "0 (Zombie Strike), 1 (Bone Collector), 2 (Score Panic) or 3 (Time Attack)"
+std::string modeChoices() {
+    std::string text;
+    const auto modes = allGameModes();
+    for (size_t i = 0; i < modes.size(); ++i) {
+        if (i > 0) text += i + 1 == modes.size() ? " or " : ", ";
+        text += std::to_string(modes[i]->number()) + " (" + modes[i]->getGameModeName() + ")";
+    }
+    return text;
 }
 std::string maxTimeText() {
     return std::to_string(static_cast<long long>(kMaxGameTimeMs));
@@ -176,10 +187,9 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
             c.runForMs = ms;
         } else if (a == "--mode") {
             long long m = 0;
-            if (!value(v) || !toWhole(v, m) || m < 0 || m > 3) {
-                error =
-                    "--mode wants 0 (Zombie Strike), 1 (Bone Collector), 2 (Score Panic) or 3 "
-                    "(Time Attack)";
+            if (!value(v) || !toWhole(v, m) || m < 0 || m > 999 ||
+                !findGameMode(static_cast<int>(m))) {
+                error = "--mode wants " + modeChoices();
                 return std::nullopt;
             }
             c.mode = static_cast<int>(m);

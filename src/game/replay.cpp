@@ -14,6 +14,8 @@
 #include "platform/table-store.h"
 #include "rules/game-session.h"
 #include "rules/level-manager.h"
+#include "rules/modes/game-mode.h"
+#include "rules/score-manager.h"
 #include "rules/swipe-engine-delegate.h"
 #include "services/world-leaderboard.h"
 
@@ -227,7 +229,7 @@ void ReplayRecorder::quit() {
 void ReplayRecorder::flush() {
     tablesSaved_ = false;
     if (summary) session().summary = summary();
-    session().endHash = tablesHash(GameSave::gameTables(*store_));
+    session().endHash = tablesHash(GameSave::gameTables(*store_, gameModeNumbers()));
     store_->saveSerialized(GameSave::REPLAY_LOG_FILE, replayLogText(log_));
 }
 
@@ -245,7 +247,7 @@ ReplayResult playReplay(const ReplayLog& log, const ReplayOptions& options) {
     ScratchFolder documents;
     if (documents.path.empty()) return refuse("no temporary folder for the replay's save files");
     TableStore store(documents.path, out);
-    GameSave::restoreGameTables(store, log.startTables);
+    GameSave::restoreGameTables(store, log.startTables, gameModeNumbers());
 
     bool gameSeen = false;
     for (size_t n = 0; n < log.sessions.size(); ++n) {
@@ -254,7 +256,7 @@ ReplayResult playReplay(const ReplayLog& log, const ReplayOptions& options) {
         if (s.version != gameVersion())
             return refuse(at + "recorded by version " + s.version + ", this is " + gameVersion());
         if (!s.complete) return refuse(at + "the log was cut short when it grew too large");
-        const std::string startHash = tablesHash(GameSave::gameTables(store));
+        const std::string startHash = tablesHash(GameSave::gameTables(store, gameModeNumbers()));
         if (startHash != s.startHash)
             return refuse(at + "starts from other save files than the previous session left");
 
@@ -338,7 +340,7 @@ ReplayResult playReplay(const ReplayLog& log, const ReplayOptions& options) {
         if (!sameSummary(result.summary, s.summary, difference))
             return refuse(at + "the replay ends with " + difference);
         if (watch->invariantViolations() > 0) return refuse(at + "the board broke its rules");
-        if (tablesHash(GameSave::gameTables(store)) != s.endHash)
+        if (tablesHash(GameSave::gameTables(store, gameModeNumbers())) != s.endHash)
             return refuse(at + "the replay leaves other save files than the live game did");
         game.reset();
     }

@@ -9,6 +9,7 @@
 #include "game/game.h"
 #include "platform/engine.h"
 #include "platform/table-store.h"
+#include "rules/modes/game-mode.h"
 
 namespace grimtrail {
 
@@ -94,22 +95,20 @@ const char* kLinkForm = "a link the game opens (https, http, itms-apps, market o
 
 }  // namespace
 
-const std::vector<std::string>& googlePlayIdNames() {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> n;
-        const char* modes[] = {"ARCADE", "GEM_COLLECTOR", "SCORE_PANIC", "TIME_ATTACK"};
-        for (const char* m : modes) n.push_back(std::string("LEADERBOARD_ID_") + m);
-        for (const char* m : modes) n.push_back(std::string("ACHIEVEMENT_ID_") + m + "_MODE");
-        for (const char* m : modes) {
-            for (int level = 10; level <= 50; level += 10)
-                n.push_back(std::string("ACHIEVEMENT_ID_") + m + "_REACHED_LEVEL_" +
-                            std::to_string(level));
-        }
-        for (int levels : {50, 100, 200, 300})
-            n.push_back("ACHIEVEMENT_ID_PLAYED_" + std::to_string(levels) + "_LEVELS");
-        return n;
-    }();
-    return names;
+std::vector<std::string> googlePlayIdNames() {
+    std::vector<std::string> n;
+    std::vector<std::string> modes;
+    for (const GameMode* mode : allGameModes())
+        if (const auto ids = mode->serviceIds()) modes.push_back(ids->field);
+    for (const auto& m : modes) n.push_back("LEADERBOARD_ID_" + m);
+    for (const auto& m : modes) n.push_back("ACHIEVEMENT_ID_" + m + "_MODE");
+    for (const auto& m : modes) {
+        for (int level = 10; level <= 50; level += 10)
+            n.push_back("ACHIEVEMENT_ID_" + m + "_REACHED_LEVEL_" + std::to_string(level));
+    }
+    for (int levels : {50, 100, 200, 300})
+        n.push_back("ACHIEVEMENT_ID_PLAYED_" + std::to_string(levels) + "_LEVELS");
+    return n;
 }
 
 bool isOpenableLink(std::string_view url) {

@@ -38,8 +38,9 @@ struct Settings {
     bool operator==(const Settings&) const = default;
 };
 
-// The names of the four leaderboards and 28 achievements that Google Play identifies.
-const std::vector<std::string>& googlePlayIdNames();
+// The names of the leaderboards and achievements that Google Play identifies: each mode's
+// (four leaderboards and 28 achievements with the four modes), then the level counts.
+std::vector<std::string> googlePlayIdNames();
 
 // True for a link the game may hand to the platform: http, https or a store application's
 // scheme, with no blanks or control characters.

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <random>
+#include <string_view>
 #include <vector>
 
 #include "persistence/legacy-reader.h"
@@ -37,25 +39,41 @@ const char* const GameSave::REPLAY_LOG_FILE = "replay-log";
 const char* const GameSave::FINISHED_GAME_FILE = "finished-game";
 
 namespace {
-std::vector<std::string> gameTableNames() {
+const char* const kGlobalGameTables[] = {STATE_FILE, CONFIG_FILE, AUDIT_FILE, INVENTORY_FILE};
+
+std::vector<std::string> gameTableNames(std::span<const int> modes) {
     std::vector<std::string> names;
-    for (int mode = 0; mode < 4; ++mode) names.push_back(GameSave::gameFileName(mode));
-    for (const char* n : {STATE_FILE, CONFIG_FILE, AUDIT_FILE, INVENTORY_FILE}) names.push_back(n);
+    for (int mode : modes) names.push_back(GameSave::gameFileName(mode));
+    for (const char* n : kGlobalGameTables) names.push_back(n);
     return names;
+}
+
+// One of the tables a replay starts from: a saved game of any mode (only a mode being played
+// writes one) or a global table.
+bool isGameTable(const std::string& name) {
+    const std::string_view suffix = "game-data";
+    const std::string_view number = std::string_view(name).substr(
+        0, name.size() >= suffix.size() ? name.size() - suffix.size() : 0);
+    if (!number.empty() && std::string_view(name).ends_with(suffix) &&
+        number.find_first_not_of("0123456789") == std::string_view::npos)
+        return true;
+    return std::any_of(std::begin(kGlobalGameTables), std::end(kGlobalGameTables),
+                       [&](const char* n) { return name == n; });
 }
 }  // namespace
 
-nlohmann::json GameSave::gameTables(TableStore& store) {
+nlohmann::json GameSave::gameTables(TableStore& store, std::span<const int> modes) {
     nlohmann::json tables = nlohmann::json::object();
-    for (const auto& name : gameTableNames()) {
+    for (const auto& name : gameTableNames(modes)) {
         if (auto t = store.load(name)) tables[name] = std::move(*t);
     }
     return tables;
 }
 
-void GameSave::restoreGameTables(TableStore& store, const nlohmann::json& tables) {
+void GameSave::restoreGameTables(TableStore& store, const nlohmann::json& tables,
+                                 std::span<const int> modes) {
     if (!tables.is_object()) return;
-    for (const auto& name : gameTableNames()) {
+    for (const auto& name : gameTableNames(modes)) {
         auto it = tables.find(name);
         if (it != tables.end() && (it->is_object() || it->is_array())) store.save(name, *it);
     }
@@ -144,10 +162,7 @@ std::string GameSave::gameFileName(int mode) {
 
 void GameSave::save(const std::string& name, const nlohmann::json& table) {
     store_.save(name, table);
-    if (onGameTableSaved) {
-        const auto names = gameTableNames();
-        if (std::find(names.begin(), names.end(), name) != names.end()) onGameTableSaved();
-    }
+    if (onGameTableSaved && isGameTable(name)) onGameTableSaved();
 }
 
 FieldReport GameSave::reportFor(const std::string& name) {
@@ -294,7 +309,10 @@ void GameSave::importLegacySaveFiles() {
         if (t && keepWhatTakeOverReplaces(name)) save(name, *t);
     };
     for (const char* name : {STATE_FILE, CONFIG_FILE, AUDIT_FILE, INVENTORY_FILE}) takeOver(name);
-    for (int mode = 0; mode <= 3; ++mode) {
+    // The earlier release had the four modes numbered 0 to 3: a mode added since has no earlier
+    // saved game to take over.
+    constexpr int kEarlierReleaseModes = 4;
+    for (int mode = 0; mode < kEarlierReleaseModes; ++mode) {
         auto record = readLegacy(*dir, gameFileName(mode));
         if (!record) continue;
         if (!record->is_object()) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -67,12 +68,14 @@ class GameSave {
     // leaderboard is sent.
     static const char* const FINISHED_GAME_FILE;
 
-    // The save files that decide how a game goes on (the saved games, state, config, audit and
-    // inventory), by table name, as `store` holds them now: what a replay starts from.
-    static nlohmann::json gameTables(TableStore& store);
+    // The save files that decide how a game goes on (the saved games of the modes numbered
+    // `modes`, state, config, audit and inventory), by table name, as `store` holds them now:
+    // what a replay starts from. The rules know the modes (gameModeNumbers).
+    static nlohmann::json gameTables(TableStore& store, std::span<const int> modes);
     // Writes those tables into `store`; names that are not among them are ignored, so a log
     // names no other file.
-    static void restoreGameTables(TableStore& store, const nlohmann::json& tables);
+    static void restoreGameTables(TableStore& store, const nlohmann::json& tables,
+                                  std::span<const int> modes);
 
     // The player of this device from "player-data", made (random) and saved on first use. A file
     // that holds no valid identity is moved aside and a new one made.

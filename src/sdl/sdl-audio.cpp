@@ -160,6 +160,14 @@ SDL_RWops* checkedFileOf(const std::string& path, size_t size) {
     return rw;
 }
 
+// SDL_mixer's reason for its last refusal. Some refusals set none (a file that starts like a
+// Creative voice file and is cut short in its header), and a refusal without a reason would
+// log an empty line.
+std::string mixerError() {
+    const char* why = Mix_GetError();
+    return why && *why ? why : "SDL_mixer refused it without a reason";
+}
+
 SDL_RWops* memoryOf(const std::string& bytes) {
     return SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
 }
@@ -229,7 +237,7 @@ SoundHandle SdlAudio::loadSound(const std::string& path) {
     Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
     if (rw) SDL_RWclose(rw);
     if (!chunk) {
-        setError(Mix_GetError());
+        setError(mixerError());
         return nullptr;
     }
     // The mixer converts a sound in a buffer sized for the widest step of the conversion and
@@ -269,7 +277,7 @@ StreamHandle SdlAudio::loadStream(const std::string& path) {
     }
     Mix_Music* music = rw ? Mix_LoadMUS_RW(rw, 0) : nullptr;
     if (!music) {
-        setError(Mix_GetError());
+        setError(mixerError());
         if (rw) SDL_RWclose(rw);
         return nullptr;
     }
@@ -301,7 +309,7 @@ int SdlAudio::play(const SoundHandle& sound, const PlayOptions& options) {
                                                static_cast<int>(std::lround(options.fadeInMs)))
                            : Mix_PlayChannel(channel - 1, s->chunk(), options.loops);
     if (played < 0) {
-        setError(Mix_GetError());
+        setError(mixerError());
         return 0;
     }
     sounds_[static_cast<size_t>(channel - 1)] = sound;
@@ -324,7 +332,7 @@ int SdlAudio::playStream(const StreamHandle& stream, const PlayOptions& options)
             ? Mix_FadeInMusic(s->music(), plays, static_cast<int>(std::lround(options.fadeInMs)))
             : Mix_PlayMusic(s->music(), plays);
     if (result != 0) {
-        setError(Mix_GetError());
+        setError(mixerError());
         channels_.unbindStream();
         stream_.reset();
         return 0;

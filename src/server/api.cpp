@@ -5,6 +5,7 @@
 
 #include "persistence/game-save.h"
 #include "persistence/replay-log.h"
+#include "rules/modes/game-mode.h"
 
 namespace grimtrail::server {
 
@@ -36,6 +37,21 @@ std::optional<int> number(const std::string& text, int lo, int hi) {
     const int v = std::stoi(text);
     if (v < lo || v > hi) return std::nullopt;
     return v;
+}
+
+// The mode a query names, in plain digits: one of the game's.
+std::optional<int> modeParam(const Params& params) {
+    const auto text = param(params, "mode");
+    const auto mode = text ? number(*text, 0, 999999999) : std::nullopt;
+    if (!mode || !findGameMode(*mode)) return std::nullopt;
+    return mode;
+}
+
+// "mode is not one of 0, 1, 2, 3", with the game's modes.
+std::string notAMode() {
+    std::string list;
+    for (int mode : gameModeNumbers()) list += (list.empty() ? "" : ", ") + std::to_string(mode);
+    return "mode is not one of " + list;
 }
 
 bool validDay(const std::string& d) {
@@ -84,7 +100,7 @@ Reply Api::submit(const std::string& body, const std::string& address) {
     if (!log) return error(400, why);
     const ReplaySession& last = log->sessions.back();
     const int mode = last.summary.value("mode", -1);
-    if (mode < 0 || mode > 3) return error(400, "the log names no game mode");
+    if (!findGameMode(mode)) return error(400, "the log names no game mode");
 
     const int64_t now = now_();
     const std::string who = player->get<std::string>();
@@ -129,9 +145,8 @@ Reply Api::submission(const std::string& idText) {
 }
 
 Reply Api::top(const Params& params) {
-    const auto modeText = param(params, "mode");
-    const auto mode = modeText ? number(*modeText, 0, 3) : std::nullopt;
-    if (!mode) return error(400, "mode is not one of 0, 1, 2, 3");
+    const auto mode = modeParam(params);
+    if (!mode) return error(400, notAMode());
     int limit = 10;
     if (params.count("limit")) {
         const auto l = param(params, "limit");
@@ -151,9 +166,8 @@ Reply Api::top(const Params& params) {
 }
 
 Reply Api::around(const Params& params) {
-    const auto modeText = param(params, "mode");
-    const auto mode = modeText ? number(*modeText, 0, 3) : std::nullopt;
-    if (!mode) return error(400, "mode is not one of 0, 1, 2, 3");
+    const auto mode = modeParam(params);
+    if (!mode) return error(400, notAMode());
     const auto player = param(params, "player");
     if (!player || !GameSave::validPlayerId(*player))
         return error(400, "player is not a player id of 32 hex digits");
@@ -173,9 +187,8 @@ Reply Api::around(const Params& params) {
 }
 
 Reply Api::best(const Params& params) {
-    const auto modeText = param(params, "mode");
-    const auto mode = modeText ? number(*modeText, 0, 3) : std::nullopt;
-    if (!mode) return error(400, "mode is not one of 0, 1, 2, 3");
+    const auto mode = modeParam(params);
+    if (!mode) return error(400, notAMode());
     const auto player = param(params, "player");
     if (!player || !GameSave::validPlayerId(*player))
         return error(400, "player is not a player id of 32 hex digits");

@@ -1,7 +1,8 @@
 #include "services/sgs.h"
 
 #include <algorithm>
-#include <iterator>
+#include <cstdlib>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -22,19 +23,7 @@ nlohmann::json orNull(const std::optional<std::string>& text) {
     return text ? nlohmann::json(*text) : nlohmann::json(nullptr);
 }
 
-// The modes' leaderboards, in mode order; each mode's names in the identifiers come from the
-// mode.
-std::string Sgs::*const kLeaderboardFields[] = {
-    &Sgs::LEADERBOARD_ID_ARCADE, &Sgs::LEADERBOARD_ID_GEM_COLLECTOR,
-    &Sgs::LEADERBOARD_ID_SCORE_PANIC, &Sgs::LEADERBOARD_ID_TIME_ATTACK};
-constexpr int kModesWithIds = static_cast<int>(std::size(kLeaderboardFields));
-
-bool isMode(int mode) {
-    return mode >= 0 && mode < kModesWithIds && findGameMode(mode) &&
-           findGameMode(mode)->serviceIds();
-}
-
-// The names of a mode that isMode holds.
+// The names of a mode that has an entry of identifiers.
 ModeServiceIds idsOf(int mode) {
     return *findGameMode(mode)->serviceIds();
 }
@@ -57,6 +46,20 @@ long long count(const std::optional<int64_t>& value) {
 
 }  // namespace
 
+std::map<int, Sgs::ModeIds> Sgs::modesWithIds() {
+    std::map<int, ModeIds> ids;
+    for (const GameMode* mode : allGameModes())
+        if (mode->serviceIds()) ids[mode->number()];
+    return ids;
+}
+
+Sgs::ModeIds& Sgs::idsNamed(const char* field) {
+    for (auto& [mode, ids] : modeIds_)
+        if (std::string_view(idsOf(mode).field) == field) return ids;
+    // The table of the modes always holds the four whose identifiers have names of their own.
+    std::abort();
+}
+
 Sgs::Sgs(Game& game) : game_(game), client_(std::make_unique<LocalGameServices>(game)) {
     setDefaultIds();
 }
@@ -64,20 +67,17 @@ Sgs::Sgs(Game& game) : game_(game), client_(std::make_unique<LocalGameServices>(
 Sgs::~Sgs() = default;
 
 std::vector<std::pair<std::string, std::string*>> Sgs::namedFields() {
-    std::string* leaderboards[] = {&LEADERBOARD_ID_ARCADE, &LEADERBOARD_ID_GEM_COLLECTOR,
-                                   &LEADERBOARD_ID_SCORE_PANIC, &LEADERBOARD_ID_TIME_ATTACK};
-    std::string* played[] = {&ACHIEVEMENT_ID_ARCADE_MODE, &ACHIEVEMENT_ID_GEM_COLLECTOR_MODE,
-                             &ACHIEVEMENT_ID_SCORE_PANIC_MODE, &ACHIEVEMENT_ID_TIME_ATTACK_MODE};
     std::vector<std::pair<std::string, std::string*>> fields;
-    for (int m = 0; m < kModesWithIds; ++m)
-        fields.emplace_back(std::string("LEADERBOARD_ID_") + idsOf(m).field, leaderboards[m]);
-    for (int m = 0; m < kModesWithIds; ++m)
-        fields.emplace_back(std::string("ACHIEVEMENT_ID_") + idsOf(m).field + "_MODE", played[m]);
-    for (int m = 0; m < kModesWithIds; ++m) {
+    for (auto& [mode, ids] : modeIds_)
+        fields.emplace_back(std::string("LEADERBOARD_ID_") + idsOf(mode).field, &ids.leaderboard);
+    for (auto& [mode, ids] : modeIds_)
+        fields.emplace_back(std::string("ACHIEVEMENT_ID_") + idsOf(mode).field + "_MODE",
+                            &ids.playedMode);
+    for (const auto& [mode, ids] : modeIds_) {
         for (int level : REACHED_LEVEL_THRESHOLDS) {
-            fields.emplace_back(std::string("ACHIEVEMENT_ID_") + idsOf(m).field +
+            fields.emplace_back(std::string("ACHIEVEMENT_ID_") + idsOf(mode).field +
                                     "_REACHED_LEVEL_" + std::to_string(level),
-                                reachedLevelField(m, level));
+                                reachedLevelField(mode, level));
         }
     }
     std::string* levels[] = {&ACHIEVEMENT_ID_PLAYED_50_LEVELS, &ACHIEVEMENT_ID_PLAYED_100_LEVELS,
@@ -92,10 +92,10 @@ std::vector<std::pair<std::string, std::string*>> Sgs::namedFields() {
 
 void Sgs::setDefaultIds() {
     LEADERBOARD_ID = "gt_leaderboard_highscores";
-    for (int m = 0; m < kModesWithIds; ++m) {
-        this->*kLeaderboardFields[m] = idsOf(m).defaultLeaderboard;
+    for (auto& [m, ids] : modeIds_) {
+        ids.leaderboard = idsOf(m).defaultLeaderboard;
         const std::string mode = idsOf(m).word;
-        *playedModeField(m) = "gt_a_" + mode;
+        ids.playedMode = "gt_a_" + mode;
         for (int level : REACHED_LEVEL_THRESHOLDS)
             *reachedLevelField(m, level) = "gt_a_" + mode + "_" + std::to_string(level);
     }
@@ -106,10 +106,10 @@ void Sgs::setDefaultIds() {
 }
 
 void Sgs::setAmazonIds() {
-    for (int m = 0; m < kModesWithIds; ++m) {
-        this->*kLeaderboardFields[m] = idsOf(m).word;
+    for (auto& [m, ids] : modeIds_) {
+        ids.leaderboard = idsOf(m).word;
         const std::string mode = idsOf(m).word;
-        *playedModeField(m) = "played_" + mode;
+        ids.playedMode = "played_" + mode;
         for (int level : REACHED_LEVEL_THRESHOLDS)
             *reachedLevelField(m, level) = "reached_" + mode + "_lv_" + std::to_string(level);
     }
@@ -137,31 +137,15 @@ void Sgs::setGooglePlayIds() {
 }
 
 std::string* Sgs::reachedLevelField(int mode, int threshold) {
-    std::string* const rows[4][5] = {
-        {&ACHIEVEMENT_ID_ARCADE_REACHED_LEVEL_10, &ACHIEVEMENT_ID_ARCADE_REACHED_LEVEL_20,
-         &ACHIEVEMENT_ID_ARCADE_REACHED_LEVEL_30, &ACHIEVEMENT_ID_ARCADE_REACHED_LEVEL_40,
-         &ACHIEVEMENT_ID_ARCADE_REACHED_LEVEL_50},
-        {&ACHIEVEMENT_ID_GEM_COLLECTOR_REACHED_LEVEL_10,
-         &ACHIEVEMENT_ID_GEM_COLLECTOR_REACHED_LEVEL_20,
-         &ACHIEVEMENT_ID_GEM_COLLECTOR_REACHED_LEVEL_30,
-         &ACHIEVEMENT_ID_GEM_COLLECTOR_REACHED_LEVEL_40,
-         &ACHIEVEMENT_ID_GEM_COLLECTOR_REACHED_LEVEL_50},
-        {&ACHIEVEMENT_ID_SCORE_PANIC_REACHED_LEVEL_10, &ACHIEVEMENT_ID_SCORE_PANIC_REACHED_LEVEL_20,
-         &ACHIEVEMENT_ID_SCORE_PANIC_REACHED_LEVEL_30, &ACHIEVEMENT_ID_SCORE_PANIC_REACHED_LEVEL_40,
-         &ACHIEVEMENT_ID_SCORE_PANIC_REACHED_LEVEL_50},
-        {&ACHIEVEMENT_ID_TIME_ATTACK_REACHED_LEVEL_10, &ACHIEVEMENT_ID_TIME_ATTACK_REACHED_LEVEL_20,
-         &ACHIEVEMENT_ID_TIME_ATTACK_REACHED_LEVEL_30, &ACHIEVEMENT_ID_TIME_ATTACK_REACHED_LEVEL_40,
-         &ACHIEVEMENT_ID_TIME_ATTACK_REACHED_LEVEL_50},
-    };
+    const auto ids = modeIds_.find(mode);
     const int i = thresholdIndex(threshold);
-    if (!isMode(mode) || i < 0 || i > 4 || threshold % 10 != 0) return nullptr;
-    return rows[mode][i];
+    if (ids == modeIds_.end() || i < 0 || i > 4 || threshold % 10 != 0) return nullptr;
+    return &ids->second.reachedLevel[i];
 }
 
 std::string* Sgs::playedModeField(int mode) {
-    std::string* const ids[] = {&ACHIEVEMENT_ID_ARCADE_MODE, &ACHIEVEMENT_ID_GEM_COLLECTOR_MODE,
-                                &ACHIEVEMENT_ID_SCORE_PANIC_MODE, &ACHIEVEMENT_ID_TIME_ATTACK_MODE};
-    return isMode(mode) ? ids[mode] : nullptr;
+    const auto ids = modeIds_.find(mode);
+    return ids == modeIds_.end() ? nullptr : &ids->second.playedMode;
 }
 
 const std::string* Sgs::reachedLevelId(int mode, int threshold) const {
@@ -174,8 +158,8 @@ const std::string* Sgs::playedModeId(int mode) const {
 
 std::vector<Sgs::Achievement> Sgs::achievements() const {
     std::vector<Achievement> list;
-    for (int m = 0; m < kModesWithIds; ++m) {
-        list.push_back({*playedModeId(m), Achievement::Kind::playedMode, m, 0});
+    for (const auto& [m, ids] : modeIds_) {
+        list.push_back({ids.playedMode, Achievement::Kind::playedMode, m, 0});
         for (int level : REACHED_LEVEL_THRESHOLDS)
             list.push_back({*reachedLevelId(m, level), Achievement::Kind::reachedLevel, m, level});
     }
@@ -231,8 +215,9 @@ void Sgs::init() {
 }
 
 std::optional<std::string> Sgs::leaderboardOf(int mode) const {
-    if (!isMode(mode)) return std::nullopt;
-    return this->*kLeaderboardFields[mode];
+    const auto ids = modeIds_.find(mode);
+    if (ids == modeIds_.end()) return std::nullopt;
+    return ids->second.leaderboard;
 }
 
 std::optional<std::string> Sgs::getLeaderboardId(int mode) {
@@ -301,7 +286,7 @@ void Sgs::reportReachedLevel(int level, int mode) {
         reached = level;
         maxLevels[key] = level;
     }
-    if (!isMode(mode)) return;
+    if (!modeIds_.count(mode)) return;
     for (int threshold : REACHED_LEVEL_THRESHOLDS) {
         if (reached >= threshold) reportAchievement(*reachedLevelId(mode, threshold));
     }

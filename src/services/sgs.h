@@ -7,6 +7,7 @@
 // (local-game-services.h), which also serves the desktop as its own game service. With
 // `printEvent` set, every operation prints one line {"sgs":{"call":NAME, ...its arguments}}.
 #pragma once
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,19 @@ class Game;
 class LocalGameServices;
 
 class Sgs {
+    // The identifiers of one mode that has names at the game services (ModeServiceIds), kept
+    // first so that the named fields below can stand for the four modes' entries.
+    struct ModeIds {
+        std::string leaderboard;
+        std::string playedMode;
+        std::string reachedLevel[5];  // one per REACHED_LEVEL_THRESHOLDS
+    };
+    // Keyed by the mode's number; made for the modes of the game when this is.
+    std::map<int, ModeIds> modeIds_ = modesWithIds();
+    static std::map<int, ModeIds> modesWithIds();
+    // The entry of the mode named `field` at the game services ("ARCADE").
+    ModeIds& idsNamed(const char* field);
+
   public:
     // Which client `init` started: none before it, and none on a platform without a service.
     enum class Store { none, gameCenter, googlePlay, amazon, desktop };
@@ -45,30 +59,52 @@ class Sgs {
     Sgs& operator=(const Sgs&) = delete;
 
     // The identifiers, set by init for the store. They hold the default set from the start, so
-    // that nothing reported before init names an empty identifier.
-    std::string LEADERBOARD_ID_ARCADE;
-    std::string LEADERBOARD_ID_GEM_COLLECTOR;
-    std::string LEADERBOARD_ID_SCORE_PANIC;
-    std::string LEADERBOARD_ID_TIME_ATTACK;
+    // that nothing reported before init names an empty identifier. Each mode's are kept by its
+    // number (a mode added to the game has its own); these name the four modes' entries.
+    std::string& LEADERBOARD_ID_ARCADE = idsNamed("ARCADE").leaderboard;
+    std::string& LEADERBOARD_ID_GEM_COLLECTOR = idsNamed("GEM_COLLECTOR").leaderboard;
+    std::string& LEADERBOARD_ID_SCORE_PANIC = idsNamed("SCORE_PANIC").leaderboard;
+    std::string& LEADERBOARD_ID_TIME_ATTACK = idsNamed("TIME_ATTACK").leaderboard;
     std::string LEADERBOARD_ID;
-    std::string ACHIEVEMENT_ID_ARCADE_MODE;
-    std::string ACHIEVEMENT_ID_GEM_COLLECTOR_MODE;
-    std::string ACHIEVEMENT_ID_SCORE_PANIC_MODE;
-    std::string ACHIEVEMENT_ID_TIME_ATTACK_MODE;
-    std::string ACHIEVEMENT_ID_ARCADE_REACHED_LEVEL_10, ACHIEVEMENT_ID_ARCADE_REACHED_LEVEL_20,
-        ACHIEVEMENT_ID_ARCADE_REACHED_LEVEL_30, ACHIEVEMENT_ID_ARCADE_REACHED_LEVEL_40,
-        ACHIEVEMENT_ID_ARCADE_REACHED_LEVEL_50;
-    std::string ACHIEVEMENT_ID_GEM_COLLECTOR_REACHED_LEVEL_10,
-        ACHIEVEMENT_ID_GEM_COLLECTOR_REACHED_LEVEL_20,
-        ACHIEVEMENT_ID_GEM_COLLECTOR_REACHED_LEVEL_30,
-        ACHIEVEMENT_ID_GEM_COLLECTOR_REACHED_LEVEL_40,
-        ACHIEVEMENT_ID_GEM_COLLECTOR_REACHED_LEVEL_50;
-    std::string ACHIEVEMENT_ID_SCORE_PANIC_REACHED_LEVEL_10,
-        ACHIEVEMENT_ID_SCORE_PANIC_REACHED_LEVEL_20, ACHIEVEMENT_ID_SCORE_PANIC_REACHED_LEVEL_30,
-        ACHIEVEMENT_ID_SCORE_PANIC_REACHED_LEVEL_40, ACHIEVEMENT_ID_SCORE_PANIC_REACHED_LEVEL_50;
-    std::string ACHIEVEMENT_ID_TIME_ATTACK_REACHED_LEVEL_10,
-        ACHIEVEMENT_ID_TIME_ATTACK_REACHED_LEVEL_20, ACHIEVEMENT_ID_TIME_ATTACK_REACHED_LEVEL_30,
-        ACHIEVEMENT_ID_TIME_ATTACK_REACHED_LEVEL_40, ACHIEVEMENT_ID_TIME_ATTACK_REACHED_LEVEL_50;
+    std::string& ACHIEVEMENT_ID_ARCADE_MODE = idsNamed("ARCADE").playedMode;
+    std::string& ACHIEVEMENT_ID_GEM_COLLECTOR_MODE = idsNamed("GEM_COLLECTOR").playedMode;
+    std::string& ACHIEVEMENT_ID_SCORE_PANIC_MODE = idsNamed("SCORE_PANIC").playedMode;
+    std::string& ACHIEVEMENT_ID_TIME_ATTACK_MODE = idsNamed("TIME_ATTACK").playedMode;
+    std::string& ACHIEVEMENT_ID_ARCADE_REACHED_LEVEL_10 = idsNamed("ARCADE").reachedLevel[0];
+    std::string& ACHIEVEMENT_ID_ARCADE_REACHED_LEVEL_20 = idsNamed("ARCADE").reachedLevel[1];
+    std::string& ACHIEVEMENT_ID_ARCADE_REACHED_LEVEL_30 = idsNamed("ARCADE").reachedLevel[2];
+    std::string& ACHIEVEMENT_ID_ARCADE_REACHED_LEVEL_40 = idsNamed("ARCADE").reachedLevel[3];
+    std::string& ACHIEVEMENT_ID_ARCADE_REACHED_LEVEL_50 = idsNamed("ARCADE").reachedLevel[4];
+    std::string& ACHIEVEMENT_ID_GEM_COLLECTOR_REACHED_LEVEL_10 =
+        idsNamed("GEM_COLLECTOR").reachedLevel[0];
+    std::string& ACHIEVEMENT_ID_GEM_COLLECTOR_REACHED_LEVEL_20 =
+        idsNamed("GEM_COLLECTOR").reachedLevel[1];
+    std::string& ACHIEVEMENT_ID_GEM_COLLECTOR_REACHED_LEVEL_30 =
+        idsNamed("GEM_COLLECTOR").reachedLevel[2];
+    std::string& ACHIEVEMENT_ID_GEM_COLLECTOR_REACHED_LEVEL_40 =
+        idsNamed("GEM_COLLECTOR").reachedLevel[3];
+    std::string& ACHIEVEMENT_ID_GEM_COLLECTOR_REACHED_LEVEL_50 =
+        idsNamed("GEM_COLLECTOR").reachedLevel[4];
+    std::string& ACHIEVEMENT_ID_SCORE_PANIC_REACHED_LEVEL_10 =
+        idsNamed("SCORE_PANIC").reachedLevel[0];
+    std::string& ACHIEVEMENT_ID_SCORE_PANIC_REACHED_LEVEL_20 =
+        idsNamed("SCORE_PANIC").reachedLevel[1];
+    std::string& ACHIEVEMENT_ID_SCORE_PANIC_REACHED_LEVEL_30 =
+        idsNamed("SCORE_PANIC").reachedLevel[2];
+    std::string& ACHIEVEMENT_ID_SCORE_PANIC_REACHED_LEVEL_40 =
+        idsNamed("SCORE_PANIC").reachedLevel[3];
+    std::string& ACHIEVEMENT_ID_SCORE_PANIC_REACHED_LEVEL_50 =
+        idsNamed("SCORE_PANIC").reachedLevel[4];
+    std::string& ACHIEVEMENT_ID_TIME_ATTACK_REACHED_LEVEL_10 =
+        idsNamed("TIME_ATTACK").reachedLevel[0];
+    std::string& ACHIEVEMENT_ID_TIME_ATTACK_REACHED_LEVEL_20 =
+        idsNamed("TIME_ATTACK").reachedLevel[1];
+    std::string& ACHIEVEMENT_ID_TIME_ATTACK_REACHED_LEVEL_30 =
+        idsNamed("TIME_ATTACK").reachedLevel[2];
+    std::string& ACHIEVEMENT_ID_TIME_ATTACK_REACHED_LEVEL_40 =
+        idsNamed("TIME_ATTACK").reachedLevel[3];
+    std::string& ACHIEVEMENT_ID_TIME_ATTACK_REACHED_LEVEL_50 =
+        idsNamed("TIME_ATTACK").reachedLevel[4];
     std::string ACHIEVEMENT_ID_PLAYED_50_LEVELS;
     std::string ACHIEVEMENT_ID_PLAYED_100_LEVELS;
     std::string ACHIEVEMENT_ID_PLAYED_200_LEVELS;
@@ -93,8 +129,8 @@ class Sgs {
     Store store() const { return store_; }
     // The mode's leaderboard, as getLeaderboardId answers it, without counting as a call.
     std::optional<std::string> leaderboardOf(int mode) const;
-    // The 28 achievements in the game's order: each mode's played and reached-level ones, then
-    // the level counts.
+    // The achievements in the game's order (28 with the four modes): each mode's played and
+    // reached-level ones, then the level counts.
     std::vector<Achievement> achievements() const;
     // The client every store's requests go to.
     LocalGameServices& gameServices() { return *client_; }

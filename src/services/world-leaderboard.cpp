@@ -1,11 +1,13 @@
 #include "services/world-leaderboard.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "persistence/checked-field.h"
 #include "platform/engine.h"
 #include "platform/http.h"
 #include "platform/log.h"
+#include "rules/modes/game-mode.h"
 
 namespace grimtrail {
 
@@ -41,7 +43,9 @@ bool wholeNumber(const nlohmann::json& j, const char* key, long long lo, long lo
 }  // namespace
 
 WorldLeaderboard::WorldLeaderboard(Engine& engine, Log& log, GameSave& saves)
-    : engine_(engine), log_(log), saves_(saves) {}
+    : engine_(engine), log_(log), saves_(saves) {
+    for (int mode : gameModeNumbers()) boards_[mode];
+}
 
 WorldLeaderboard::~WorldLeaderboard() = default;
 
@@ -72,7 +76,12 @@ void WorldLeaderboard::connect(std::unique_ptr<HttpTransport> transport) {
 
 const WorldBoard& WorldLeaderboard::board(int mode) const {
     static const WorldBoard none;
-    return mode >= 0 && mode < kModes ? boards_[mode] : none;
+    const auto it = boards_.find(mode);
+    return it == boards_.end() ? none : it->second;
+}
+
+bool WorldLeaderboard::isMode(long long mode) const {
+    return mode >= INT_MIN && mode <= INT_MAX && boards_.count(static_cast<int>(mode)) > 0;
 }
 
 void WorldLeaderboard::loadQueue() {
@@ -87,7 +96,7 @@ void WorldLeaderboard::loadQueue() {
             const nlohmann::json& g = (*games)[i];
             Queued q;
             long long mode = 0, score = 0;
-            if (!g.is_object() || !wholeNumber(g, "mode", 0, mode) || mode >= kModes ||
+            if (!g.is_object() || !wholeNumber(g, "mode", 0, mode) || !isMode(mode) ||
                 !wholeNumber(g, "score", 0, score) || !g.contains("log") || !g["log"].is_object()) {
                 report.reject("games[" + std::to_string(i) + "]", "no queued game",
                               "nothing; it is not sent");
@@ -106,7 +115,7 @@ void WorldLeaderboard::loadQueue() {
             if (!g.is_object()) continue;
             long long id = 0, mode = 0, score = 0;
             if (wholeNumber(g, "id", 1, id) && wholeNumber(g, "mode", 0, mode) &&
-                wholeNumber(g, "score", 0, score) && mode < kModes)
+                wholeNumber(g, "score", 0, score) && isMode(mode))
                 sent_.push_back({id, static_cast<int>(mode), score});
         }
     }
@@ -147,7 +156,7 @@ void WorldLeaderboard::enqueue(const nlohmann::json& finishedLog) {
     if (sessions == finishedLog.end() || !sessions->is_array() || sessions->empty()) return;
     const nlohmann::json& summary = sessions->back().value("summary", nlohmann::json::object());
     long long mode = 0, score = 0;
-    if (!summary.is_object() || !wholeNumber(summary, "mode", 0, mode) || mode >= kModes ||
+    if (!summary.is_object() || !wholeNumber(summary, "mode", 0, mode) || !isMode(mode) ||
         !wholeNumber(summary, "score", 0, score)) {
         log_.line("ERROR: leaderboard: the finished game names no mode or score; not queued");
         return;
@@ -181,7 +190,7 @@ void WorldLeaderboard::request(Asked what, const std::string& method, const std:
 
 void WorldLeaderboard::refresh() {
     if (!transport_) return;
-    for (int mode = 0; mode < kModes; ++mode) {
+    for (const auto& [mode, board] : boards_) {
         const std::string m = std::to_string(mode);
         request({Ask::top, mode, 0, 0}, "GET",
                 "/v1/top?mode=" + m + "&limit=" + std::to_string(kTopScores));

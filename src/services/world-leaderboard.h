@@ -41,7 +41,6 @@ struct WorldBoard {
 class WorldLeaderboard {
   public:
     enum class Status { none, waiting, online, offline };
-    static constexpr int kModes = 4;
     static constexpr int kTopScores = 10;
     // Past this many queued games, or this many bytes of them, the lowest score that is not
     // being sent makes room, with a line: the queue's table stays well inside the store's cap.
@@ -74,6 +73,7 @@ class WorldLeaderboard {
     void finish(double ms);
 
     Status status() const { return status_; }
+    // The table of a mode of the game (gameModeNumbers); an empty one for a number that is none.
     const WorldBoard& board(int mode) const;
     size_t queuedGames() const { return queue_.size(); }
     const PlayerIdentity& player() const { return player_; }
@@ -122,6 +122,8 @@ class WorldLeaderboard {
     void wentOnline();
     void changed();
     static std::string describe(int mode, long long score);
+    // A mode of the game: one that has a table here.
+    bool isMode(long long mode) const;
 
     Engine& engine_;
     Log& log_;
@@ -133,7 +135,9 @@ class WorldLeaderboard {
     Status status_ = Status::none;
     std::vector<Queued> queue_;
     std::vector<Sent> sent_;
-    WorldBoard boards_[kModes];
+    // One a mode, made with the leaderboard: the modes of the game are those it sends and asks
+    // for.
+    std::map<int, WorldBoard> boards_;
     std::map<uint64_t, Asked> asked_;
     uint64_t nextTag_ = 1;
     uint64_t nextSerial_ = 1;

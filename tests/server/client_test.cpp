@@ -21,6 +21,7 @@
 #include "platform/stage.h"
 #include "platform/table-store.h"
 #include "platform/widgets.h"
+#include "rules/modes/game-mode.h"
 #include "screens/leaderboard-screen.h"
 #include "screens/modal.h"
 #include "services/sgs.h"
@@ -297,7 +298,8 @@ TEST(Client, AGameKilledMidLevelAndContinuedIsStillRanked) {
             const auto& last = log["sessions"].back();
             const auto& summary = last["summary"];
             if (summary.value("level", 0) >= 2 && summary.value("gameOver", true) == false &&
-                last.value("endHash", "") == tablesHash(GameSave::gameTables(disk))) {
+                last.value("endHash", "") ==
+                    tablesHash(GameSave::gameTables(disk, gameModeNumbers()))) {
                 ::kill(pid, SIGKILL);
                 killed = true;
             }

@@ -45,8 +45,13 @@ const ScorePanic kScorePanic;
 const TimeAttack kTimeAttack;
 const NoGameMode kNoGameMode;
 
-// The modes in the order of their numbers: a new mode is one more line here.
-const GameMode* const kModes[] = {&kZombieStrike, &kBoneCollector, &kScorePanic, &kTimeAttack};
+// The modes in the order of their numbers: a new mode is one more line here. Registrations
+// add to it while they live.
+std::vector<const GameMode*>& modeTable() {
+    static std::vector<const GameMode*> modes = {&kZombieStrike, &kBoneCollector, &kScorePanic,
+                                                 &kTimeAttack};
+    return modes;
+}
 
 }  // namespace
 
@@ -79,7 +84,7 @@ bool GameMode::itemCollected(const ModeContext& context, int value, int count) c
 }
 
 const GameMode* findGameMode(int mode) {
-    for (const GameMode* m : kModes)
+    for (const GameMode* m : modeTable())
         if (m->number() == mode) return m;
     return nullptr;
 }
@@ -90,7 +95,27 @@ const GameMode& gameModeFor(int mode) {
 }
 
 std::span<const GameMode* const> allGameModes() {
-    return kModes;
+    return modeTable();
+}
+
+std::vector<int> gameModeNumbers() {
+    std::vector<int> numbers;
+    for (const GameMode* m : modeTable()) numbers.push_back(m->number());
+    return numbers;
+}
+
+GameModeRegistration::GameModeRegistration(const GameMode& mode) {
+    if (mode.number() < 0 || findGameMode(mode.number())) return;
+    std::vector<const GameMode*>& modes = modeTable();
+    modes.insert(std::find_if(modes.begin(), modes.end(),
+                              [&](const GameMode* m) { return m->number() > mode.number(); }),
+                 &mode);
+    mode_ = &mode;
+}
+
+GameModeRegistration::~GameModeRegistration() {
+    std::vector<const GameMode*>& modes = modeTable();
+    if (mode_) modes.erase(std::find(modes.begin(), modes.end(), mode_));
 }
 
 std::optional<std::string> getGameModeText(int mode) {

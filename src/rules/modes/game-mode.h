@@ -3,11 +3,14 @@
 // is laid out, the mode's block of the saved game, its help page, its names at the game services
 // and in the analytics events, and what the thunder power-up strikes. The level sequence is the
 // same in every mode and asks its mode wherever they differ, so a new mode is one file of its
-// own and one line in the table of gameModeFor.
+// own and one line in the table of gameModeFor; everything else that goes by mode (the saved
+// games, the game services' identifiers, the leaderboards, the game-modes dialog, the command
+// line) takes the modes from that table.
 #pragma once
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "persistence/saved-game.h"
 #include "platform/geometry.h"
@@ -140,6 +143,27 @@ const GameMode* findGameMode(int mode);
 const GameMode& gameModeFor(int mode);
 // Every mode, in the order of their numbers.
 std::span<const GameMode* const> allGameModes();
+// Their numbers, in that order: what the layers below the rules are told the modes by.
+std::vector<int> gameModeNumbers();
+
+// Puts a mode made outside the table (a test's, or one tried out before it has its line) among
+// the modes for as long as the registration lives: it is then found, played, saved, offered in
+// the game-modes dialog and named at the game services like the table's own. The modules that
+// keep something per mode (the game services' identifiers, the world leaderboard) take the
+// modes when they are made, so a mode is registered before the Game is made and stays until it
+// is gone. A number already taken is refused, and the modes stay as they were. Registering is
+// for the game's one thread, before any other (the leaderboard's worker) reads the modes.
+class GameModeRegistration {
+  public:
+    explicit GameModeRegistration(const GameMode& mode);
+    ~GameModeRegistration();
+    GameModeRegistration(const GameModeRegistration&) = delete;
+    GameModeRegistration& operator=(const GameModeRegistration&) = delete;
+    bool registered() const { return mode_ != nullptr; }
+
+  private:
+    const GameMode* mode_ = nullptr;
+};
 // The mode's text in the analytics events; nothing for a number that is no mode.
 std::optional<std::string> getGameModeText(int mode);
 
