@@ -15,6 +15,7 @@
 #include "game/settings.h"
 #include "persistence/game-save.h"
 #include "platform/table-store.h"
+#include "rules/game-session.h"
 #include "rules/modes/game-mode.h"
 #include "rules/score-manager.h"
 #include "services/sgs.h"
@@ -130,11 +131,11 @@ TEST_F(FifthMode, IsFoundPlayedSavedToItsOwnFileContinuedAndNamedAtTheServices) 
     EXPECT_EQ(g->levels().getGameMode(), kGhostHunt);
     EXPECT_EQ(g->scene()->modeTitle->text(), "Ghost Hunt");
     EXPECT_EQ(g->timer().remainingTime, 90);
-    ASSERT_TRUE(g->board().loadGame(boardWithAPath(), false));
+    ASSERT_TRUE(g->board().loadGame(asBoard(boardWithAPath()), false));
     ASSERT_TRUE(g->runUntil([&] { return g->board().isBoardReady(true); }, 2000));
     g->frames(40);
     g->swipe({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}});
-    ASSERT_EQ(g->game->scoreManager->getScore(), 50);
+    ASSERT_EQ(g->game->session->scoreManager.getScore(), 50);
     g->advance(2000);
 
     // Named at the game services, from the mode's own names.
@@ -175,7 +176,7 @@ TEST_F(FifthMode, IsFoundPlayedSavedToItsOwnFileContinuedAndNamedAtTheServices) 
     // Continued from that file.
     launch(kGhostHunt, true);
     untilPlaying();
-    EXPECT_EQ(g->game->scoreManager->getScore(), 50);
+    EXPECT_EQ(g->game->session->scoreManager.getScore(), 50);
     EXPECT_EQ(g->timer().remainingTime, remaining);
     EXPECT_EQ(g->levels().getCurrentLevelNo(), 1);
     EXPECT_EQ(g->announced("GET READY!"), 0);
