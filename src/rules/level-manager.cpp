@@ -1,7 +1,5 @@
 #include "rules/level-manager.h"
 
-#include <nlohmann/json.hpp>
-
 #include "board/swipe-constants.h"
 #include "board/swipe-utils.h"
 #include "common/utils.h"
@@ -133,9 +131,9 @@ void LevelManager::initLevelTimer() {
 
 void LevelManager::logModeEvent(const char* suffix, bool withLevel) {
     const std::string text = mode().getGameModeText().value_or("Unknown");
-    nlohmann::json fields = {{"event_id", text + suffix}};
-    if (withLevel) fields["level"] = session().levelNo;
-    game_.analytics->logEvent("design", fields);
+    AnalyticsEvent event{.eventId = text + suffix};
+    if (withLevel) event.level = session().levelNo;
+    game_.analytics->logDesignEvent(event);
 }
 
 void LevelManager::newGame() {

@@ -229,7 +229,7 @@ void Dialog::showPause() {
     addButton(*d->group, "help-button", 65, BUTTON_ROW_Y, [this, weak] {
         auto self = weak.lock();
         if (!self || self->closed) return;
-        game_.analytics->logEvent("design", {{"event_id", "Clicked:help"}});
+        game_.analytics->logDesignEvent({.eventId = "Clicked:help"});
         openModeDescription(self, game_.levelManager->getGameMode());
     });
 }
@@ -244,8 +244,8 @@ void Dialog::showGameModes() {
         addButton(*d->group, "information-button", kInfoButtonX, row->y, [this, weak, mode] {
             auto self = weak.lock();
             if (!self || self->closed) return;
-            game_.analytics->logEvent("design", {{"event_id", "Clicked:gamemodeHelp"},
-                                                 {"mode", getGameModeText(mode).value_or("")}});
+            game_.analytics->logDesignEvent(
+                {.eventId = "Clicked:gamemodeHelp", .mode = getGameModeText(mode).value_or("")});
             openModeDescription(self, mode);
         });
         addButton(*d->group, row->frame, row->x, row->y, [this, weak, mode] {

@@ -91,7 +91,7 @@ std::shared_ptr<ImageButton> MenuScene::addButton(const std::string& normalFrame
                                  game_.kiv->newButtonCallback([this, action = std::move(action),
                                                                eventId](const TouchEvent&) {
                                      action();
-                                     game_.analytics->logEvent("design", {{"event_id", eventId}});
+                                     game_.analytics->logDesignEvent({.eventId = eventId});
                                      return true;
                                  }));
     button->name = normalFrame;

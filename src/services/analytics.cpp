@@ -1,5 +1,7 @@
 #include "services/analytics.h"
 
+#include <nlohmann/json.hpp>
+
 #include "game/config.h"
 #include "game/game.h"
 #include "services/local-analytics.h"
@@ -30,7 +32,13 @@ AnalyticsKeyChoice chooseAnalyticsKeys(const DeviceConfig& device, const Setting
 }
 
 Analytics::Analytics(Game& game)
-    : game_(game), client_(std::make_unique<LocalAnalyticsClient>(game)) {}
+    : game_(game),
+      client_(std::make_unique<LocalAnalyticsClient>(game)),
+      logged_(std::make_unique<std::deque<nlohmann::json>>()) {}
+
+const std::deque<nlohmann::json>& Analytics::loggedEvents() const {
+    return *logged_;
+}
 
 Analytics::~Analytics() = default;
 
@@ -45,10 +53,17 @@ void Analytics::init() {
     client_->start(choice.keys, choice.store, BUILD_NAME);
 }
 
+void Analytics::logDesignEvent(const AnalyticsEvent& event) {
+    nlohmann::json fields = {{"event_id", event.eventId}};
+    if (event.level) fields["level"] = *event.level;
+    if (event.mode) fields["mode"] = *event.mode;
+    logEvent("design", fields);
+}
+
 void Analytics::logEvent(const std::string& category, const nlohmann::json& fields) {
     ++eventCount_;
-    logged_.push_back({{"category", category}, {"fields", fields}});
-    if (logged_.size() > kKeptEvents) logged_.pop_front();
+    logged_->push_back({{"category", category}, {"fields", fields}});
+    if (logged_->size() > kKeptEvents) logged_->pop_front();
     client_->newEvent(category, fields);
     if (!printEvent) return;
     // The category goes beside the event's own fields; fields that are no record are kept whole

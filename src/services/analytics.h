@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "game/settings.h"
 #include "services/event-printer.h"
@@ -28,6 +28,15 @@ struct AnalyticsKeyChoice {
     std::string store;
     bool debugOutput = false;
     bool sendInSimulator = true;
+};
+
+// One of the game's own ("design") events: what the level flow, the menu and the dialogs log.
+// Built as a record so that a misspelt field is a compile error; the analytics turn it into the
+// client's fields (`event_id`, and `level` or `mode` when set).
+struct AnalyticsEvent {
+    std::string eventId;
+    std::optional<long long> level = std::nullopt;
+    std::optional<std::string> mode = std::nullopt;
 };
 
 AnalyticsKeyChoice chooseAnalyticsKeys(const DeviceConfig& device, const Settings& settings);
@@ -48,18 +57,21 @@ class Analytics {
     void init();
     // `fields` holds `event_id` and, for some events, `level` or `mode`.
     void logEvent(const std::string& category, const nlohmann::json& fields);
+    // The same, for the category "design".
+    void logDesignEvent(const AnalyticsEvent& event);
 
     LocalAnalyticsClient& client() { return *client_; }
     // The latest events handed over (at most kKeptEvents), oldest first, each as
     // {"category": ..., "fields": ...}.
-    const std::deque<nlohmann::json>& loggedEvents() const { return logged_; }
+    const std::deque<nlohmann::json>& loggedEvents() const;
     // Every event handed over since launch, kept or not.
     long long eventCount() const { return eventCount_; }
 
   private:
     Game& game_;
     std::unique_ptr<LocalAnalyticsClient> client_;
-    std::deque<nlohmann::json> logged_;
+    // Held by pointer so that the header needs only the library's declarations.
+    std::unique_ptr<std::deque<nlohmann::json>> logged_;
     long long eventCount_ = 0;
 };
 

@@ -1,6 +1,9 @@
 #include "services/local-analytics.h"
 
 #include <cstdio>
+#include <utility>
+
+#include <nlohmann/json.hpp>
 
 #include "game/game.h"
 #include "persistence/checked-field.h"
@@ -31,7 +34,14 @@ bool isQueuedEvent(const nlohmann::json& e) {
 
 }  // namespace
 
-LocalAnalyticsClient::LocalAnalyticsClient(Game& game) : game_(game) {}
+LocalAnalyticsClient::LocalAnalyticsClient(Game& game)
+    : game_(game),
+      queue_(std::make_unique<nlohmann::json>(nlohmann::json{{"events", nlohmann::json::array()}})),
+      pending_(std::make_unique<nlohmann::json>(nlohmann::json::array())) {}
+
+const nlohmann::json& LocalAnalyticsClient::queue() const {
+    return std::as_const(*queue_)["events"];
+}
 
 LocalAnalyticsClient::~LocalAnalyticsClient() {
     // The log belongs to the engine, which outlives the game.
@@ -70,14 +80,14 @@ void LocalAnalyticsClient::start(const std::optional<StoreKeys>& keys, const std
                 e["n"] = n;
                 nextNumber_ =
                     std::max<long long>(nextNumber_, saturatingAdd(n, 1, 0, kMaxEventNumber));
-                queue_["events"].push_back(std::move(e));
+                (*queue_)["events"].push_back(std::move(e));
             }
             if (skipped > 0)
                 report.reject("events", std::to_string(skipped) + " entries that are no events",
                               "the queue without them");
         }
     }
-    queue_["build"] = build_;
+    (*queue_)["build"] = build_;
 
     std::string line = "analytics: started for build " + build_ + " " +
                        (keys_ ? "with the " + storeName + " keys" : std::string("without keys"));
@@ -105,8 +115,8 @@ void LocalAnalyticsClient::start(const std::optional<StoreKeys>& keys, const std
     if (options.reportErrors) watchErrors();
 
     inEvent_ = true;
-    for (auto& e : pending_) append(std::move(e));
-    pending_ = nlohmann::json::array();
+    for (auto& e : *pending_) append(std::move(e));
+    *pending_ = nlohmann::json::array();
     save();
     inEvent_ = false;
 }
@@ -119,7 +129,7 @@ void LocalAnalyticsClient::newEvent(const std::string& category, const nlohmann:
                             {"fields", fields.is_null() ? nlohmann::json::object() : fields},
                             {"time", timeText(game_.engine.device().localTime())}};
     if (!started_) {
-        if (pending_.size() < kMaxQueuedEvents) pending_.push_back(std::move(event));
+        if (pending_->size() < kMaxQueuedEvents) pending_->push_back(std::move(event));
         return;
     }
     inEvent_ = true;
@@ -135,7 +145,7 @@ void LocalAnalyticsClient::newEvent(const std::string& category, const nlohmann:
 
 void LocalAnalyticsClient::append(nlohmann::json event) {
     event["n"] = nextNumber_++;
-    nlohmann::json& events = queue_["events"];
+    nlohmann::json& events = (*queue_)["events"];
     events.push_back(std::move(event));
     if (events.size() <= kMaxQueuedEvents) return;
     events.erase(events.begin(),
@@ -150,7 +160,7 @@ void LocalAnalyticsClient::append(nlohmann::json event) {
 void LocalAnalyticsClient::save() {
     // A failed save is logged by the store and keeps the file of before; the events stay in
     // memory and go with the next save.
-    game_.tableStore->save(QUEUE_TABLE, queue_);
+    game_.tableStore->save(QUEUE_TABLE, *queue_);
 }
 
 void LocalAnalyticsClient::watchErrors() {

@@ -6,10 +6,11 @@
 // output on, each event is also written to the log.
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "game/settings.h"
 
@@ -55,7 +56,7 @@ class LocalAnalyticsClient {
     bool hasKeys() const { return keys_.has_value(); }
     // The events kept, oldest first: {"n", "category", "fields", "time"}; `n` counts on across
     // runs.
-    const nlohmann::json& queue() const { return queue_["events"]; }
+    const nlohmann::json& queue() const;
 
   private:
     void append(nlohmann::json event);
@@ -66,8 +67,9 @@ class LocalAnalyticsClient {
     bool started_ = false;
     std::string build_;
     std::optional<StoreKeys> keys_;
-    nlohmann::json queue_ = {{"events", nlohmann::json::array()}};
-    nlohmann::json pending_ = nlohmann::json::array();
+    // Held by pointer so that the header needs only the library's declarations.
+    std::unique_ptr<nlohmann::json> queue_;
+    std::unique_ptr<nlohmann::json> pending_;
     long long nextNumber_ = 1;
     bool inEvent_ = false;
     bool toldDropping_ = false;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "game/game.h"
 #include "game/modal-request.h"
 #include "kiv/kiv-utils.h"
@@ -41,12 +43,15 @@ constexpr Color BADGE_RIM{1, 0.92, 0.7, 1};
 constexpr double DISABLED_COUNT_SHADE = 0.75;
 }  // namespace
 
-ZeusThunderPowerUp::ZeusThunderPowerUp(Game& game) : game_(game) {}
+ZeusThunderPowerUp::ZeusThunderPowerUp(Game& game)
+    : game_(game), ownRecord_(std::make_unique<nlohmann::json>()) {}
+
+ZeusThunderPowerUp::~ZeusThunderPowerUp() = default;
 
 nlohmann::json* ZeusThunderPowerUp::record() {
     if (hasRecord_)
         if (auto* stored = game_.inventory->getItem(ITEM_ID_ZEUS_THUNDER)) return stored;
-    return &ownRecord_;
+    return ownRecord_.get();
 }
 
 // The inventory file is the player's: a quantity that is no whole number counts as none (the
@@ -63,7 +68,7 @@ void ZeusThunderPowerUp::init(const std::shared_ptr<GroupObject>& boardGroup,
     boardGroup_ = boardGroup;
     effectsGroup_ = effectsGroup;
     hasRecord_ = game_.inventory->getItem(ITEM_ID_ZEUS_THUNDER) != nullptr;
-    ownRecord_ = game_.inventory->createItem(ITEM_ID_ZEUS_THUNDER);
+    *ownRecord_ = game_.inventory->createItem(ITEM_ID_ZEUS_THUNDER);
     const auto q = record()->find("quantity");
     if (hasRecord_ && (q == record()->end() || !q->is_number()))
         game_.log.line("ERROR: the thunder bolts in inventory-data have no quantity; none held");
@@ -224,7 +229,7 @@ void ZeusThunderPowerUp::destroy() {
     boardGroup_.reset();
     effectsGroup_.reset();
     hasRecord_ = false;
-    ownRecord_ = nullptr;
+    *ownRecord_ = nullptr;
 }
 
 void ZeusThunderPowerUp::removeIcon() {

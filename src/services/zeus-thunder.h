@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/geometry.h"
 #include "platform/timer.h"
@@ -31,6 +31,7 @@ class ZeusThunderPowerUp {
     static constexpr double STRIKE_COOLDOWN_MS = 1000;
 
     explicit ZeusThunderPowerUp(Game& game);
+    ~ZeusThunderPowerUp();
     ZeusThunderPowerUp(const ZeusThunderPowerUp&) = delete;
     ZeusThunderPowerUp& operator=(const ZeusThunderPowerUp&) = delete;
 
@@ -69,9 +70,10 @@ class ZeusThunderPowerUp {
 
     Game& game_;
     std::weak_ptr<GroupObject> boardGroup_, effectsGroup_;
-    // The inventory's record, or ownRecord_ while the inventory holds none (never stored).
+    // The inventory's record, or ownRecord_ while the inventory holds none (never stored). Held
+    // by pointer so that the header needs only the library's declarations.
     bool hasRecord_ = false;
-    nlohmann::json ownRecord_;
+    std::unique_ptr<nlohmann::json> ownRecord_;
     std::shared_ptr<ImageButton> button_;
     std::shared_ptr<ImageObject> overlay_;
     std::shared_ptr<TextObject> countText_;
