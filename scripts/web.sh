@@ -110,6 +110,22 @@ fi
 cp tools/assetgen/settings.json "$generated/settings.json"
 step "assets generated in $generated"
 
+# The two fonts cut to the characters the game can show (web/font-subset.py says which): the
+# dialogs' font comes with the menu, and whole it is five times what the game draws. Cut again
+# only when the font, the characters or the cutter changed.
+fonts=build-web/fonts-web
+mkdir -p "$fonts"
+chars=$(/usr/bin/python3 web/font-subset.py --unicodes src "$generated")
+for font in Ghostwriter.ttf arial-rounded.ttf; do
+  key=$({ sha256sum <"$generated/$font"; sha256sum <web/font-subset.py; echo "$chars"; } | sha256sum | cut -c1-64)
+  if [ ! -f "$fonts/$font" ] || [ "$(cat "$fonts/$font.stamp" 2>/dev/null)" != "$key" ]; then
+    /usr/bin/python3 web/font-subset.py "$generated/$font" "$fonts/$font.new" src "$generated"
+    mv "$fonts/$font.new" "$fonts/$font"
+    echo "$key" >"$fonts/$font.stamp"
+    echo "web: $font cut to $(echo "$chars" | tr '\n' ' ')- $(stat -c %s "$fonts/$font") bytes, whole $(stat -c %s "$generated/$font")"
+  fi
+done
+
 # One image set (the double one: phones have 2 to 3 pixels per CSS pixel, and the quadruple set
 # would more than double the download), and only what the game reads: the base sheet descriptors
 # and font (frames are given in base units), not the larger sets' copies, nor the app icons.
@@ -160,7 +176,9 @@ for part in first menu game more; do
   (cd "$generated" && while read -r f; do
     [ "$(part_of "$f")" = "$part" ] || continue
     mkdir -p "$root/$stage.new/$(dirname "$f")"
-    cp -p "$f" "$root/$stage.new/$f"
+    from=$f
+    case $f in ./*.ttf) [ -f "$root/$fonts/${f#./}" ] && from=$root/$fonts/${f#./} ;; esac
+    cp -p "$from" "$root/$stage.new/$f"
   done) <"$staged"
   # A part is packed (or the page linked) again only when what it holds changed.
   stamp_new=$(cd "$stage.new" && find . -type f | sort | xargs sha256sum | sha256sum | cut -c1-64)
