@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the web version of the game into build-web/ (index.html, index.js, index.wasm and
-# index.data, the assets the splash needs; menu.data, game.data and more.data with their loaders
+# Builds the web version of the game into build-web/ (index.html, the splash's picture splash.jpg,
+# index.js, index.wasm and index.data, the files start-up reads; menu.data, game.data and more.data with their loaders
 # menu.js, game.js and more.js, fetched one after the other once the first frame's files are in;
 # the app's manifest, icons and service worker; a gzip and a brotli copy of each file): the
 # libraries for wasm32 come from scripts/web-libs.sh, the assets from the desktop build's
@@ -110,15 +110,33 @@ fi
 cp tools/assetgen/settings.json "$generated/settings.json"
 step "assets generated in $generated"
 
+# The two fonts cut to the characters the game can show (web/font-subset.py says which): the
+# dialogs' font comes with the menu, and whole it is five times what the game draws. Cut again
+# only when the font, the characters or the cutter changed.
+fonts=build-web/fonts-web
+mkdir -p "$fonts"
+chars=$(/usr/bin/python3 web/font-subset.py --unicodes src "$generated")
+for font in Ghostwriter.ttf arial-rounded.ttf; do
+  key=$({ sha256sum <"$generated/$font"; sha256sum <web/font-subset.py; echo "$chars"; } | sha256sum | cut -c1-64)
+  if [ ! -f "$fonts/$font" ] || [ "$(cat "$fonts/$font.stamp" 2>/dev/null)" != "$key" ]; then
+    /usr/bin/python3 web/font-subset.py "$generated/$font" "$fonts/$font.new" src "$generated"
+    mv "$fonts/$font.new" "$fonts/$font"
+    echo "$key" >"$fonts/$font.stamp"
+    echo "web: $font cut to $(echo "$chars" | tr '\n' ' ')- $(stat -c %s "$fonts/$font") bytes, whole $(stat -c %s "$generated/$font")"
+  fi
+done
+
 # One image set (the double one: phones have 2 to 3 pixels per CSS pixel, and the quadruple set
 # would more than double the download), and only what the game reads: the base sheet descriptors
 # and font (frames are given in base units), not the larger sets' copies, nor the app icons.
 # The files come in four parts, so that the splash and then the menu come up early on a slow
-# line: what the splash shows (preloaded before the first frame: index.data, the splash's
-# picture and the small files start-up reads), what the menu shows (menu.data, fetched as soon as
+# line: what start-up reads (preloaded before the first frame: index.data, the small files), what
+# the menu shows (menu.data, fetched as soon as
 # the first frame's files are in and mostly there before the splash's three seconds are over),
 # what a game shows (game.data) and last the music and the menu's other pictures (more.data).
 # The game opens no file of a later part before the page has told it that the part is there.
+# The splash's picture is none of them: the page fetches it first as splash.jpg, shows it while
+# the rest comes, and puts it into the game's files before the game starts.
 part_of() {
   case "$1" in
     ./audio/menu.ogg | ./audio/track*.ogg) echo more ;;
@@ -134,7 +152,7 @@ part_of() {
     ./images/game/gameplay-background-*) echo more ;;
     ./images/effects/particles/menu-ghost"$image_set".png) echo menu ;;
     ./images/game/*.png | ./images/effects/*.png | ./images/tutorial/* | ./fonts/* | ./arial-rounded.ttf) echo game ;;
-    ./images/splash/*) echo first ;;
+    ./images/splash/*) echo page ;;
     # The menu's and the dialogs' sheets, and the dialogs' font.
     *.png | *.jpg | *.ttf) echo menu ;;
     *) echo first ;;
@@ -160,7 +178,9 @@ for part in first menu game more; do
   (cd "$generated" && while read -r f; do
     [ "$(part_of "$f")" = "$part" ] || continue
     mkdir -p "$root/$stage.new/$(dirname "$f")"
-    cp -p "$f" "$root/$stage.new/$f"
+    from=$f
+    case $f in ./*.ttf) [ -f "$root/$fonts/${f#./}" ] && from=$root/$fonts/${f#./} ;; esac
+    cp -p "$from" "$root/$stage.new/$f"
   done) <"$staged"
   # A part is packed (or the page linked) again only when what it holds changed.
   stamp_new=$(cd "$stage.new" && find . -type f | sort | xargs sha256sum | sha256sum | cut -c1-64)
@@ -180,6 +200,8 @@ for part in first menu game more; do
   fi
 done
 rm -f "$staged"
+splash=images/splash/game-splash$image_set.jpg
+cmp -s "$generated/$splash" build-web/splash.jpg || cp "$generated/$splash" build-web/splash.jpg
 rm -rf build-web/stage/assets build-web/stage/assets.stamp  # the single part of earlier builds
 stage=build-web/stage/first/assets
 
@@ -188,7 +210,7 @@ emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DGRIMTRAIL_WEB_IMAGE_SET="$image_set" >build-web/configure.log 2>&1 ||
   { tail -n 30 build-web/configure.log; exit 1; }
 cmake --build build-web --target grimtrail -j "$jobs"
-node web/finish.js build-web "$generated/icons/web"
+node web/finish.js build-web "$generated/icons/web" "$splash"
 step "built build-web/index.html"
 
 # What a first visit downloads, compressed as a web server would send it.
@@ -197,10 +219,11 @@ total_gz=0
 {
   printf '%-12s %12s %12s %12s\n' file bytes gzip brotli
   total_br=0
-  for f in index.html index.js index.wasm index.data menu.js menu.data game.js game.data more.js more.data; do
+  for f in index.html splash.jpg index.js index.wasm index.data menu.js menu.data game.js game.data more.js more.data; do
     raw=$(stat -c %s "build-web/$f")
-    gz=$(stat -c %s "build-web/$f.gz")
-    br=$(stat -c %s "build-web/$f.br")
+    gz=$raw br=$raw  # a picture is sent as it is
+    [ -f "build-web/$f.gz" ] && gz=$(stat -c %s "build-web/$f.gz")
+    [ -f "build-web/$f.br" ] && br=$(stat -c %s "build-web/$f.br")
     total_raw=$((total_raw + raw))
     total_gz=$((total_gz + gz))
     total_br=$((total_br + br))

@@ -75,6 +75,11 @@ EM_JS(void, pageShowScreen, (int w, int h), {
 // menu's other pictures; 4, the menu's own files.
 EM_JS(int, pageLaterPending, (),
       { return Module.grimtrailLaterPending ? Module.grimtrailLaterPending() : 0; });
+// How long the page has shown the splash's picture, in ms, or 0 if it has not.
+EM_JS(double, pageSplashShownMs, (), {
+    var at = Module.grimtrailSplashShownAt;
+    return typeof at == 'number' && isFinite(at) ? Math.max(0, performance.now() - at) : 0;
+});
 EM_JS(void, pageGameClosed, (), {
     if (Module.grimtrailClosed) Module.grimtrailClosed();
 });
@@ -225,6 +230,9 @@ void planWebPage(CommandLine& cl, StartupPlan& plan, Log& log) {
     laterAssets().gamePending = (later & 1) != 0;
     laterAssets().morePending = (later & 2) != 0;
     laterAssets().menuPending = (later & 4) != 0;
+    // Whole milliseconds, as the replay log keeps them, so that a replay's menu comes in the
+    // same frame.
+    laterAssets().splashShownMs = std::min(3000.0, std::round(pageSplashShownMs()));
 }
 
 void runWebFrameLoop(std::function<bool()> frame, WebPage page) {

@@ -1,17 +1,18 @@
 // The last step of the web build (scripts/web.sh): puts the app's icons and manifest beside the
 // linked page, writes into the page the sizes of the files its first frame needs (for the
 // progress bars) and into the service worker every file's content hash, and compresses each file
-// ahead of time (gzip and brotli) for the server.
-//   node web/finish.js BUILD_WEB_DIR ICONS_DIR
+// ahead of time (gzip and brotli) for the server. SPLASH is where the game reads the splash's
+// picture, which the page fetches itself as splash.jpg and puts there.
+//   node web/finish.js BUILD_WEB_DIR ICONS_DIR SPLASH
 'use strict';
 const crypto = require('node:crypto');
 const fs = require('node:fs');
 const path = require('node:path');
 const zlib = require('node:zlib');
 
-const [site, icons] = process.argv.slice(2);
-if (!site || !icons) {
-  console.error('usage: finish.js BUILD_WEB_DIR ICONS_DIR');
+const [site, icons, splash] = process.argv.slice(2);
+if (!site || !icons || !splash) {
+  console.error('usage: finish.js BUILD_WEB_DIR ICONS_DIR SPLASH');
   process.exit(2);
 }
 const web = __dirname;
@@ -27,12 +28,13 @@ fs.copyFileSync(path.join(web, 'manifest.webmanifest'), path.join(site, 'manifes
 const linked = path.join(site, 'index.linked.html');
 const page = fs.readFileSync(path.join(site, 'index.html'), 'utf8');
 if (page.includes('/*GRIMTRAIL_FILES*/{}')) fs.writeFileSync(linked, page);
-const first = ['index.js', 'index.wasm', 'index.data'];
+const first = ['splash.jpg', 'index.js', 'index.wasm', 'index.data'];
 // Fetched by the page once the first frame's files are in, in this order: what the menu shows,
 // what a game shows, then the music.
 const later = ['menu.data', 'menu.js', 'game.data', 'game.js', 'more.data', 'more.js'];
 const sizes = Object.fromEntries([...first.map(f => [f, { bytes: read(f).length, first: true }]),
                                   ...later.map(f => [f, { bytes: read(f).length, first: false }])]);
+sizes['splash.jpg'].path = splash;
 fs.writeFileSync(path.join(site, 'index.html'),
                  fs.readFileSync(linked, 'utf8').replace('/*GRIMTRAIL_FILES*/{}', JSON.stringify(sizes)));
 
@@ -46,7 +48,7 @@ fs.writeFileSync(path.join(site, 'sw.js'),
                  fs.readFileSync(path.join(web, 'sw.js'), 'utf8').replace('/*GRIMTRAIL_FILES*/{}', JSON.stringify(hashes, null, 1)));
 
 // Pictures are compressed already.
-for (const f of [...served, 'sw.js'].filter(f => !f.endsWith('.png'))) {
+for (const f of [...served, 'sw.js'].filter(f => !/\.(png|jpg)$/.test(f))) {
   const raw = read(f);
   const gz = path.join(site, f + '.gz'), br = path.join(site, f + '.br');
   const fresh = out => fs.existsSync(out) && fs.statSync(out).mtimeMs >= fs.statSync(path.join(site, f)).mtimeMs;

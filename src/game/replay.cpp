@@ -10,6 +10,7 @@
 #include "game/startup.h"
 #include "persistence/game-save.h"
 #include "platform/engine.h"
+#include "platform/later-assets.h"
 #include "platform/render.h"
 #include "platform/table-store.h"
 #include "rules/game-session.h"
@@ -129,6 +130,8 @@ ReplayRecorder::ReplayRecorder(Game& game, const CommandLine& cl, uint64_t seed,
     s.continueGame = cl.continueGame;
     s.thunder = cl.thunder;
     s.localTime = cl.localTime;
+    // The page's splash shortened the game's: a replay's splash is shortened as much.
+    s.splashShownMs = static_cast<int>(laterAssets().splashShownMs);
     s.startHash = startHash;
     s.endHash = startHash;
     log_.sessions.push_back(std::move(s));
@@ -272,6 +275,7 @@ ReplayResult playReplay(const ReplayLog& log, const ReplayOptions& options) {
         cl.continueGame = s.continueGame;
         cl.thunder = s.thunder;
         cl.localTime = s.localTime;
+        laterAssets().splashShownMs = s.splashShownMs;
         cl.documents = documents.path;
         cl.assets = options.assets;
         // A replay sends nothing anywhere, whatever the settings say.

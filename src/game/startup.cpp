@@ -1,6 +1,7 @@
 #include "game/startup.h"
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <optional>
 #include <random>
@@ -56,8 +57,17 @@ bool planStartup(const CommandLine& cl, StartupPlan& plan, std::string& error) {
 }
 
 namespace {
-// The splash stays this long after launch before the menu replaces it.
+// The splash stays this long before the menu replaces it.
 constexpr double MENU_DELAY_MS = 3000;
+
+// The browser's page shows the splash's picture itself while the code and the first files are
+// on their way: the splash's time counts from then, and the game's splash stays only the rest.
+// Anything but a time within those three seconds (none, a clock gone backwards) is not counted.
+double splashDelayMs() {
+    const double shown = laterAssets().splashShownMs;
+    if (!(shown > 0)) return MENU_DELAY_MS;
+    return shown >= MENU_DELAY_MS ? 0 : MENU_DELAY_MS - shown;
+}
 
 // The menu replaces the splash. In the browser its pictures may still be on their way on a slow
 // line: the splash stays (the page shows how much has come) and the menu follows in the first
@@ -175,7 +185,13 @@ std::unique_ptr<Game> startGame(Engine& engine, const CommandLine& cl, const Sta
     if (!demoAsked) {
         engine.stage().gotoScene(SplashScene::kName);
         // Like the services' timer, a plain one that nothing in the game can pause or cancel.
-        registered.push_back(engine.timers().scopedDelay(MENU_DELAY_MS, [&g] { showMenu(g); }));
+        const double delay = splashDelayMs();
+        if (delay < MENU_DELAY_MS)
+            engine.log().line("the page showed the splash for " +
+                              std::to_string(std::lround(MENU_DELAY_MS - delay)) +
+                              " ms: the menu comes in " + std::to_string(std::lround(delay)) +
+                              " ms");
+        registered.push_back(engine.timers().scopedDelay(delay, [&g] { showMenu(g); }));
         return game;
     }
     engine.stage().gotoScene(first.name, first.options);

@@ -180,6 +180,11 @@ struct Reader {
             s.screenWidth = static_cast<int>(w);
             s.screenHeight = static_cast<int>(h);
         }
+        if (const auto shown = j.find("splashShownMs"); shown != j.end()) {
+            int64_t ms = 0;
+            if (!whole(*shown, 0, 3000, at + "splashShownMs", ms)) return false;
+            s.splashShownMs = static_cast<int>(ms);
+        }
         if (!(v = field(j, "frames", at))) return false;
         if (!v->is_array()) return fail(at + "frames is not a list");
         int64_t total = 0;
@@ -264,6 +269,7 @@ nlohmann::json replayLogToJson(const ReplayLog& log) {
             sessions.back()["screen"] = {s.screenWidth, s.screenHeight};
             sessions.back()["imageSet"] = s.imageSet;
         }
+        if (s.splashShownMs > 0) sessions.back()["splashShownMs"] = s.splashShownMs;
     }
     nlohmann::json j = {
         {"format", 1}, {"startTables", log.startTables}, {"sessions", std::move(sessions)}};
@@ -304,6 +310,7 @@ std::string replayLogText(const ReplayLog& log) {
         if (s.screenWidth > 0)
             out += ",\"screen\":[" + value(s.screenWidth) + ',' + value(s.screenHeight) + ']';
         out += ",\"seed\":" + value(s.seed);
+        if (s.splashShownMs > 0) out += ",\"splashShownMs\":" + value(s.splashShownMs);
         out += ",\"startHash\":" + value(s.startHash);
         // An absent summary is left out, as the tree's writer leaves out a null field.
         if (!s.summary.is_null()) out += ",\"summary\":" + value(s.summary);

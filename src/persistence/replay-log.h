@@ -49,6 +49,9 @@ struct ReplaySession {
     bool continueGame = false;
     bool thunder = false;
     std::string localTime;  // "YYYY-MM-DDTHH:MM:SS" at the first frame
+    // A browser page's session: how long the page had shown the splash's picture when the game
+    // started, in ms (0 to 3000), which the game's splash did not show again.
+    int splashShownMs = 0;
     std::string startHash, endHash;
     // The frame times as runs of equal steps {step in time units, frames}; the first step is
     // taken from one frame before 0, so a virtual clock's run is one pair.

@@ -15,6 +15,8 @@ struct LaterAssets {
     bool menuAwaited = false;
     // What has arrived of the game's part, in bytes.
     double arrivedBytes = 0, totalBytes = 0;
+    // How long the page had shown the splash's picture itself when the game started, in ms.
+    double splashShownMs = 0;
 };
 
 LaterAssets& laterAssets();

@@ -4,6 +4,8 @@
 // dialog's Menu back to the menu, and the back key on the menu that quits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 
 #include "persistence/game-save.h"
@@ -94,6 +96,44 @@ TEST(LaunchFlow, TheMenuWaitsOnTheSplashForItsLateFilesAndTheWaitMovesNothing) {
     Launch direct;
     direct.toMenu();
     EXPECT_EQ(waited.g->game->random.next(), direct.g->game->random.next());
+}
+
+// The browser's page showed the splash's picture before the game started: the game's splash
+// stays only the rest of the three seconds, never less than nothing nor more than all of them,
+// and the menu it brings is the same, with the same random numbers left for the game, though it
+// may come before the services start.
+TEST(LaunchFlow, TheSplashStaysWhatIsLeftOfTheThreeSecondsThePageShowedIt) {
+    struct Reset {
+        ~Reset() { laterAssets() = {}; }
+    } reset;
+    Launch direct;
+    direct.toMenu();
+    const uint64_t drawn = direct.g->game->random.next();
+    const struct {
+        double shownMs, menuFromMs, menuByMs;
+    } cases[] = {
+        {1200, 1800, 1900},  // the rest of the three seconds
+        {2999, 1, 100},
+        {3000, 0, 100},  // its time was up before the first frame
+        {60000, 0, 100},
+        {-500, 3000, 3100},  // a clock gone backwards counts nothing
+        {std::numeric_limits<double>::quiet_NaN(), 3000, 3100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("shown for " + std::to_string(c.shownMs) + " ms");
+        laterAssets() = {};
+        laterAssets().splashShownMs = c.shownMs;
+        Launch l;
+        ASSERT_EQ(l.sceneName(), SplashScene::kName) << "the splash before the first frame";
+        while (l.sceneName() == SplashScene::kName && l.g->now() < 3200) l.g->frames(1);
+        EXPECT_GE(l.g->now(), c.menuFromMs);
+        EXPECT_LE(l.g->now(), c.menuByMs);
+        ASSERT_EQ(l.sceneName(), MenuScene::kName);
+        ASSERT_TRUE(l.g->runUntil([&] { return l.onMenu(); }, 1000));
+        // A menu that came first has the services started under it, a second after launch.
+        l.g->advance(std::max(0.0, 3100 - l.g->now()));
+        EXPECT_EQ(l.g->game->random.next(), drawn);
+    }
 }
 
 // Each mode without a saved game starts at once from the game modes, at level 1 with no score;

@@ -221,6 +221,8 @@ TEST(ReplayLogReader, RefusesMalformedLogsAndReadsBackWhatItWrote) {
              j["sessions"][0]["screen"] = {1170, 2532};
              j["sessions"][0]["imageSet"] = "../x";
          }},
+        {"splashShownMs is out of range",
+         [](nlohmann::json& j) { j["sessions"][0]["splashShownMs"] = 3001; }},
         {"version is not a text",
          [](nlohmann::json& j) { j["sessions"][0]["version"] = std::string(100, 'v'); }},
     };

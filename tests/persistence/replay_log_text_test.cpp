@@ -70,6 +70,7 @@ TEST(ReplayLogText, IsTheTextTheTableStoreWritesForTheLogsTree) {
     page.sessions[1].screenWidth = 780;
     page.sessions[1].screenHeight = 1688;
     page.sessions[1].imageSet = "@2x";
+    page.sessions[1].splashShownMs = 2140;
     page.games = 2;
     const Case cases[] = {
         {"an empty log", ReplayLog{}},

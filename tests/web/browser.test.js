@@ -106,6 +106,19 @@ function colours(png, box) {
   return seen.size;
 }
 
+// The mean difference of two pictures of the same size inside a box, per channel (0-255).
+function difference(a, b, box) {
+  let sum = 0, n = 0;
+  for (let y = box.y; y < box.y + box.h; y += 2) {
+    for (let x = box.x; x < box.x + box.w; x += 2) {
+      const i = (y * a.width + x) * a.channels, j = (y * b.width + x) * b.channels;
+      for (let c = 0; c < 3; c++) sum += Math.abs(a.pixels[i + c] - b.pixels[j + c]);
+      n += 3;
+    }
+  }
+  return sum / n;
+}
+
 // ---- the page ----
 let server, browser, origin, page;
 const logs = [];
@@ -201,9 +214,23 @@ after(async () => {
   if (server) server.close();
 });
 
-test('the page loads, shows a progress bar, draws the splash and the menu at 3000 ms', async () => {
-  await page.goto(origin + '/index.html');
+test('the page shows the splash, the game takes it over where it lay, and the menu comes 3 s after it showed', async () => {
+  // The code held back: the page's own splash shows alone, the bar over its foot.
+  held.add('index.wasm');
+  let pageSplash, shownAt;
+  try {
+    await page.goto(origin + '/index.html');
+    shownAt = await until('the page\'s splash', () => read(page, () =>
+      getComputedStyle(document.getElementById('splash')).display === 'block' && window.Module &&
+      Module.grimtrailSplashShownAt), 20000);
+    await new Promise(r => setTimeout(r, 300));
+    pageSplash = await shot(page, '00-page-splash.png');
+  } finally {
+    held.release('index.wasm');
+  }
   await firstFrame(page);
+  assert.equal(await read(page, () => getComputedStyle(document.getElementById('splash')).display), 'none',
+               'the game draws the splash from its first frame');
   const firstFrameMs = await read(page, () => window.grimtrailFirstFrameMs);
   const bytes = await read(page, () => performance.getEntries()
     .filter(e => e.transferSize !== undefined).reduce((n, e) => n + e.transferSize, 0));
@@ -222,11 +249,21 @@ test('the page loads, shows a progress bar, draws the splash and the menu at 300
   assert.equal((await state(page)).scene, 'scripts.splash', 'a bare launch shows the splash first');
   const splash = await shot(page, '01-phone-splash.png');
   assert.ok(colours(splash, { x: 0, y: 0, w: splash.width, h: splash.height }) > 20, 'the splash is drawn, not a blank page');
+  // The same picture in the same place: nothing jumps at the hand-over (the page's bar lies
+  // over the foot of its splash, so the foot is not compared).
+  const changed = difference(pageSplash, splash, { x: 0, y: 0, w: splash.width, h: Math.floor(splash.height * 0.75) });
+  console.log(`the page's splash and the game's first frame differ by ${changed.toFixed(1)} of 255 a channel`);
+  assert.ok(changed < 8, `the game's first frame differs from the page's splash by ${changed.toFixed(1)}`);
+  const told = logs.map(l => /^the page showed the splash for (\d+) ms: the menu comes in (\d+) ms$/.exec(l)).find(m => m);
+  assert.ok(told, 'the game was told how long the page had shown the splash');
+  assert.ok(Math.abs(Number(told[1]) + Number(told[2]) - 3000) <= 1, 'the game\'s splash stays the rest of the three seconds');
   const menu = await until('the menu', async () => {
     const s = await state(page);
     return s.scene === 'scripts.menu' ? s : null;
   }, 30000);
-  assert.ok(menu.nowMs >= 3000, `the menu came at ${menu.nowMs} ms of the game's time`);
+  const menuAt = await read(page, () => performance.now());
+  assert.ok(menu.nowMs >= Number(told[2]), `the menu came at ${menu.nowMs} ms of the game's time`);
+  assert.ok(menuAt - shownAt >= 3000, `the menu came ${Math.round(menuAt - shownAt)} ms after the splash showed`);
   await until('the play button', () => findButton(page, 'play-button'));
   const png = await shot(page, '02-phone-menu.png');
   assert.ok(colours(png, { x: 0, y: 0, w: png.width, h: png.height }) > 60, 'the menu is drawn');
@@ -569,6 +606,9 @@ test('a failed download says so with a Retry button, which loads the game', asyn
     const text = await until('the message', () => read(p, () =>
       getComputedStyle(document.getElementById('message')).display !== 'none' && document.getElementById('message-text').textContent), 20000);
     assert.match(text, /^Grimtrail could not be downloaded: index\.data did not arrive\. Check the connection and try again\.$/);
+    assert.ok(await read(p, () => !!document.elementFromPoint(innerWidth / 2, innerHeight / 2).closest('#message') &&
+                         getComputedStyle(document.getElementById('splash')).display === 'none'),
+              'the message lies over the page\'s splash');
     await shot(p, '12-download-failed.png');
   } finally {
     refused.delete('index.data');
@@ -602,7 +642,8 @@ test('a failed download says so with a Retry button, which loads the game', asyn
       return s.later.menuAwaited && s.later.menu ? s : null;
     }, 20000);
     assert.equal(waiting.scene, 'scripts.splash');
-    assert.ok(waiting.nowMs >= 3000, 'the splash had its three seconds');
+    assert.ok(await read(p, () => performance.now() - Module.grimtrailSplashShownAt) >= 3000,
+              'the splash had its three seconds');
     await until('the bar over the splash', () => read(p, () =>
       getComputedStyle(document.getElementById('loading')).display !== 'none' &&
       /^Loading the menu… 0\.0 of \d\.\d MB$/.test(document.getElementById('status').textContent)), 5000);
@@ -806,8 +847,9 @@ test('a first visit on a 1.6 Mbit/s line with 150 ms latency', async () => {
   // server hands a file to the emulated line at once: what the menu took is everything else.
   const menuMs = Date.now() - t0, menuBytes = sent.bytes - from - (sent.later - laterFrom);
   const firstFrameMs = await read(p, () => window.grimtrailFirstFrameMs);
+  const pageSplashMs = await read(p, () => Module.grimtrailSplashShownAt);
   const firstPart = await read(p, () => performance.getEntries()
-    .filter(e => /\/index\.(html|js|wasm|data)$/.test(e.name)).reduce((n, e) => n + e.transferSize, 0));
+    .filter(e => /\/(index\.(html|js|wasm|data)|splash\.jpg)$/.test(e.name)).reduce((n, e) => n + e.transferSize, 0));
   // The game's files are still on their way (they started with the splash): the menu's music
   // waits for its file, and a game chosen before its files are there waits on the game-modes
   // dialog (the failed download's test sees it).
@@ -822,7 +864,8 @@ test('a first visit on a 1.6 Mbit/s line with 150 ms latency', async () => {
     navigator.serviceWorker.ready.then(r => !!r.active)), 120000);
   const bytes = sent.bytes - from;
   await until('the last part', async () => !(await state(p)).later.more, 120000);
-  console.log(`slow line: the first frame's own files ${(firstPart / 1e6).toFixed(2)} MB, the first frame after ${(firstFrameMs / 1000).toFixed(1)} s`);
+  console.log(`slow line: the page's splash after ${(pageSplashMs / 1000).toFixed(1)} s; the first frame's own files ` +
+              `${(firstPart / 1e6).toFixed(2)} MB, the first frame after ${(firstFrameMs / 1000).toFixed(1)} s`);
   console.log(`slow line: menu after ${(menuMs / 1000).toFixed(1)} s and ${(menuBytes / 1e6).toFixed(2)} MB; ` +
               `a game playable after ${(playMs / 1000).toFixed(1)} s; the whole visit ${(bytes / 1e6).toFixed(2)} MB`);
   await cdp.detach();
