@@ -61,5 +61,17 @@ require("the installed game could not load an asset: ${bad}" NOT bad)
 require("the installed game wrote no screenshot" EXISTS ${WORK_DIR}/elsewhere/shot.png)
 png_size(${WORK_DIR}/elsewhere/shot.png w h)
 require("the screenshot is empty" w GREATER 0 AND h GREATER 0)
+
+# With a leaderboard server named (a closed port), the moved game loads its network module from
+# beside itself and only then finds the server offline.
+execute_process(COMMAND ${moved}/bin/grimtrail --headless --run-for 1000 --seed 1
+                        --documents ${WORK_DIR}/documents --leaderboard-server http://127.0.0.1:1
+                WORKING_DIRECTORY ${WORK_DIR}/elsewhere
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out TIMEOUT 120)
+require("the installed game failed with a leaderboard server (${rc}):\n${out}" rc EQUAL 0)
+string(FIND "${out}" "network module" at)
+require("the installed game did not load its network module:\n${out}" at EQUAL -1)
+string(FIND "${out}" "leaderboard: offline: http://127.0.0.1:1" at)
+require("the installed game did not try the server:\n${out}" at GREATER -1)
 file(REMOVE_RECURSE ${WORK_DIR})
 message(STATUS "installed, moved and ran from ${moved}")

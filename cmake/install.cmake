@@ -1,5 +1,5 @@
-# cmake --install: the game in <prefix>/bin, its generated assets in
-# <prefix>/share/grimtrail/assets, a desktop entry and the icon assetgen draws. The game finds the
+# cmake --install: the game in <prefix>/bin, its network module in <prefix>/lib/grimtrail, its
+# generated assets in <prefix>/share/grimtrail/assets, a desktop entry and the icon assetgen draws. The game finds the
 # assets from its own folder, so the prefix can be moved after installing.
 include(GNUInstallDirs)
 
@@ -8,6 +8,10 @@ file(RELATIVE_PATH installed_assets /${CMAKE_INSTALL_BINDIR} /${GRIMTRAIL_INSTAL
 target_compile_definitions(grimtrail PRIVATE GRIMTRAIL_INSTALLED_ASSETS="${installed_assets}")
 
 install(TARGETS grimtrail RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The leaderboard's transport, at the place the game looks for it from its own folder.
+if(TARGET grimtrail-http)
+  install(TARGETS grimtrail-http LIBRARY DESTINATION ${GRIMTRAIL_MODULE_INSTALL_DIR})
+endif()
 install(DIRECTORY ${GRIMTRAIL_ASSET_DIR}/ DESTINATION ${GRIMTRAIL_INSTALL_ASSET_DIR}
         PATTERN ".stamp" EXCLUDE
         PATTERN "icons" EXCLUDE)

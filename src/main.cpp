@@ -28,7 +28,7 @@
 #include "net/fetch-transport.h"
 #include "web-loop.h"
 #else
-#include "net/httplib-transport.h"
+#include "net/http-module-loader.h"
 #endif
 
 using namespace grimtrail;
@@ -74,12 +74,12 @@ int main(int argc, char** argv) {
     planWebPage(cl, plan, log);
     if (cl.assets.empty()) cl.assets = GRIMTRAIL_DEFAULT_ASSETS;
 #else
+    std::string executableDir;
+    if (char* base = SDL_GetBasePath()) {
+        executableDir = base;
+        SDL_free(base);
+    }
     if (cl.assets.empty()) {
-        std::string executableDir;
-        if (char* base = SDL_GetBasePath()) {
-            executableDir = base;
-            SDL_free(base);
-        }
         cl.assets =
             findAssetFolder(executableDir, GRIMTRAIL_INSTALLED_ASSETS, GRIMTRAIL_DEFAULT_ASSETS);
     }
@@ -230,7 +230,12 @@ int main(int argc, char** argv) {
 #ifdef __EMSCRIPTEN__
         world.connect(makeFetchTransport(world.server()));
 #else
-        world.connect(makeHttplibTransport(world.server()));
+        // The module comes from the program's own folder, at the place the build put it; when
+        // it cannot be loaded, the offline line says why and the game plays on offline.
+        std::string why;
+        auto transport = loadHttpTransport(httpModulePath(executableDir, GRIMTRAIL_HTTP_MODULE),
+                                           world.server(), why);
+        world.connect(std::move(transport), why);
 #endif
     }
     // After the start-up line, which names the seed first.

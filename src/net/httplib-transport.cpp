@@ -8,6 +8,9 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <type_traits>
+
+#include "net/http-module.h"
 
 namespace grimtrail {
 
@@ -150,3 +153,11 @@ std::unique_ptr<HttpTransport> makeHttplibTransport(const std::string& baseUrl) 
 }
 
 }  // namespace grimtrail
+
+// The module's entry (net/http-module.h): the only name it exports.
+extern "C" __attribute__((visibility("default"))) grimtrail::HttpTransport*
+grimtrail_http_transport_v1(const char* baseUrl) {
+    static_assert(
+        std::is_same_v<decltype(&grimtrail_http_transport_v1), grimtrail::HttpModuleEntry>);
+    return grimtrail::makeHttplibTransport(baseUrl ? baseUrl : "").release();
+}

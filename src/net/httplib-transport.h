@@ -1,5 +1,6 @@
 // The HTTP transport of the native builds: cpp-httplib on a worker thread of its own, so that
-// a slow or absent server never holds up a frame.
+// a slow or absent server never holds up a frame. Built into the transport module
+// (net/http-module.h), which the program loads only when it has a server to talk to.
 #pragma once
 #include <memory>
 #include <string>

@@ -64,11 +64,12 @@ void WorldLeaderboard::configure(const std::string& server) {
     log_.line("leaderboard: " + server_ + ", " + std::to_string(queue_.size()) + " game(s) queued");
 }
 
-void WorldLeaderboard::connect(std::unique_ptr<HttpTransport> transport) {
+void WorldLeaderboard::connect(std::unique_ptr<HttpTransport> transport,
+                               const std::string& whyNone) {
     if (!configured()) return;
     transport_ = std::move(transport);
     if (!transport_) {
-        wentOffline("this build has no way to reach it");
+        wentOffline(whyNone);
         return;
     }
     refresh();

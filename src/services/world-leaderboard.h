@@ -61,9 +61,10 @@ class WorldLeaderboard {
     void configure(const std::string& server);
     bool configured() const { return !server_.empty(); }
     const std::string& server() const { return server_; }
-    // The way to it; null where the build has none, and the leaderboard then stays offline
-    // with its games queued.
-    void connect(std::unique_ptr<HttpTransport> transport);
+    // The way to it; null where the build has none or it could not be made (`whyNone` says
+    // why), and the leaderboard then stays offline with its games queued.
+    void connect(std::unique_ptr<HttpTransport> transport,
+                 const std::string& whyNone = "this build has no way to reach it");
 
     // A game just over: its log (finished-game) is queued and sent as soon as it can be.
     void enqueue(const nlohmann::json& finishedLog);

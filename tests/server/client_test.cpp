@@ -14,7 +14,7 @@
 
 #include "common/utils.h"
 #include "game/settings.h"
-#include "net/httplib-transport.h"
+#include "net/http-module-loader.h"
 #include "persistence/game-save.h"
 #include "persistence/replay-log.h"
 #include "platform/log.h"
@@ -342,7 +342,14 @@ struct ConnectedGame : TestGame {
                                       [&g] { return std::make_unique<ModalHost>(g); });
         g.sgs->init();
         g.worldLeaderboard->configure(url);
-        g.worldLeaderboard->connect(makeHttplibTransport(url));
+        g.worldLeaderboard->connect(transport(url));
+    }
+    // The program's own transport, from the module the build made.
+    static std::unique_ptr<HttpTransport> transport(const std::string& url) {
+        std::string error;
+        auto t = loadHttpTransport(GRIMTRAIL_HTTP_MODULE_PATH, url, error);
+        EXPECT_TRUE(t) << error;
+        return t;
     }
     // Runs frames until the world leaderboard has answers for every mode (or is offline).
     bool settle() {
@@ -394,7 +401,7 @@ TEST(Client, TheLeaderboardScreenShowsTheWorldBesideTheLocalScoresOrSaysItIsOffl
                                    t.documents.path + "/player-data.json",
                                    std::filesystem::copy_options::overwrite_existing);
         t.game->worldLeaderboard->configure(server.url());
-        t.game->worldLeaderboard->connect(makeHttplibTransport(server.url()));
+        t.game->worldLeaderboard->connect(ConnectedGame::transport(server.url()));
         t.game->sgs->submitScore(t.game->sgs->getLeaderboardId(2), 1234);
         t.game->sgs->submitScore(t.game->sgs->getLeaderboardId(0), 99);
         ASSERT_TRUE(t.settle());
