@@ -83,37 +83,6 @@ nlohmann::json rankedBest(Server& server, int mode, const std::string& player) {
     return nullptr;
 }
 
-// Runs the game until its output holds `line`, then kills it: a launch that never ends its send.
-ProgramRun killAtLine(std::vector<std::string> args, const std::string& line) {
-    args.insert(args.begin(), {GRIMTRAIL_TEST_BINARY, "--assets", GRIMTRAIL_TEST_ASSETS});
-    char outPath[] = "/tmp/grimtrail-kill-XXXXXX";
-    const int out = ::mkstemp(outPath);
-    ProgramRun run;
-    if (out < 0) return run;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(out, 1);
-        ::dup2(out, 2);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(out);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (slurp(outPath).find(line) == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline && ::waitpid(pid, nullptr, WNOHANG) == 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
-    run.output = slurp(outPath);
-    ::unlink(outPath);
-    return run;
-}
-
 }  // namespace
 
 TEST(Client, SendsAFinishedGameThatTheServerRanks) {

@@ -32,32 +32,11 @@ struct Mapped {
 // Starts the game headless with `args` and, once it has printed the line with the assets (which
 // comes after the leaderboard's transport is made), reads what it has mapped and kills it.
 Mapped mappedOnceStarted(std::vector<std::string> args) {
-    args.insert(args.begin(), {GRIMTRAIL_TEST_BINARY, "--assets", GRIMTRAIL_TEST_ASSETS,
-                               "--headless", "--run-for", "36000000"});
-    char outPath[] = "/tmp/grimtrail-maps-XXXXXX";
-    const int out = ::mkstemp(outPath);
+    args.insert(args.begin(), {"--headless", "--run-for", "36000000"});
     Mapped m;
-    if (out < 0) return m;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(out, 1);
-        ::dup2(out, 2);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(out);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (slurp(outPath).find("assets: ") == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline && ::waitpid(pid, nullptr, WNOHANG) == 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    m.maps = slurp("/proc/" + std::to_string(pid) + "/maps");
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    m.output = slurp(outPath);
-    ::unlink(outPath);
+    m.output = killAtLine(std::move(args), "assets: ", [&](pid_t pid) {
+                   m.maps = slurp("/proc/" + std::to_string(pid) + "/maps");
+               }).output;
     return m;
 }
 

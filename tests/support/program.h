@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/files.h"
+
 namespace grimtrail::testing {
 
 struct ProgramRun {
@@ -90,6 +92,45 @@ inline ProgramRun runProgram(std::vector<std::string> args, int limitSeconds = 1
     run.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     ::unlink(outPath);
     return run;
+}
+
+// Runs the game binary with the test assets and `args` until its output holds `line` (or it
+// ends, or two minutes pass), hands `atLine` its process id while it still runs, then kills it:
+// a launch looked at, or stopped, at a moment of its own.
+template <typename AtLine>
+ProgramRun killAtLine(std::vector<std::string> args, const std::string& line, AtLine atLine) {
+    args.insert(args.begin(), {GRIMTRAIL_TEST_BINARY, "--assets", GRIMTRAIL_TEST_ASSETS});
+    char outPath[] = "/tmp/grimtrail-kill-XXXXXX";
+    const int out = ::mkstemp(outPath);
+    ProgramRun run;
+    if (out < 0) return run;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out, 1);
+        ::dup2(out, 2);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(out);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (slurp(outPath).find(line) == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline && ::waitpid(pid, nullptr, WNOHANG) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    atLine(pid);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+    run.output = slurp(outPath);
+    ::unlink(outPath);
+    return run;
+}
+
+inline ProgramRun killAtLine(std::vector<std::string> args, const std::string& line) {
+    return killAtLine(std::move(args), line, [](pid_t) {});
 }
 
 // Runs the game binary with the test assets and the given arguments (separated by spaces),
